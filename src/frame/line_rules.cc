@@ -1,0 +1,66 @@
+#include "frame/line_rules.h"
+
+namespace vamo {
+
+std::string UpperText(std::string_view text) {
+  std::string result(text);
+  for (char& c : result)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return result;
+}
+
+std::string NormalizeLine(std::string_view line) {
+  std::string squeezed;
+  squeezed.reserve(line.size() + 1);
+  for (char c : line) {
+    if (c == ' ' && !squeezed.empty() && squeezed.back() == ' ') continue;
+    squeezed += c;
+  }
+  const std::size_t comment = squeezed.find(" ;");
+  if (comment != std::string::npos) squeezed.erase(comment);
+  std::string result = UpperText(squeezed);
+  result += ' ';
+  return result;
+}
+
+std::string LineWord(std::string_view line, int n) {
+  std::size_t start = 0;
+  for (int word = 1; word < n; ++word) {
+    const std::size_t space = line.find(' ', start);
+    if (space == std::string_view::npos) return "";
+    start = space + 1;
+  }
+  if (start >= line.size()) return "";
+  const std::size_t stop = line.find(' ', start);
+  return std::string(line.substr(start, stop == std::string_view::npos
+                                             ? std::string_view::npos
+                                             : stop - start));
+}
+
+std::optional<std::int32_t> ParseInt32(std::string_view text) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size()) return std::nullopt;
+  std::int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > 2147483648LL) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > 2147483647LL) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+std::uint16_t TextToInt(std::string_view text) {
+  const auto value = ParseInt32(text);
+  return value ? static_cast<std::uint16_t>(static_cast<std::uint32_t>(*value))
+               : std::uint16_t{0};
+}
+
+}  // namespace vamo

@@ -1,0 +1,28 @@
+#pragma once
+// FidoNet addresses and their text forms.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vamo {
+
+struct NodeAddress {
+  std::uint16_t zone = 0;
+  std::uint16_t net = 0;
+  std::uint16_t node = 0;
+  std::uint16_t point = 0;
+
+  friend bool operator==(const NodeAddress&, const NodeAddress&) = default;
+};
+
+// "zone:net/node.point"; missing parts and texts that are no number give 0.
+NodeAddress ParseAddress(std::string_view text);
+// zone ":" net "/" node "." point, the point always written.
+std::string AddressText(std::uint16_t zone, std::uint16_t net, std::uint16_t node,
+                        std::uint16_t point);
+// AddressText left-aligned in 15 characters.
+std::string FormatAddress(std::uint16_t zone, std::uint16_t net,
+                          std::uint16_t node, std::uint16_t point);
+
+}  // namespace vamo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vamo {
+
+// Line-oriented console: text with PC text attributes (low nibble foreground,
+// high nibble background, e.g. 7 light grey on black, 14 yellow on black).
+class Console {
+ public:
+  virtual ~Console() = default;
+  virtual void Write(std::string_view text) = 0;
+  virtual void EndLine() = 0;
+  virtual void SetAttribute(std::uint8_t attribute) = 0;
+  virtual void ClearScreen() = 0;
+  virtual void ShowCursor() = 0;
+  // True when a person can answer (standard input is a terminal).
+  virtual bool InputIsInteractive() = 0;
+  // Reads one line of input; nullopt at the end of input.
+  virtual std::optional<std::string> ReadLine() = 0;
+};
+
+inline void WriteLine(Console& console, std::string_view text) {
+  console.Write(text);
+  console.EndLine();
+}
+
+}  // namespace vamo

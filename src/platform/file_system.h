@@ -1,0 +1,91 @@
+#pragma once
+// Narrow file interface of the program. Everything that touches a file goes
+// through it, so tests run on an in-memory fake and inject faults.
+//
+// Paths: values from the settings and the command line may use "\" or "/";
+// the real implementation turns both into the host separator and resolves
+// every existing path component without regard to letter case.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace vamo {
+
+// Date and time in the 32-bit DOS/OS/2 file-time layout (see
+// history/packed_date_time.h for the bit fields).
+using PackedDateTime = std::uint32_t;
+
+enum class FileError {
+  kNone,
+  kNotFound,      // the file does not exist
+  kPathNotFound,  // a directory on the way does not exist
+  kAccessDenied,
+  kOther,
+};
+
+enum class LineStatus {
+  kLine,           // a line followed by a line end
+  kUnterminated,   // the last line of the file, without a line end
+  kEnd,            // nothing more to read
+};
+
+// Reads a text file line by line. Line ends are LF or CR LF; the line end is
+// not part of the line.
+class LineReader {
+ public:
+  virtual ~LineReader() = default;
+  // Reads the next line; keeps at most maxLength characters of it and drops
+  // the rest of that line.
+  virtual LineStatus ReadLine(std::string& line, std::size_t maxLength) = 0;
+};
+
+// A file opened for byte-addressed reading and writing.
+class RandomAccessFile {
+ public:
+  virtual ~RandomAccessFile() = default;
+  virtual std::optional<std::uint64_t> Size() = 0;
+  // Reads up to bytes.size() bytes at offset; returns how many were read
+  // (fewer at the end of the file), or nullopt on a read error.
+  virtual std::optional<std::size_t> ReadAt(std::uint64_t offset,
+                                            std::span<std::uint8_t> bytes) = 0;
+  virtual bool WriteAt(std::uint64_t offset,
+                       std::span<const std::uint8_t> bytes) = 0;
+  // Last-write date and time in local time.
+  virtual std::optional<PackedDateTime> Stamp() = 0;
+  virtual bool SetStamp(PackedDateTime stamp) = 0;
+};
+
+enum class OpenMode {
+  kRead,             // existing file, read only
+  kReadWrite,        // existing file, read and write
+  kReadWriteCreate,  // read and write; created empty when missing
+  kCreateReplace,    // created empty, an existing file is replaced
+};
+
+struct OpenResult {
+  std::unique_ptr<RandomAccessFile> file;  // null on failure
+  FileError error = FileError::kNone;
+  bool created = false;  // kReadWriteCreate made a new file
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Null when the file cannot be opened for reading.
+  virtual std::unique_ptr<LineReader> OpenText(const std::string& path) = 0;
+  virtual OpenResult Open(const std::string& path, OpenMode mode) = 0;
+  virtual bool Delete(const std::string& path) = 0;
+};
+
+// directory + separator + name, the way every file of the mailer directory
+// is named. The host separator is "/"; "\" in values is accepted on open.
+std::string JoinPath(const std::string& directory, const std::string& name);
+
+// Reads exactly bytes.size() bytes at offset; false on error or short read.
+bool ReadExactly(RandomAccessFile& file, std::uint64_t offset,
+                 std::span<std::uint8_t> bytes);
+
+}  // namespace vamo

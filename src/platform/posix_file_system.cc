@@ -1,0 +1,291 @@
+#include "platform/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <vector>
+
+#include "history/packed_date_time.h"
+
+namespace vamo {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The entry of directory whose name equals name without regard to case; the
+// smallest such name when there are several, so the choice is stable.
+std::string FindEntry(const std::string& directory, const std::string& name) {
+  DIR* dir = ::opendir(directory.empty() ? "/" : directory.c_str());
+  if (dir == nullptr) return name;
+  std::string best;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string candidate = entry->d_name;
+    if (EqualIgnoringCase(candidate, name) && (best.empty() || candidate < best))
+      best = candidate;
+  }
+  ::closedir(dir);
+  return best.empty() ? name : best;
+}
+
+class FdLineReader : public LineReader {
+ public:
+  explicit FdLineReader(int fd) : fd_(fd), buffer_(1 << 16) {}
+  ~FdLineReader() override { ::close(fd_); }
+
+  LineStatus ReadLine(std::string& line, std::size_t maxLength) override {
+    line.clear();
+    // One character more than wanted is kept, so that a CR directly before
+    // the line end can still be told apart from the text.
+    const std::size_t keep = maxLength + 1;
+    std::size_t rawLength = 0;
+    char last = 0;
+    for (;;) {
+      if (pos_ == end_ && !Fill()) {
+        if (rawLength == 0) return LineStatus::kEnd;
+        Finish(line, rawLength, last, maxLength);
+        return LineStatus::kUnterminated;
+      }
+      const char* start = buffer_.data() + pos_;
+      const auto* newline =
+          static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+      const std::size_t count =
+          newline ? static_cast<std::size_t>(newline - start) : end_ - pos_;
+      if (line.size() < keep) line.append(start, std::min(count, keep - line.size()));
+      if (count > 0) last = start[count - 1];
+      rawLength += count;
+      pos_ += count;
+      if (newline) {
+        ++pos_;
+        Finish(line, rawLength, last, maxLength);
+        return LineStatus::kLine;
+      }
+    }
+  }
+
+ private:
+  static void Finish(std::string& line, std::size_t rawLength, char last,
+                     std::size_t maxLength) {
+    if (last == '\r' && rawLength <= maxLength + 1) line.pop_back();
+    if (line.size() > maxLength) line.resize(maxLength);
+  }
+
+  bool Fill() {
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      pos_ = 0;
+      end_ = static_cast<std::size_t>(got);
+      return true;
+    }
+  }
+
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+};
+
+class FdFile : public RandomAccessFile {
+ public:
+  explicit FdFile(int fd) : fd_(fd) {}
+  ~FdFile() override { ::close(fd_); }
+
+  std::optional<std::uint64_t> Size() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+  }
+
+  std::optional<std::size_t> ReadAt(std::uint64_t offset,
+                                    std::span<std::uint8_t> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done,
+                                  static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return std::nullopt;
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+  bool WriteAt(std::uint64_t offset,
+               std::span<const std::uint8_t> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      done += static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+
+  std::optional<PackedDateTime> Stamp() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) return std::nullopt;
+    std::tm local{};
+    const time_t seconds = info.st_mtime;
+    if (::localtime_r(&seconds, &local) == nullptr) return std::nullopt;
+    if (local.tm_year + 1900 < 1980) return PackedDateTime{0};
+    return PackDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                        local.tm_hour, local.tm_min, local.tm_sec);
+  }
+
+  bool SetStamp(PackedDateTime stamp) override {
+    const DateTimeFields f = UnpackDateTime(stamp);
+    std::tm local{};
+    local.tm_year = f.year - 1900;
+    local.tm_mon = f.month - 1;
+    local.tm_mday = f.day;
+    local.tm_hour = f.hour;
+    local.tm_min = f.minute;
+    local.tm_sec = f.second;
+    local.tm_isdst = -1;
+    const time_t seconds = ::mktime(&local);
+    if (seconds == static_cast<time_t>(-1)) return false;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = seconds;
+    times[1].tv_nsec = 0;
+    return ::futimens(fd_, times) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+FileError ErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return FileError::kNotFound;
+    case ENOTDIR:
+      return FileError::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return FileError::kAccessDenied;
+    default:
+      return FileError::kOther;
+  }
+}
+
+}  // namespace
+
+std::string ResolveHostPath(const std::string& value) {
+  std::string path = value;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path.empty() || Exists(path)) return path;
+
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+
+  const bool absolute = path.front() == '/';
+  std::string directory = absolute ? "/" : ".";  // where the next part is looked up
+  std::string result;
+  bool lost = false;  // once a part does not exist, the rest is kept as given
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i == 0 && absolute) continue;  // the empty text before the leading "/"
+    std::string name = parts[i];
+    if (!lost && !name.empty() && name != "." && name != "..") {
+      if (!Exists(directory + "/" + name)) {
+        name = FindEntry(directory, name);
+        lost = !Exists(directory + "/" + name);
+      }
+    }
+    if (i > 0) result += "/";
+    result += name;
+    directory += "/" + name;
+  }
+  return result;
+}
+
+std::unique_ptr<LineReader> PosixFileSystem::OpenText(const std::string& path) {
+  const std::string host = ResolveHostPath(path);
+  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<FdLineReader>(fd);
+}
+
+OpenResult PosixFileSystem::Open(const std::string& path, OpenMode mode) {
+  OpenResult result;
+  const std::string host = ResolveHostPath(path);
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::kRead:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::kReadWriteCreate:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::kCreateReplace:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+  }
+  int fd = ::open(host.c_str(), flags, 0644);
+  if (fd < 0 && mode == OpenMode::kReadWriteCreate && errno == ENOENT) {
+    fd = ::open(host.c_str(), flags | O_CREAT | O_EXCL, 0644);
+    result.created = fd >= 0;
+  }
+  if (fd < 0) {
+    result.error = ErrorFromErrno(errno);
+    if (result.error == FileError::kNotFound && host.find('/') != std::string::npos) {
+      const std::string parent = host.substr(0, host.rfind('/'));
+      if (!parent.empty() && !Exists(parent)) result.error = FileError::kPathNotFound;
+    }
+    return result;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    result.error = FileError::kAccessDenied;
+    return result;
+  }
+  result.file = std::make_unique<FdFile>(fd);
+  return result;
+}
+
+bool PosixFileSystem::Delete(const std::string& path) {
+  return ::unlink(ResolveHostPath(path).c_str()) == 0;
+}
+
+}  // namespace vamo

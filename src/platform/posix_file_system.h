@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace vamo {
+
+// The host file system. "\" and "/" both separate path components; every
+// component that exists is found without regard to letter case, so the
+// upper-cased values of the configuration files name existing files. A new
+// file is created under the name given.
+class PosixFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<LineReader> OpenText(const std::string& path) override;
+  OpenResult Open(const std::string& path, OpenMode mode) override;
+  bool Delete(const std::string& path) override;
+};
+
+// The host path for a path value: separators turned into "/", existing
+// components resolved case-insensitively.
+std::string ResolveHostPath(const std::string& path);
+
+}  // namespace vamo

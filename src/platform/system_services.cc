@@ -1,0 +1,89 @@
+#include "platform/system_services.h"
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <string>
+
+namespace vamo {
+
+LocalDateTime SystemClock::Now() {
+  struct timeval now;
+  ::gettimeofday(&now, nullptr);
+  std::tm local{};
+  const time_t seconds = now.tv_sec;
+  ::localtime_r(&seconds, &local);
+  LocalDateTime result;
+  result.year = local.tm_year + 1900;
+  result.month = local.tm_mon + 1;
+  result.day = local.tm_mday;
+  result.weekday = local.tm_wday;
+  result.hour = local.tm_hour;
+  result.minute = local.tm_min;
+  result.second = local.tm_sec;
+  result.hundredths = static_cast<int>(now.tv_usec / 10000);
+  return result;
+}
+
+std::optional<std::string> ProcessEnvironment::Variable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::string ProcessEnvironment::CurrentDirectory() {
+  std::string buffer(4096, '\0');
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return "";
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  while (!buffer.empty() && buffer.back() == '/') buffer.pop_back();
+  return buffer;
+}
+
+StdioConsole::StdioConsole() {
+  terminal_ = ::isatty(STDOUT_FILENO) == 1;
+  const char* noColour = std::getenv("NO_COLOR");
+  colour_ = terminal_ && (noColour == nullptr || *noColour == '\0');
+}
+
+void StdioConsole::Write(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void StdioConsole::EndLine() {
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void StdioConsole::SetAttribute(std::uint8_t attribute) {
+  if (!colour_) return;
+  // PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to
+  // the ANSI order (black, red, green, yellow, blue, magenta, cyan, white).
+  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  std::fprintf(stdout, "\x1b[0;%d;%dm",
+               (foreground >= 8 ? 90 : 30) + kAnsi[foreground & 7],
+               40 + kAnsi[background]);
+}
+
+void StdioConsole::ClearScreen() {
+  if (terminal_) std::fputs("\x1b[H\x1b[2J", stdout);
+}
+
+void StdioConsole::ShowCursor() {
+  if (terminal_) std::fputs("\x1b[?25h", stdout);
+}
+
+bool StdioConsole::InputIsInteractive() { return ::isatty(STDIN_FILENO) == 1; }
+
+std::optional<std::string> StdioConsole::ReadLine() {
+  std::fflush(stdout);
+  std::string line;
+  if (!std::getline(std::cin, line)) return std::nullopt;
+  return line;
+}
+
+}  // namespace vamo

@@ -1,0 +1,41 @@
+#pragma once
+// The real clock, environment and console of the host.
+
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+
+namespace vamo {
+
+class SystemClock : public Clock {
+ public:
+  LocalDateTime Now() override;
+};
+
+class ProcessEnvironment : public Environment {
+ public:
+  std::optional<std::string> Variable(const std::string& name) override;
+  std::string CurrentDirectory() override;
+};
+
+// Standard output and input. Attributes become colours only on a terminal
+// (and not when NO_COLOR is set); into a pipe or a file only the text goes.
+class StdioConsole : public Console {
+ public:
+  StdioConsole();
+  void Write(std::string_view text) override;
+  void EndLine() override;
+  void SetAttribute(std::uint8_t attribute) override;
+  void ClearScreen() override;
+  void ShowCursor() override;
+  bool InputIsInteractive() override;
+  std::optional<std::string> ReadLine() override;
+
+ private:
+  bool terminal_;
+  bool colour_;
+};
+
+}  // namespace vamo

@@ -1,0 +1,114 @@
+#include "platform/posix_file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "history/packed_date_time.h"
+
+namespace vamo {
+namespace {
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vamo-fs-XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+  }
+
+  std::vector<std::pair<LineStatus, std::string>> Lines(const std::string& name,
+                                                        std::size_t max = 255) {
+    std::vector<std::pair<LineStatus, std::string>> result;
+    auto reader = files_.OpenText(dir_ + "/" + name);
+    EXPECT_NE(reader, nullptr);
+    std::string line;
+    for (;;) {
+      const LineStatus status = reader->ReadLine(line, max);
+      if (status == LineStatus::kEnd) break;
+      result.emplace_back(status, line);
+    }
+    return result;
+  }
+
+  std::string dir_;
+  PosixFileSystem files_;
+};
+
+TEST_F(PosixFileSystemTest, ReadsLinesWithEitherLineEndAndReportsTheUnterminatedTail) {
+  Write("log", "one\r\ntwo\n\nthree\rmid\nlast");
+  const auto lines = Lines("log");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], std::make_pair(LineStatus::kLine, std::string("one")));
+  EXPECT_EQ(lines[1], std::make_pair(LineStatus::kLine, std::string("two")));
+  EXPECT_EQ(lines[2], std::make_pair(LineStatus::kLine, std::string("")));
+  EXPECT_EQ(lines[3], std::make_pair(LineStatus::kLine, std::string("three\rmid")));
+  EXPECT_EQ(lines[4], std::make_pair(LineStatus::kUnterminated, std::string("last")));
+}
+
+TEST_F(PosixFileSystemTest, CutsLongLinesAndDropsTheirRest) {
+  const std::string longLine(300000, 'x');
+  Write("log", longLine + "\r\nabcd\r\nabc\r\n");
+  const auto lines = Lines("log", 3);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].second, "xxx");
+  EXPECT_EQ(lines[1].second, "abc");
+  EXPECT_EQ(lines[2].second, "abc");
+}
+
+TEST_F(PosixFileSystemTest, FindsExistingComponentsWithoutRegardToCase) {
+  std::filesystem::create_directories(dir_ + "/Nodelist/sub");
+  Write("Nodelist/sub/NodeX.Dat", "data");
+  const std::string upper = dir_ + "\\NODELIST\\SUB\\NODEX.DAT";
+  EXPECT_EQ(ResolveHostPath(upper), dir_ + "/Nodelist/sub/NodeX.Dat");
+  auto opened = files_.Open(upper, OpenMode::kRead);
+  ASSERT_NE(opened.file, nullptr);
+  EXPECT_EQ(opened.file->Size(), 4u);
+  // A new file keeps the name it was given, in the resolved directory.
+  EXPECT_EQ(ResolveHostPath(dir_ + "/NODELIST/NEW.HIS"), dir_ + "/Nodelist/NEW.HIS");
+}
+
+TEST_F(PosixFileSystemTest, OpenModesCreateReplaceAndReportErrors) {
+  auto missing = files_.Open(dir_ + "/none", OpenMode::kRead);
+  EXPECT_EQ(missing.file, nullptr);
+  EXPECT_EQ(missing.error, FileError::kNotFound);
+  EXPECT_EQ(files_.Open(dir_ + "/nodir/x", OpenMode::kCreateReplace).error,
+            FileError::kPathNotFound);
+
+  auto created = files_.Open(dir_ + "/rec", OpenMode::kReadWriteCreate);
+  ASSERT_NE(created.file, nullptr);
+  EXPECT_TRUE(created.created);
+  const std::uint8_t bytes[] = {1, 2, 3};
+  EXPECT_TRUE(created.file->WriteAt(5, bytes));
+  EXPECT_EQ(created.file->Size(), 8u);
+  std::uint8_t back[4] = {};
+  EXPECT_EQ(created.file->ReadAt(6, back), 2u);
+  created.file.reset();
+
+  auto again = files_.Open(dir_ + "/rec", OpenMode::kReadWriteCreate);
+  EXPECT_FALSE(again.created);
+  auto replaced = files_.Open(dir_ + "/rec", OpenMode::kCreateReplace);
+  EXPECT_EQ(replaced.file->Size(), 0u);
+  EXPECT_TRUE(files_.Delete(dir_ + "/REC"));
+  EXPECT_FALSE(files_.Delete(dir_ + "/rec"));
+}
+
+TEST_F(PosixFileSystemTest, StampRoundTripsInLocalTime) {
+  auto file = files_.Open(dir_ + "/out", OpenMode::kReadWriteCreate).file;
+  const PackedDateTime stamp = PackDateTime(1993, 12, 15, 14, 35, 46);
+  ASSERT_TRUE(file->SetStamp(stamp));
+  EXPECT_EQ(file->Stamp(), stamp);
+  file.reset();
+  EXPECT_EQ(files_.Open(dir_ + "/out", OpenMode::kRead).file->Stamp(), stamp);
+}
+
+}  // namespace
+}  // namespace vamo

@@ -1,0 +1,187 @@
+#include "support/fake_os.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vamo::testing {
+namespace {
+
+std::string Normal(const std::string& path) {
+  std::string result = path;
+  std::replace(result.begin(), result.end(), '\\', '/');
+  return result;
+}
+
+class FakeLineReader : public LineReader {
+ public:
+  explicit FakeLineReader(std::string text) : text_(std::move(text)) {}
+  LineStatus ReadLine(std::string& line, std::size_t maxLength) override {
+    if (pos_ >= text_.size()) return LineStatus::kEnd;
+    const std::size_t newline = text_.find('\n', pos_);
+    const bool terminated = newline != std::string::npos;
+    const std::size_t stop = terminated ? newline : text_.size();
+    line = text_.substr(pos_, stop - pos_);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > maxLength) line.resize(maxLength);
+    pos_ = terminated ? newline + 1 : text_.size();
+    return terminated ? LineStatus::kLine : LineStatus::kUnterminated;
+  }
+
+ private:
+  std::string text_;
+  std::size_t pos_ = 0;
+};
+
+class FakeFile : public RandomAccessFile {
+ public:
+  FakeFile(FakeFileSystem& owner, std::string path, bool writable)
+      : owner_(owner), path_(std::move(path)), writable_(writable) {}
+
+  std::optional<std::uint64_t> Size() override { return Data().bytes.size(); }
+
+  std::optional<std::size_t> ReadAt(std::uint64_t offset,
+                                    std::span<std::uint8_t> bytes) override {
+    const auto& data = Data().bytes;
+    if (offset >= data.size()) return 0;
+    const std::size_t count =
+        std::min<std::size_t>(bytes.size(), data.size() - offset);
+    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), count,
+                bytes.begin());
+    return count;
+  }
+
+  bool WriteAt(std::uint64_t offset,
+               std::span<const std::uint8_t> bytes) override {
+    if (!writable_ || owner_.failingWrites.count(path_)) return false;
+    auto& data = Data().bytes;
+    if (data.size() < offset + bytes.size()) data.resize(offset + bytes.size());
+    std::copy(bytes.begin(), bytes.end(),
+              data.begin() + static_cast<std::ptrdiff_t>(offset));
+    return true;
+  }
+
+  std::optional<PackedDateTime> Stamp() override { return Data().stamp; }
+
+  bool SetStamp(PackedDateTime stamp) override {
+    Data().stamp = stamp;
+    owner_.stampsSet.emplace_back(path_, stamp);
+    return true;
+  }
+
+ private:
+  FakeFileSystem::File& Data() {
+    const auto it = owner_.files.find(path_);
+    if (it == owner_.files.end())
+      throw std::logic_error("fake file deleted while open: " + path_);
+    return it->second;
+  }
+
+  FakeFileSystem& owner_;
+  std::string path_;
+  bool writable_;
+};
+
+}  // namespace
+
+void FakeFileSystem::Put(const std::string& path, std::string_view text,
+                         PackedDateTime stamp) {
+  PutBytes(path, std::vector<std::uint8_t>(text.begin(), text.end()), stamp);
+}
+
+void FakeFileSystem::PutBytes(const std::string& path,
+                              std::vector<std::uint8_t> bytes,
+                              PackedDateTime stamp) {
+  files[Normal(path)] = File{std::move(bytes), stamp};
+}
+
+bool FakeFileSystem::Has(const std::string& path) const {
+  return files.count(Normal(path)) != 0;
+}
+
+std::string FakeFileSystem::Text(const std::string& path) const {
+  const auto& bytes = Bytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+const std::vector<std::uint8_t>& FakeFileSystem::Bytes(const std::string& path) const {
+  return files.at(Normal(path)).bytes;
+}
+
+PackedDateTime FakeFileSystem::StampOf(const std::string& path) const {
+  return files.at(Normal(path)).stamp;
+}
+
+std::unique_ptr<LineReader> FakeFileSystem::OpenText(const std::string& path) {
+  const std::string key = Normal(path);
+  if (unopenable.count(key)) return nullptr;
+  const auto it = files.find(key);
+  if (it == files.end()) return nullptr;
+  return std::make_unique<FakeLineReader>(
+      std::string(it->second.bytes.begin(), it->second.bytes.end()));
+}
+
+OpenResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
+  const std::string key = Normal(path);
+  OpenResult result;
+  if (unopenable.count(key)) {
+    result.error = FileError::kAccessDenied;
+    return result;
+  }
+  const bool exists = files.count(key) != 0;
+  const bool wantsWrite = mode != OpenMode::kRead;
+  if (wantsWrite && readOnly.count(key)) {
+    result.error = FileError::kAccessDenied;
+    return result;
+  }
+  switch (mode) {
+    case OpenMode::kRead:
+    case OpenMode::kReadWrite:
+      if (!exists) {
+        result.error = FileError::kNotFound;
+        return result;
+      }
+      break;
+    case OpenMode::kReadWriteCreate:
+      if (!exists) {
+        files[key] = File{};
+        result.created = true;
+      }
+      break;
+    case OpenMode::kCreateReplace:
+      files[key] = File{};
+      break;
+  }
+  result.file = std::make_unique<FakeFile>(*this, key, wantsWrite);
+  return result;
+}
+
+bool FakeFileSystem::Delete(const std::string& path) {
+  return files.erase(Normal(path)) != 0;
+}
+
+std::optional<std::string> FakeEnvironment::Variable(const std::string& name) {
+  const auto it = variables.find(name);
+  if (it == variables.end()) return std::nullopt;
+  return it->second;
+}
+
+void FakeConsole::Write(std::string_view t) {
+  text += t;
+  events += t;
+}
+
+void FakeConsole::EndLine() {
+  text += "\n";
+  events += "\n";
+}
+
+void FakeConsole::SetAttribute(std::uint8_t attribute) {
+  events += "<A:" + std::to_string(attribute) + ">";
+}
+
+std::optional<std::string> FakeConsole::ReadLine() {
+  if (inputRead >= input.size()) return std::nullopt;
+  return input[inputRead++];
+}
+
+}  // namespace vamo::testing

@@ -1,0 +1,87 @@
+#pragma once
+// In-memory doubles of the OS layer, with one-line fault injection.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/os.h"
+
+namespace vamo::testing {
+
+class FakeFileSystem : public FileSystem {
+ public:
+  struct File {
+    std::vector<std::uint8_t> bytes;
+    PackedDateTime stamp = 0;
+  };
+
+  // Paths are kept with "/" separators; "\" in a path is read as "/".
+  void Put(const std::string& path, std::string_view text, PackedDateTime stamp = 0);
+  void PutBytes(const std::string& path, std::vector<std::uint8_t> bytes,
+                PackedDateTime stamp = 0);
+  bool Has(const std::string& path) const;
+  std::string Text(const std::string& path) const;
+  const std::vector<std::uint8_t>& Bytes(const std::string& path) const;
+  PackedDateTime StampOf(const std::string& path) const;
+
+  // Faults: a path that cannot be opened at all, one that opens read-only,
+  // and one whose writes fail.
+  std::set<std::string> unopenable;
+  std::set<std::string> readOnly;
+  std::set<std::string> failingWrites;
+  // Every stamp set on a file is recorded here too, in order.
+  std::vector<std::pair<std::string, PackedDateTime>> stampsSet;
+
+  std::unique_ptr<LineReader> OpenText(const std::string& path) override;
+  OpenResult Open(const std::string& path, OpenMode mode) override;
+  bool Delete(const std::string& path) override;
+
+  std::map<std::string, File> files;
+};
+
+class FakeClock : public Clock {
+ public:
+  LocalDateTime now;
+  LocalDateTime Now() override { return now; }
+};
+
+class FakeEnvironment : public Environment {
+ public:
+  std::map<std::string, std::string> variables;
+  std::string currentDirectory = "/home/sysop";
+  std::optional<std::string> Variable(const std::string& name) override;
+  std::string CurrentDirectory() override { return currentDirectory; }
+};
+
+// Records the text written; attribute changes appear in events as "<A:n>",
+// clearing as "<CLS>" and the cursor as "<CURSOR>".
+class FakeConsole : public Console {
+ public:
+  std::string text;    // only the text, lines ended by "\n"
+  std::string events;  // text plus markers
+  std::vector<std::string> input;  // lines handed to ReadLine, in order
+  std::size_t inputRead = 0;
+  bool interactive = false;
+
+  void Write(std::string_view t) override;
+  void EndLine() override;
+  void SetAttribute(std::uint8_t attribute) override;
+  void ClearScreen() override { events += "<CLS>"; }
+  void ShowCursor() override { events += "<CURSOR>"; }
+  bool InputIsInteractive() override { return interactive; }
+  std::optional<std::string> ReadLine() override;
+};
+
+// All four doubles together, with an Os view of them.
+struct FakeOs {
+  FakeFileSystem files;
+  FakeClock clock;
+  FakeEnvironment environment;
+  FakeConsole console;
+  Os os{files, clock, environment, console};
+};
+
+}  // namespace vamo::testing

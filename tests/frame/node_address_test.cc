@@ -1,0 +1,50 @@
+#include "frame/node_address.h"
+
+#include <gtest/gtest.h>
+
+namespace vamo {
+namespace {
+
+TEST(ParseAddress, ReadsEachPartAndDefaultsToZero) {
+  struct Case { const char* text; NodeAddress expected; };
+  const Case cases[] = {
+      {"2:240/100", {2, 240, 100, 0}},
+      {"2:240/100.5", {2, 240, 100, 5}},
+      {"240/100", {0, 240, 100, 0}},
+      // The domain sticks to the node text, which is then no number.
+      {"2:240/100@fidonet", {2, 240, 0, 0}},
+      {"2:240/100.7@fidonet", {2, 240, 100, 0}},
+      {"", {0, 0, 0, 0}},
+      // Without "/" the net reads the whole rest and removes nothing, so
+      // the node still finds its number.
+      {"2:240", {2, 0, 240, 0}},
+      {"100", {0, 0, 100, 0}},
+      {"65535:65535/65535.65535", {65535, 65535, 65535, 65535}},
+      // Numbers keep their low 16 bits; a sign is allowed.
+      {"65537:-1/+3.0", {1, 65535, 3, 0}},
+      {"2:240/1x.0", {2, 240, 0, 0}},
+      {"99999999999:1/2", {0, 1, 2, 0}},
+      {"2 :240/100", {0, 240, 100, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseAddress(c.text), c.expected) << c.text;
+}
+
+TEST(AddressText, AlwaysWritesThePoint) {
+  EXPECT_EQ(AddressText(2, 240, 100, 0), "2:240/100.0");
+  EXPECT_EQ(AddressText(65535, 0, 1, 9), "65535:0/1.9");
+}
+
+TEST(FormatAddress, LeftAlignedInFifteen) {
+  EXPECT_EQ(FormatAddress(2, 240, 100, 0), "2:240/100.0    ");
+  EXPECT_EQ(FormatAddress(65535, 65535, 65535, 65535), "65535:65535/655");
+}
+
+TEST(ParseAddress, RoundTripsAddressText) {
+  const NodeAddress addresses[] = {{2, 240, 100, 0}, {1, 2, 3, 4}, {0, 0, 0, 0}};
+  for (const NodeAddress& a : addresses)
+    EXPECT_EQ(ParseAddress(AddressText(a.zone, a.net, a.node, a.point)), a)
+        << AddressText(a.zone, a.net, a.node, a.point);
+}
+
+}  // namespace
+}  // namespace vamo

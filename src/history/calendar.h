@@ -1,0 +1,14 @@
+#pragma once
+// Calendar helpers shared by the readers of the history.
+
+namespace vamo {
+
+// Julian day number of the date at 0 h (Gregorian correction from 1582 on).
+// The difference of two values is the number of days between the dates.
+double JulianDay(int day, int month, int year);
+
+// Day of the week in the Gregorian calendar: 0 = Sunday ... 6 = Saturday.
+// A year below 1900 is read as 1900 + year (two-digit years).
+int Weekday(int day, int month, int year);
+
+}  // namespace vamo

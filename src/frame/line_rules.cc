@@ -63,4 +63,13 @@ std::uint16_t TextToInt(std::string_view text) {
                : std::uint16_t{0};
 }
 
+bool HasKeyword(std::string_view line, std::string_view keyword) {
+  return line.substr(0, keyword.size()) == keyword;
+}
+
+std::string CutText(std::string text, std::size_t length) {
+  if (text.size() > length) text.resize(length);
+  return text;
+}
+
 }  // namespace vamo

@@ -30,4 +30,11 @@ std::optional<std::int32_t> ParseInt32(std::string_view text);
 // The low 16 bits of ParseInt32, 0 when the text is no number.
 std::uint16_t TextToInt(std::string_view text);
 
+// A keyword matches when the normalised line begins with it, so keywords
+// must start in the first column.
+bool HasKeyword(std::string_view line, std::string_view keyword);
+
+// The text cut to at most length characters.
+std::string CutText(std::string text, std::size_t length);
+
 }  // namespace vamo

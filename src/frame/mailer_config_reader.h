@@ -1,0 +1,34 @@
+#pragma once
+// Reads the values this program takes from the mailer's configuration file.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/mailer_config.h"
+#include "frame/run_end.h"
+#include "platform/file_system.h"
+#include "platform/os.h"
+
+namespace vamo {
+
+// "BINKLEY.CFG", or the upper-cased rest of the last argument that begins
+// with "/C" (in any case); a bare "/C" gives an empty name.
+std::string MailerConfigName(const std::vector<std::string>& arguments);
+
+// An optional "-", then decimal digits or "$" and hexadecimal digits, within
+// 32 bits; nullopt for anything else.
+std::optional<std::int32_t> ParseTaskNumber(std::string_view text);
+
+// Fills out from the lines of a mailer configuration.
+void ParseMailerConfig(LineReader& lines, MailerConfig& out);
+
+// Reads MailerDirectory/MailerConfigName; a missing file ends the run with
+// code 1.
+MaybeRunEnd ReadMailerConfig(Os& os, const std::string& mailerDirectory,
+                             const std::vector<std::string>& arguments,
+                             MailerConfig& out);
+
+}  // namespace vamo

@@ -1,0 +1,292 @@
+#include "frame/tariff_settings_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_os.h"
+
+namespace vamo {
+namespace {
+
+using testing::FakeOs;
+
+class TariffSettingsReaderTest : public ::testing::Test {
+ protected:
+  TariffSettings Read(const std::string& text) {
+    fake_.files.Put("/bink/VAMO.CFG", text);
+    TariffSettings settings;
+    EXPECT_EQ(ReadTariffSettings(fake_.os, "/bink", settings), std::nullopt) << text;
+    return settings;
+  }
+
+  FakeOs fake_;
+};
+
+TEST_F(TariffSettingsReaderTest, MissingFileEndsTheRunWithCodeOne) {
+  TariffSettings settings;
+  const MaybeRunEnd end = ReadTariffSettings(fake_.os, "/bink", settings);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->exitCode, 1);
+  EXPECT_EQ(fake_.console.text, "Can't find VAMO.CFG in /bink\n");
+}
+
+TEST_F(TariffSettingsReaderTest, UnopenableFileIsMissing) {
+  fake_.files.Put("/bink/VAMO.CFG", "UNITCHARGE 23\n");
+  fake_.files.unopenable.insert("/bink/VAMO.CFG");
+  TariffSettings settings;
+  EXPECT_TRUE(ReadTariffSettings(fake_.os, "/bink", settings).has_value());
+}
+
+TEST_F(TariffSettingsReaderTest, RootDirectoryGivesTheFileAtTheRoot) {
+  fake_.files.Put("/VAMO.CFG", "UNITCHARGE 23\n");
+  TariffSettings settings;
+  EXPECT_EQ(ReadTariffSettings(fake_.os, "", settings), std::nullopt);
+  EXPECT_EQ(settings.unitCharge, 23);
+}
+
+TEST_F(TariffSettingsReaderTest, TopLevelValues) {
+  struct Case { const char* text; std::uint16_t unitCharge; };
+  const Case cases[] = {
+      {"UNITCHARGE 23\n", 23},
+      {"UNITCHARGE 23 ; per unit\n", 23},
+      {"UNITCHARGE 23;per unit\n", 0},
+      {"   UNITCHARGE 23\n", 0},
+      {"unitcharge 23\n", 23},
+      {"UNITCHARGE 70000\n", 4464},
+      {"UNITCHARGE abc\n", 0},
+      {";UNITCHARGE 23\n", 0},
+      {"UNITCHARGE 5\nUNITCHARGE 23\n", 23},
+      {"UNITCHARGE 23", 23},  // last line without a line end
+      {"UNITCHARGE 23\r\n", 23},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Read(c.text).unitCharge, c.unitCharge) << c.text;
+}
+
+TEST_F(TariffSettingsReaderTest, OtherTopLevelKeysKeepTheirWidth) {
+  const TariffSettings s =
+      Read("OVERLAY 65537\nDEFMYZONE 258\nDEFOTHERZONE 4\nSOMETHING 9\n");
+  EXPECT_EQ(s.overlay, 1);
+  EXPECT_EQ(s.defaultOwnZoneTariff, 2);
+  EXPECT_EQ(s.defaultOtherZoneTariff, 4);
+  EXPECT_EQ(s.unitCharge, 0);
+  EXPECT_TRUE(s.zones.empty());
+}
+
+TEST_F(TariffSettingsReaderTest, EmptyFileLeavesEverythingZero) {
+  const TariffSettings s = Read("");
+  EXPECT_EQ(s.unitCharge, 0);
+  EXPECT_TRUE(s.zones.empty() && s.holidays.empty() && s.phoneTable.empty());
+}
+
+TEST_F(TariffSettingsReaderTest, ZoneBlockFields) {
+  const TariffSettings s = Read(
+      "ZONE 1 city centre\n"
+      "; comment inside\n"
+      "LOWCONNECT 3600\n"
+      "HIGHCONNECT 1200\n"
+      "SUNDAY ------xxxxxxxxxxxx------\n"
+      "monday xx\n"
+      "UNITCHARGE 99\n"  // top-level keys inside a block are ignored
+      "END ZONE\n");
+  ASSERT_EQ(s.zones.size(), 1u);
+  const TariffZone& z = s.zones[0];
+  EXPECT_EQ(z.name, "CITY");
+  EXPECT_EQ(z.lowUnitLength, 3600);
+  EXPECT_EQ(z.highUnitLength, 1200);
+  EXPECT_EQ(s.unitCharge, 0);
+  for (int hour = 0; hour < 24; ++hour) {
+    EXPECT_EQ(z.cheapHours[0][hour], hour >= 6 && hour <= 17 ? 1 : 0) << hour;
+    EXPECT_EQ(z.cheapHours[1][hour], hour <= 1 ? 1 : 0) << hour;
+    EXPECT_EQ(z.cheapHours[6][hour], 0) << hour;
+  }
+}
+
+TEST_F(TariffSettingsReaderTest, DayLinesOnlySetFlags) {
+  const TariffSettings s = Read(
+      "ZONE 1 A\n"
+      "TUESDAY xxxxxxxxxxxx\n"                 // 12 characters: hours 0-11
+      "TUESDAY ------------------------xxxx\n"  // beyond 24 characters: cut
+      "TUESDAY ------------x-----------\n"     // adds hour 12
+      "WEDNESDAY xxxxxxxxxxxxxxxxxxxxxxxx\n"
+      "WEDNESDAY ------------------------\n"   // "-" clears nothing
+      "FRIDAY 0.0.0.0.0.0.0.0.0.0.0.0.\n"      // any other character is cheap
+      "END ZONE\n");
+  ASSERT_EQ(s.zones.size(), 1u);
+  const auto& hours = s.zones[0].cheapHours;
+  for (int hour = 0; hour < 24; ++hour) {
+    EXPECT_EQ(hours[2][hour], hour <= 12 ? 1 : 0) << "tuesday " << hour;
+    EXPECT_EQ(hours[3][hour], 1) << "wednesday " << hour;
+    EXPECT_EQ(hours[5][hour], 1) << "friday " << hour;
+  }
+}
+
+TEST_F(TariffSettingsReaderTest, ZonesAreNumberedByPosition) {
+  const TariffSettings s = Read(
+      "ZONE 3 THIRD\nLOWCONNECT 3\nEND ZONE\n"
+      "ZONE 0 SKIPPED\nLOWCONNECT 99\nEND ZONE\n"
+      "ZONE x NOTANUMBER\nLOWCONNECT 98\nEND ZONE\n"
+      "ZONE 1 FIRST\nLOWCONNECT 1\nEND ZONE\n"
+      "ZONE 2 SECOND\nLOWCONNECT 2\nEND ZONE\n");
+  ASSERT_EQ(s.zones.size(), 3u);
+  EXPECT_EQ(s.zones[0].name, "THIRD");
+  EXPECT_EQ(s.zones[0].lowUnitLength, 3);
+  EXPECT_EQ(s.zones[1].name, "FIRST");
+  EXPECT_EQ(s.zones[2].name, "SECOND");
+  EXPECT_EQ(s.zones[2].lowUnitLength, 2);
+}
+
+TEST_F(TariffSettingsReaderTest, ZoneNameIsCutToTwenty) {
+  const TariffSettings s = Read("ZONE 1 ABCDEFGHIJKLMNOPQRSTUVWXYZ\nEND ZONE\n");
+  ASSERT_EQ(s.zones.size(), 1u);
+  EXPECT_EQ(s.zones[0].name, "ABCDEFGHIJKLMNOPQRST");
+}
+
+TEST_F(TariffSettingsReaderTest, HolidayBlock) {
+  const TariffSettings s = Read(
+      "BEGIN HOLY\n"
+      "XMAS 25 12\n"
+      "; comment\n"
+      "neujahrstag_lang_x 1 1\n"
+      "BAD x 13\n"
+      "END HOLY\n"
+      "UNITCHARGE 12\n");
+  ASSERT_EQ(s.holidays.size(), 3u);
+  EXPECT_EQ(s.holidays[0].name, "XMAS");
+  EXPECT_EQ(s.holidays[0].day, 25);
+  EXPECT_EQ(s.holidays[0].month, 12);
+  EXPECT_EQ(s.holidays[1].name, "NEUJAHRSTAG_LAN");
+  EXPECT_EQ(s.holidays[2].day, 0);
+  EXPECT_EQ(s.holidays[2].month, 13);
+  EXPECT_EQ(s.unitCharge, 12);
+}
+
+TEST_F(TariffSettingsReaderTest, PhoneBlockInFileOrder) {
+  const TariffSettings s = Read(
+      "BEGIN PHONETABLE\n"
+      "49-228 1\n"
+      "49-2282 ; wrong comment is no zone\n"
+      "49-1234567890 2 ; long prefix\n"
+      "49- 259\n"
+      "ENDE\n"  // any line beginning with END ends the block
+      "49-30 4\n");
+  ASSERT_EQ(s.phoneTable.size(), 4u);
+  EXPECT_EQ(s.phoneTable[0].prefix, "49-228");
+  EXPECT_EQ(s.phoneTable[0].zone, 1);
+  EXPECT_EQ(s.phoneTable[1].prefix, "49-2282");
+  EXPECT_EQ(s.phoneTable[1].zone, 0);
+  EXPECT_EQ(s.phoneTable[2].prefix, "49-1234567");
+  EXPECT_EQ(s.phoneTable[3].zone, 3);
+}
+
+TEST_F(TariffSettingsReaderTest, ZeroZonePhoneEntryIsReportedAndKept) {
+  fake_.console.interactive = false;
+  const TariffSettings s = Read("BEGIN PHONETABLE\n44- 0\n1- 5\nEND\n");
+  ASSERT_EQ(s.phoneTable.size(), 2u);
+  EXPECT_EQ(s.phoneTable[0].zone, 0);
+  EXPECT_EQ(fake_.console.text, "Error: 44- Zone is ZERO!\n");
+  EXPECT_EQ(fake_.console.inputRead, 0u) << "no wait without a person";
+}
+
+TEST_F(TariffSettingsReaderTest, ZeroZoneWaitsForEnterWhenInteractive) {
+  fake_.console.interactive = true;
+  fake_.console.input = {"", ""};
+  const TariffSettings s = Read("BEGIN PHONETABLE\n44- 0\n1- x\nEND\n");
+  EXPECT_EQ(s.phoneTable.size(), 2u);
+  EXPECT_EQ(fake_.console.inputRead, 2u);
+  // The Enter the user types ends the line on the terminal.
+  EXPECT_EQ(fake_.console.text, "Error: 44- Zone is ZERO!Error: 1- Zone is ZERO!");
+}
+
+TEST_F(TariffSettingsReaderTest, ZeroZoneAtEndOfInputDoesNotHang) {
+  fake_.console.interactive = true;
+  const TariffSettings s = Read("BEGIN PHONETABLE\n44- 0\nEND\n");
+  EXPECT_EQ(s.phoneTable.size(), 1u);
+  EXPECT_EQ(fake_.console.text, "Error: 44- Zone is ZERO!\n");
+}
+
+TEST_F(TariffSettingsReaderTest, BlankLinesInsideBlocksAddNothing) {
+  const TariffSettings s =
+      Read("BEGIN HOLY\n\nXMAS 25 12\n   \nEND HOLY\nBEGIN PHONETABLE\n\n49- 2\nEND\n");
+  EXPECT_EQ(s.holidays.size(), 1u);
+  ASSERT_EQ(s.phoneTable.size(), 1u);
+  EXPECT_EQ(s.phoneTable[0].prefix, "49-");
+  EXPECT_EQ(fake_.console.text, "");
+}
+
+// However the file ends, every entry is there exactly once.
+TEST_F(TariffSettingsReaderTest, FileEndingInsideOrRightAfterABlock) {
+  struct Case { const char* text; std::size_t zones, holidays, phones; };
+  const Case cases[] = {
+      {"ZONE 1 A\nLOWCONNECT 5\n", 1, 0, 0},
+      {"ZONE 1 A\nLOWCONNECT 5\nEND ZONE", 1, 0, 0},
+      {"ZONE 1 A\nEND ZONE\n", 1, 0, 0},
+      {"ZONE 1 A\nEND ZONE\nZONE 2 B", 2, 0, 0},
+      {"BEGIN HOLY\nXMAS 25 12\n", 0, 1, 0},
+      {"BEGIN HOLY\nXMAS 25 12", 0, 1, 0},
+      {"BEGIN HOLY\nXMAS 25 12\nEND HOLY", 0, 1, 0},
+      {"BEGIN PHONETABLE\n49- 1\n", 0, 0, 1},
+      {"BEGIN PHONETABLE\n49- 1", 0, 0, 1},
+      {"BEGIN PHONETABLE\n49- 1\nEND", 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    const TariffSettings s = Read(c.text);
+    EXPECT_EQ(s.zones.size(), c.zones) << c.text;
+    EXPECT_EQ(s.holidays.size(), c.holidays) << c.text;
+    EXPECT_EQ(s.phoneTable.size(), c.phones) << c.text;
+  }
+}
+
+TEST_F(TariffSettingsReaderTest, BlockEndLinesMatchNoKeyword) {
+  const TariffSettings s = Read(
+      "ZONE 1 A\nEND ZONE\nBEGIN HOLY\nX 1 1\nEND HOLY\n"
+      "BEGIN PHONETABLE\n49- 1\nEND\nUNITCHARGE 7\n");
+  EXPECT_EQ(s.zones.size(), 1u);
+  EXPECT_EQ(s.holidays.size(), 1u);
+  EXPECT_EQ(s.phoneTable.size(), 1u);
+  EXPECT_EQ(s.unitCharge, 7);
+}
+
+TEST_F(TariffSettingsReaderTest, EntriesBeyondTheTablesAreIgnoredWithOneLineEach) {
+  std::string text;
+  for (int i = 1; i <= 23; ++i)
+    text += "ZONE " + std::to_string(i) + " Z" + std::to_string(i) + "\nLOWCONNECT " +
+            std::to_string(i) + "\nEND ZONE\n";
+  text += "BEGIN HOLY\n";
+  for (int i = 1; i <= 21; ++i) text += "H" + std::to_string(i) + " 1 1\n";
+  text += "END HOLY\nBEGIN PHONETABLE\n";
+  for (int i = 1; i <= 205; ++i) text += std::to_string(i) + "- 1\n";
+  text += "END\nUNITCHARGE 9\n";
+  const TariffSettings s = Read(text);
+  ASSERT_EQ(s.zones.size(), kMaxZones);
+  EXPECT_EQ(s.zones[19].name, "Z20");
+  EXPECT_EQ(s.zones[19].lowUnitLength, 20);
+  ASSERT_EQ(s.holidays.size(), kMaxHolidays);
+  EXPECT_EQ(s.holidays[19].name, "H20");
+  ASSERT_EQ(s.phoneTable.size(), kMaxPhoneEntries);
+  EXPECT_EQ(s.phoneTable[199].prefix, "200-");
+  EXPECT_EQ(s.unitCharge, 9);
+  EXPECT_EQ(fake_.console.text,
+            "VAMO.CFG: only the first 20 zones are used, 3 more ignored\n"
+            "VAMO.CFG: only the first 20 holidays are used, 1 more ignored\n"
+            "VAMO.CFG: only the first 200 phone entries are used, 5 more ignored\n");
+}
+
+TEST_F(TariffSettingsReaderTest, LongLinesAreCutAt255) {
+  const std::string line = "BEGIN HOLY\n" + std::string(300, 'A') + " 1 1\nEND HOLY\n";
+  const TariffSettings s = Read(line);
+  ASSERT_EQ(s.holidays.size(), 1u);
+  EXPECT_EQ(s.holidays[0].name, std::string(15, 'A'));
+  EXPECT_EQ(s.holidays[0].day, 0) << "the day lay beyond column 255";
+}
+
+TEST_F(TariffSettingsReaderTest, ReadingAgainStartsFromNothing) {
+  TariffSettings settings;
+  settings.unitCharge = 5;
+  settings.zones.emplace_back();
+  fake_.files.Put("/bink/VAMO.CFG", "OVERLAY 3\n");
+  ASSERT_EQ(ReadTariffSettings(fake_.os, "/bink", settings), std::nullopt);
+  EXPECT_EQ(settings.unitCharge, 0);
+  EXPECT_TRUE(settings.zones.empty());
+}
+
+}  // namespace
+}  // namespace vamo

@@ -1,0 +1,39 @@
+#pragma once
+// XferConv: converts a day file of the earlier layout into DayRecords.
+//
+// Old day record, 24 bytes, little-endian:
+//
+//   offset  width  content
+//        0      4  day number, int32: days since 1 January 1600 (day 0);
+//                  -1 marks an unused record
+//        4     20  the day's counters and sums, laid out as in DayRecord
+//
+// The new record replaces the day number by the PackedDateTime of the date
+// at 00:00:00 and copies the other 20 bytes unchanged.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace vamo {
+
+struct CalendarDate {
+  int day = 0, month = 0, year = 0;
+  friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
+};
+
+// The date of an old day number; -1 gives 0.0.0. Only meaningful for day
+// numbers from -1 on.
+CalendarDate DateOfDayNumber(std::int32_t dayNumber);
+
+// Runs the converter on the arguments (without the program name) and
+// returns the process exit code: 0 done, 1 syntax shown, otherwise the
+// number of the file error that stopped it (2 old file missing, 3 path not
+// found, 5 access denied, 100 read error, 101 write error).
+int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
+                Console& console);
+
+}  // namespace vamo

@@ -1,0 +1,14 @@
+#include <string>
+#include <vector>
+
+#include "converter/xfer_conversion.h"
+#include "platform/posix_file_system.h"
+#include "platform/system_services.h"
+
+int main(int argc, char** argv) {
+  vamo::PosixFileSystem files;
+  vamo::StdioConsole console;
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0),
+                                           argv + argc);
+  return vamo::RunXferConv(arguments, files, console);
+}

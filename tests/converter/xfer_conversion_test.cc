@@ -1,0 +1,211 @@
+#include "converter/xfer_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "history/day_record.h"
+#include "history/little_endian.h"
+#include "history/packed_date_time.h"
+#include "support/fake_os.h"
+
+namespace vamo {
+namespace {
+
+const std::string kTitle = "XferConv - converts TRANSFER.HIS to new format\n";
+const std::string kSyntax =
+    "SYNTAX:\n"
+    "XferConv <oldhisname> <newhisname>\n"
+    "\n"
+    "You have to RENAME the <newhisname> by yourself!\n";
+
+TEST(DateOfDayNumber, CountsFromFirstJanuary1600) {
+  struct Case {
+    std::int32_t n;
+    CalendarDate date;
+  } cases[] = {
+      {-1, {0, 0, 0}},         {0, {1, 1, 1600}},      {30, {31, 1, 1600}},
+      {31, {1, 2, 1600}},      {59, {29, 2, 1600}},    {60, {1, 3, 1600}},
+      {365, {31, 12, 1600}},   {366, {1, 1, 1601}},    {36583, {28, 2, 1700}},
+      {36584, {1, 3, 1700}},   {138792, {1, 1, 1980}}, {146096, {31, 12, 1999}},
+      {146097, {1, 1, 2000}},  {146156, {29, 2, 2000}}, {144710, {15, 3, 1996}},
+      {185177, {31, 12, 2106}}, {185542, {31, 12, 2107}}, {185543, {1, 1, 2108}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DateOfDayNumber(c.n), c.date) << c.n;
+}
+
+TEST(DateOfDayNumber, EveryDayFollowsItsPredecessor) {
+  // Walks 1600..2200 and checks each date is the calendar successor.
+  CalendarDate previous = DateOfDayNumber(0);
+  for (std::int32_t n = 1; n < 220000; ++n) {
+    const CalendarDate date = DateOfDayNumber(n);
+    const bool leap = (previous.year % 4 == 0 && previous.year % 100 != 0) ||
+                      previous.year % 400 == 0;
+    const int lengths[12] = {31, leap ? 29 : 28, 31, 30, 31, 30,
+                             31, 31, 30, 31, 30, 31};
+    CalendarDate next = previous;
+    if (++next.day > lengths[previous.month - 1]) {
+      next.day = 1;
+      if (++next.month > 12) next.month = 1, ++next.year;
+    }
+    ASSERT_EQ(date, next) << n;
+    previous = date;
+  }
+}
+
+TEST(DateOfDayNumber, ExtremeDayNumbersStayDefined) {
+  const CalendarDate date = DateOfDayNumber(2147483647);
+  EXPECT_GT(date.year, 5000000);
+  EXPECT_GE(date.month, 1);
+  EXPECT_LE(date.month, 12);
+}
+
+// An old record: day number and twenty bytes of counters derived from tag.
+std::array<std::uint8_t, 24> OldRecord(std::int32_t dayNumber, int tag) {
+  std::array<std::uint8_t, 24> bytes;
+  StoreI32(bytes, 0, dayNumber);
+  for (int i = 4; i < 24; ++i) bytes[i] = static_cast<std::uint8_t>(tag * 31 + i);
+  return bytes;
+}
+
+std::array<std::uint8_t, 24> NewRecord(PackedDateTime day, int tag) {
+  auto bytes = OldRecord(0, tag);
+  StoreU32(bytes, 0, day);
+  return bytes;
+}
+
+template <typename... Records>
+std::vector<std::uint8_t> Join(const Records&... records) {
+  std::vector<std::uint8_t> bytes;
+  (bytes.insert(bytes.end(), records.begin(), records.end()), ...);
+  return bytes;
+}
+
+class XferConvTest : public ::testing::Test {
+ protected:
+  int Run(std::vector<std::string> arguments = {"OLD.HIS", "NEW.HIS"}) {
+    return RunXferConv(arguments, fake.files, fake.console);
+  }
+
+  testing::FakeOs fake;
+};
+
+TEST_F(XferConvTest, FewerThanTwoArgumentsShowTheSyntax) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {}, {"OLD.HIS"}}) {
+    testing::FakeOs os;
+    os.files.PutBytes("OLD.HIS", Join(OldRecord(5000, 1)));
+    EXPECT_EQ(RunXferConv(arguments, os.files, os.console), 1);
+    EXPECT_EQ(os.console.text, kTitle + kSyntax);
+    EXPECT_EQ(os.files.files.size(), 1u) << "no file touched";
+  }
+}
+
+TEST_F(XferConvTest, ConvertsRecordsAndLeavesOutUnusedDays) {
+  fake.files.PutBytes("OLD.HIS",
+                      Join(OldRecord(144710, 1), OldRecord(-1, 2),
+                           OldRecord(144711, 3)));
+  EXPECT_EQ(Run({"OLD.HIS", "NEW.HIS", "ignored"}), 0);
+  EXPECT_EQ(fake.console.text, kTitle + "15.3.1996\n0.0.0\n16.3.1996\n");
+  EXPECT_EQ(fake.files.Bytes("NEW.HIS"),
+            Join(NewRecord(PackDateTime(1996, 3, 15, 0, 0, 0), 1),
+                 NewRecord(PackDateTime(1996, 3, 16, 0, 0, 0), 3)));
+  EXPECT_EQ(fake.files.Bytes("OLD.HIS").size(), 72u) << "old file only read";
+}
+
+TEST_F(XferConvTest, DaysWithoutAPackedFormAreLeftOutAndNamed) {
+  fake.files.PutBytes("OLD.HIS",
+                      Join(OldRecord(59, 1), OldRecord(60, 2), OldRecord(366, 3),
+                           OldRecord(-2, 4), OldRecord(185543, 5),
+                           OldRecord(138792, 6), OldRecord(185542, 7)));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(fake.console.text,
+            kTitle +
+                "29.2.1600 - left out, not within 1980 to 2107\n"
+                "1.3.1600 - left out, not within 1980 to 2107\n"
+                "1.1.1601 - left out, not within 1980 to 2107\n"
+                "day number -2 - left out, no date\n"
+                "1.1.2108 - left out, not within 1980 to 2107\n"
+                "1.1.1980\n"
+                "31.12.2107\n");
+  EXPECT_EQ(fake.files.Bytes("NEW.HIS"),
+            Join(NewRecord(PackDateTime(1980, 1, 1, 0, 0, 0), 6),
+                 NewRecord(PackDateTime(2107, 12, 31, 0, 0, 0), 7)));
+}
+
+TEST_F(XferConvTest, ExistingNewFileIsReplaced) {
+  fake.files.PutBytes("OLD.HIS", Join(OldRecord(144710, 1)));
+  fake.files.PutBytes("NEW.HIS", std::vector<std::uint8_t>(100, 0xEE));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(fake.files.Bytes("NEW.HIS"),
+            Join(NewRecord(PackDateTime(1996, 3, 15, 0, 0, 0), 1)));
+}
+
+TEST_F(XferConvTest, SameFileTwiceIsConvertedNotEmptied) {
+  fake.files.PutBytes("OLD.HIS", Join(OldRecord(144710, 1), OldRecord(-1, 2)));
+  EXPECT_EQ(Run({"OLD.HIS", "OLD.HIS"}), 0);
+  EXPECT_EQ(fake.files.Bytes("OLD.HIS"),
+            Join(NewRecord(PackDateTime(1996, 3, 15, 0, 0, 0), 1)));
+}
+
+TEST_F(XferConvTest, UnreadableRecordsEndWithReadError) {
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> old;
+    std::string lines;
+    std::vector<std::uint8_t> converted;
+  } cases[] = {
+      {"empty", {}, "", {}},
+      {"partial only", std::vector<std::uint8_t>(23, 1), "", {}},
+      {"partial last record",
+       [] {
+         auto bytes = Join(OldRecord(144710, 1), OldRecord(144711, 2));
+         bytes.resize(bytes.size() + 10, 0x77);
+         return bytes;
+       }(),
+       "15.3.1996\n16.3.1996\n",
+       Join(NewRecord(PackDateTime(1996, 3, 15, 0, 0, 0), 1),
+            NewRecord(PackDateTime(1996, 3, 16, 0, 0, 0), 2))},
+  };
+  for (const auto& c : cases) {
+    testing::FakeOs os;
+    os.files.PutBytes("OLD.HIS", c.old);
+    EXPECT_EQ(RunXferConv({"OLD.HIS", "NEW.HIS"}, os.files, os.console), 100)
+        << c.name;
+    EXPECT_EQ(os.console.text, kTitle + c.lines + "Runtime error 100\n")
+        << c.name;
+    ASSERT_TRUE(os.files.Has("NEW.HIS")) << c.name;
+    EXPECT_EQ(os.files.Bytes("NEW.HIS"), c.converted) << c.name;
+  }
+}
+
+TEST_F(XferConvTest, FileFaultsEndWithTheirErrorNumber) {
+  struct Case {
+    std::string name;
+    std::function<void(testing::FakeFileSystem&)> setUp;
+    std::vector<std::string> arguments;
+    int code;
+    std::string lines;
+  } cases[] = {
+      {"old missing", [](auto& f) { f.files.erase("OLD.HIS"); },
+       {"OLD.HIS", "NEW.HIS"}, 2, ""},
+      {"old not accessible", [](auto& f) { f.unopenable.insert("OLD.HIS"); },
+       {"OLD.HIS", "NEW.HIS"}, 5, ""},
+      {"new not creatable", [](auto& f) { f.readOnly.insert("NEW.HIS"); },
+       {"OLD.HIS", "NEW.HIS"}, 5, ""},
+      {"write fails", [](auto& f) { f.failingWrites.insert("NEW.HIS"); },
+       {"OLD.HIS", "NEW.HIS"}, 101, "15.3.1996\n"},
+  };
+  for (const auto& c : cases) {
+    testing::FakeOs os;
+    os.files.PutBytes("OLD.HIS", Join(OldRecord(144710, 1), OldRecord(-1, 2)));
+    c.setUp(os.files);
+    EXPECT_EQ(RunXferConv(c.arguments, os.files, os.console), c.code) << c.name;
+    EXPECT_EQ(os.console.text,
+              kTitle + c.lines + "Runtime error " + std::to_string(c.code) + "\n")
+        << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vamo

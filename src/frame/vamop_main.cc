@@ -1,6 +1,15 @@
-#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("VAMO 3.0");
-  return 0;
+#include "frame/driver.h"
+#include "platform/posix_file_system.h"
+#include "platform/system_services.h"
+
+int main(int argc, char** argv) {
+  vamo::PosixFileSystem files;
+  vamo::SystemClock clock;
+  vamo::ProcessEnvironment environment;
+  vamo::StdioConsole console;
+  vamo::Os os{files, clock, environment, console};
+  return vamo::RunVamop(std::vector<std::string>(argv + 1, argv + argc), os);
 }

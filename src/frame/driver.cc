@@ -1,0 +1,139 @@
+#include "frame/driver.h"
+
+#include <string_view>
+
+#include "frame/line_rules.h"
+#include "frame/mailer_config_reader.h"
+#include "frame/run_end.h"
+#include "frame/tariff_settings_reader.h"
+#include "history/packed_date_time.h"
+
+#ifndef VAMO_BUILD_STAMP
+#define VAMO_BUILD_STAMP "00/00/00 00:00"
+#endif
+
+namespace vamo {
+namespace {
+
+constexpr std::uint8_t kNormalAttribute = 7;    // light grey on black
+constexpr std::uint8_t kClosingAttribute = 14;  // yellow on black
+
+constexpr std::string_view kUsage[] = {
+    "Usage: vamop [command words] [options]",
+    "Without a command word vamop scans the mailer's status log into the call",
+    "history and then shows the history viewer.",
+    "",
+    "Command words (any order, upper or lower case):",
+    "  VIEW            show the history without scanning the log first",
+    "  PACK            scan the log only, do not open the viewer",
+    "  REPORT [node]   write the traffic report of a node, a group or all nodes",
+    "                  (options -M<n> -P<n> -D -I -O -F<file>)",
+    "  SUMMARY         write the summary report SUMMARY.REP",
+    "  BULLETIN        write the usage bulletins (options /D<dir> /OPUS)",
+    "  GLANCE          copy the newest day's figures into BINKLEY.SCD",
+    "",
+    "Options:",
+    "  /C<file>        read <file> instead of BINKLEY.CFG",
+    "  /EE             use the history files without the task number",
+    "  --help          show this text",
+    "  --version       show the version",
+    "",
+    "The mailer directory (VAMO.CFG, BINKLEY.CFG, history files) is taken from",
+    "the environment variable BINKLEY, or else the current directory.",
+};
+
+std::string VersionLine() {
+  return std::string(kProgramName) + " " + kProgramVersion;
+}
+
+// --help and --version answer without touching any file or the screen.
+std::optional<int> AnswerInformationRequest(
+    const std::vector<std::string>& arguments, Console& console) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--help") {
+      for (std::string_view line : kUsage) WriteLine(console, line);
+      return 0;
+    }
+    if (argument == "--version") {
+      WriteLine(console, VersionLine());
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+void ShowBanner(Console& console) {
+  console.ClearScreen();
+  console.SetAttribute(kNormalAttribute);
+  WriteLine(console, VersionLine() + "  call accounting for BinkleyTerm");
+  WriteLine(console, std::string("Compiled : ") + VAMO_BUILD_STAMP);
+}
+
+}  // namespace
+
+MaybeRunEnd PrepareRun(Os& os, RunState& state) {
+  state.mailerDirectory = FindMailerDirectory(os.environment);
+  if (auto end = ReadTariffSettings(os, state.mailerDirectory, state.tariff))
+    return end;
+  if (auto end = ReadMailerConfig(os, state.mailerDirectory, state.arguments,
+                                  state.mailer))
+    return end;
+  if (HasWord(state.arguments, "/EE")) {
+    state.mailer.taskText.clear();
+    state.mailer.taskNumber = 0;
+  }
+  state.historyNames = HistoryFileNames(state.mailer.taskText);
+
+  // ---- Step 9: open the nodelist here (nodelist developer). ----
+
+  state.today = os.clock.Now();
+  state.todayPacked =
+      PackDateTime(state.today.year, state.today.month, state.today.day,
+                   state.today.hour, state.today.minute, state.today.second);
+  state.selection = ReadRunSelection(state.arguments);
+  return std::nullopt;
+}
+
+namespace {
+
+// The selected actions, always in this order.
+MaybeRunEnd RunActions([[maybe_unused]] Os& os, [[maybe_unused]] RunState& state) {
+  // ---- Step 12: unless state.selection.skipScan, scan the status log. ----
+  // ---- Step 13: unless state.selection.noViewer, run the history viewer. ----
+  // ---- Step 14: if state.selection.summaryReport, write SUMMARY.REP. ----
+  // ---- Step 15: if state.selection.trafficReport, write the traffic report. ----
+  // ---- Step 16: if state.selection.bulletins, write the bulletins. ----
+  // ---- Step 17: if state.selection.mailerStatistics, update BINKLEY.SCD. ----
+  return std::nullopt;
+}
+
+void ShowClosingLine(Console& console) {
+  console.ShowCursor();
+  console.SetAttribute(kClosingAttribute);
+  WriteLine(console, "Thanx using VAMO for OS/2....");
+  console.SetAttribute(kNormalAttribute);
+}
+
+}  // namespace
+
+std::string FindMailerDirectory(Environment& environment) {
+  const std::optional<std::string> variable = environment.Variable("BINKLEY");
+  if (!variable || variable->empty()) return environment.CurrentDirectory();
+  std::string directory = *variable;
+  // One trailing separator goes; "/" alone is the root directory, "".
+  if (directory.back() == '\\' || directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
+int RunVamop(const std::vector<std::string>& arguments, Os& os) {
+  if (const auto code = AnswerInformationRequest(arguments, os.console)) return *code;
+  ShowBanner(os.console);
+  RunState state;
+  state.arguments = arguments;
+  if (const auto end = PrepareRun(os, state)) return end->exitCode;
+  if (const auto end = RunActions(os, state)) return end->exitCode;
+  ShowClosingLine(os.console);
+  return 0;
+}
+
+}  // namespace vamo

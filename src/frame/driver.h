@@ -1,0 +1,48 @@
+#pragma once
+// The run of vamop from start to exit: banner, mailer directory, settings,
+// mailer configuration, command words, then the selected actions in their
+// fixed order, and the closing line.
+
+#include <string>
+#include <vector>
+
+#include "frame/mailer_config.h"
+#include "frame/run_end.h"
+#include "frame/run_selection.h"
+#include "frame/tariff_settings.h"
+#include "history/history_files.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/os.h"
+
+namespace vamo {
+
+inline constexpr char kProgramName[] = "VAMO";
+inline constexpr char kProgramVersion[] = "3.0";
+
+// Everything a step of the run needs; settled before the actions run and
+// unchanged by them.
+struct RunState {
+  std::string mailerDirectory;
+  TariffSettings tariff;
+  MailerConfig mailer;
+  HistoryNames historyNames;
+  LocalDateTime today;
+  PackedDateTime todayPacked = 0;
+  RunSelection selection;
+  std::vector<std::string> arguments;
+};
+
+// The BINKLEY variable without one trailing "\" or "/", or else the current
+// directory; never ends in a separator (the root directory is "").
+std::string FindMailerDirectory(Environment& environment);
+
+// Settles everything the actions read, from the mailer directory to the
+// command words; state.arguments must be set. Ends the run when VAMO.CFG or
+// the mailer configuration is missing.
+MaybeRunEnd PrepareRun(Os& os, RunState& state);
+
+// One whole run; arguments without the program name. Returns the exit code.
+int RunVamop(const std::vector<std::string>& arguments, Os& os);
+
+}  // namespace vamo

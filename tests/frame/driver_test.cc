@@ -1,0 +1,238 @@
+#include "frame/driver.h"
+
+#include <gtest/gtest.h>
+
+#include "history/packed_date_time.h"
+#include "support/fake_os.h"
+
+namespace vamo {
+namespace {
+
+using testing::FakeOs;
+
+constexpr char kClosing[] = "Thanx using VAMO for OS/2....";
+
+class DriverTest : public ::testing::Test {
+ protected:
+  DriverTest() {
+    fake_.environment.variables["BINKLEY"] = "/bink";
+    fake_.files.Put("/bink/VAMO.CFG", "UNITCHARGE 23\n");
+    fake_.files.Put("/bink/BINKLEY.CFG",
+                    "NODELIST /bink/nodelist/\nSTATUSLOG /bink/binkley.log\n"
+                    "ADDRESS 2:240/100\nTASKNUMBER 2\n");
+    fake_.clock.now = {1993, 9, 8, 3, 22, 40, 17, 55};
+  }
+
+  int Run(const std::vector<std::string>& arguments) {
+    return RunVamop(arguments, fake_.os);
+  }
+
+  RunState Prepare(const std::vector<std::string>& arguments) {
+    RunState state;
+    state.arguments = arguments;
+    EXPECT_EQ(PrepareRun(fake_.os, state), std::nullopt);
+    return state;
+  }
+
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : fake_.console.text) {
+      if (c == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else {
+        line += c;
+      }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+  }
+
+  FakeOs fake_;
+};
+
+TEST_F(DriverTest, GoodRunShowsBannerAndClosingLine) {
+  EXPECT_EQ(Run({"VIEW", "PACK"}), 0);
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 3u) << fake_.console.text;
+  EXPECT_NE(lines[0].find("VAMO"), std::string::npos);
+  EXPECT_NE(lines[0].find("3.0"), std::string::npos);
+  EXPECT_EQ(lines[1].rfind("Compiled : ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2], kClosing);
+}
+
+TEST_F(DriverTest, BuildStampLooksLikeDayMonthYearHourMinute) {
+  Run({"VIEW", "PACK"});
+  const std::string stamp = Lines()[1].substr(std::string("Compiled : ").size());
+  ASSERT_EQ(stamp.size(), 14u) << stamp;
+  for (std::size_t i = 0; i < stamp.size(); ++i) {
+    const char expected = i == 2 || i == 5 ? '/' : i == 8 ? ' ' : i == 11 ? ':' : '#';
+    if (expected == '#')
+      EXPECT_TRUE(stamp[i] >= '0' && stamp[i] <= '9') << stamp;
+    else
+      EXPECT_EQ(stamp[i], expected) << stamp;
+  }
+}
+
+TEST_F(DriverTest, ScreenIsClearedFirstAndClosingLineIsYellowThenGrey) {
+  Run({"VIEW", "PACK"});
+  const std::string& events = fake_.console.events;
+  EXPECT_EQ(events.rfind("<CLS><A:7>VAMO", 0), 0u) << events;
+  const std::string ending =
+      std::string("<CURSOR><A:14>") + kClosing + "\n<A:7>";
+  ASSERT_GE(events.size(), ending.size());
+  EXPECT_EQ(events.substr(events.size() - ending.size()), ending) << events;
+}
+
+TEST_F(DriverTest, MissingTariffSettingsEndsBeforeAnythingElse) {
+  fake_.files.Delete("/bink/VAMO.CFG");
+  EXPECT_EQ(Run({}), 1);
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "Can't find VAMO.CFG in /bink");
+  EXPECT_EQ(fake_.console.events.find("<CURSOR>"), std::string::npos);
+}
+
+TEST_F(DriverTest, MissingMailerConfigurationEndsWithCodeOne) {
+  struct Case { std::vector<std::string> arguments; const char* message; };
+  const Case cases[] = {
+      {{"VIEW", "PACK"}, "Can't find BINKLEY.CFG in /bink"},
+      {{"/cmissing.cfg"}, "Can't find MISSING.CFG in /bink"},
+  };
+  for (const Case& c : cases) {
+    fake_.files.Delete("/bink/BINKLEY.CFG");
+    fake_.console.text.clear();
+    EXPECT_EQ(Run(c.arguments), 1) << c.message;
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 3u) << fake_.console.text;
+    EXPECT_EQ(lines[2], c.message);
+  }
+}
+
+TEST_F(DriverTest, NoArgumentsScanAndView) {
+  const RunState state = Prepare({});
+  EXPECT_FALSE(state.selection.skipScan);
+  EXPECT_FALSE(state.selection.noViewer);
+  EXPECT_FALSE(state.selection.summaryReport || state.selection.trafficReport ||
+               state.selection.bulletins || state.selection.mailerStatistics);
+  EXPECT_EQ(Run({}), 0);
+}
+
+TEST_F(DriverTest, CommandWordsReachTheSelection) {
+  EXPECT_TRUE(Prepare({"VIEW", "PACK"}).selection.skipScan);
+  EXPECT_TRUE(Prepare({"VIEW", "PACK"}).selection.noViewer);
+  EXPECT_TRUE(Prepare({"report"}).selection.trafficReport);
+  EXPECT_FALSE(Prepare({"REPORTS"}).selection.trafficReport);
+  EXPECT_FALSE(Prepare({"/REPORT"}).selection.noViewer);
+}
+
+TEST_F(DriverTest, SettingsAndMailerValuesAreRead) {
+  const RunState state = Prepare({});
+  EXPECT_EQ(state.tariff.unitCharge, 23);
+  EXPECT_EQ(state.mailer.statusLogPath, "/BINK/BINKLEY.LOG");
+  EXPECT_EQ(state.mailer.ownZone, 2);
+  EXPECT_EQ(state.arguments, std::vector<std::string>{});
+}
+
+TEST_F(DriverTest, TodayIsTakenOnceAndPacked) {
+  const RunState state = Prepare({});
+  EXPECT_EQ(state.today.year, 1993);
+  EXPECT_EQ(state.today.hundredths, 55);
+  EXPECT_EQ(state.todayPacked, PackDateTime(1993, 9, 8, 22, 40, 17));
+}
+
+TEST_F(DriverTest, SlashEEDropsTheTaskNumber) {
+  const RunState withTask = Prepare({});
+  EXPECT_EQ(withTask.mailer.taskText, "2");
+  EXPECT_EQ(withTask.mailer.taskNumber, 2);
+  EXPECT_EQ(withTask.historyNames.inbound, HistoryFileNames("2").inbound);
+  EXPECT_NE(withTask.historyNames.inbound, "SAVEIN.HIS");
+
+  for (const char* argument : {"/EE", "/ee"}) {
+    const RunState state = Prepare({"VIEW", argument});
+    EXPECT_EQ(state.mailer.taskText, "") << argument;
+    EXPECT_EQ(state.mailer.taskNumber, 0) << argument;
+    EXPECT_EQ(state.historyNames.inbound, "SAVEIN.HIS") << argument;
+    EXPECT_EQ(state.historyNames.outbound, "SAVEOUT.HIS") << argument;
+    EXPECT_EQ(state.historyNames.days, "TRANSFER.HIS") << argument;
+  }
+  EXPECT_EQ(Prepare({"/EEE"}).mailer.taskNumber, 2);
+}
+
+TEST_F(DriverTest, MailerDirectoryFromBinkley) {
+  struct Case { std::optional<std::string> binkley; const char* current; const char* expected; };
+  const Case cases[] = {
+      {"/bink", "/home", "/bink"},
+      {"/bink/", "/home", "/bink"},
+      {"C:\\BINK\\", "/home", "C:\\BINK"},
+      {"C:\\BINK", "/home", "C:\\BINK"},
+      {"/bink//", "/home", "/bink/"},  // only one separator goes
+      {"/", "/home", ""},              // the root directory
+      {std::nullopt, "/home/sysop/bink", "/home/sysop/bink"},
+      {"", "/home/sysop/bink", "/home/sysop/bink"},
+      {std::nullopt, "", ""},          // current directory is the root
+  };
+  for (const Case& c : cases) {
+    testing::FakeEnvironment environment;
+    if (c.binkley) environment.variables["BINKLEY"] = *c.binkley;
+    environment.currentDirectory = c.current;
+    EXPECT_EQ(FindMailerDirectory(environment), c.expected)
+        << (c.binkley ? *c.binkley : "(unset)");
+  }
+}
+
+TEST_F(DriverTest, TrailingSeparatorMakesNoDifference) {
+  for (const char* binkley : {"/bink", "/bink/", "\\bink\\"}) {
+    fake_.environment.variables["BINKLEY"] = binkley;
+    const RunState state = Prepare({});
+    EXPECT_EQ(state.tariff.unitCharge, 23) << binkley;
+  }
+}
+
+TEST_F(DriverTest, UnsetBinkleyInTheRootDirectoryReadsFromTheRoot) {
+  fake_.environment.variables.clear();
+  fake_.environment.currentDirectory = "";
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_EQ(Lines().back(), "Can't find VAMO.CFG in ");
+
+  fake_.files.Put("/VAMO.CFG", "UNITCHARGE 7\n");
+  fake_.files.Put("/BINKLEY.CFG", "");
+  const RunState state = Prepare({});
+  EXPECT_EQ(state.mailerDirectory, "");
+  EXPECT_EQ(state.tariff.unitCharge, 7);
+}
+
+TEST_F(DriverTest, HelpAndVersionTouchNothing) {
+  fake_.files.files.clear();  // no file at all: a normal run would fail
+  struct Case { std::vector<std::string> arguments; const char* mustContain; };
+  const Case cases[] = {
+      {{"--help"}, "BINKLEY"},
+      {{"VIEW", "--help"}, "REPORT"},
+      {{"--version"}, "3.0"},
+  };
+  for (const Case& c : cases) {
+    fake_.console = {};
+    EXPECT_EQ(Run(c.arguments), 0) << c.arguments.back();
+    EXPECT_NE(fake_.console.text.find(c.mustContain), std::string::npos)
+        << fake_.console.text;
+    EXPECT_EQ(fake_.console.events.find("<CLS>"), std::string::npos);
+    EXPECT_EQ(fake_.console.text.find(kClosing), std::string::npos);
+  }
+  EXPECT_TRUE(fake_.files.files.empty());
+}
+
+TEST_F(DriverTest, HelpNamesEveryCommandWordAndOption) {
+  Run({"--help"});
+  for (const char* word : {"VIEW", "PACK", "REPORT", "SUMMARY", "BULLETIN", "GLANCE",
+                           "/C", "/EE", "--version", "BINKLEY"})
+    EXPECT_NE(fake_.console.text.find(word), std::string::npos) << word;
+}
+
+TEST_F(DriverTest, UnknownArgumentsAreIgnored) {
+  EXPECT_EQ(Run({"VIEW", "PACK", "--nonsense", "-x", "", "hello"}), 0);
+  EXPECT_EQ(Lines().back(), kClosing);
+}
+
+}  // namespace
+}  // namespace vamo

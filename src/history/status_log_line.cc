@@ -1,0 +1,111 @@
+#include "history/status_log_line.h"
+
+#include <algorithm>
+#include <array>
+
+#include "frame/line_rules.h"
+#include "history/packed_date_time.h"
+
+namespace vamo {
+namespace {
+
+// Columns first..last (1-based, inclusive) of line, as far as it reaches.
+std::string_view Columns(std::string_view line, std::size_t first,
+                         std::size_t last) {
+  if (first > line.size() || last < first) return {};
+  return line.substr(first - 1, std::min(last, line.size()) - first + 1);
+}
+
+int FieldNumber(std::string_view text) { return TextToInt(text); }
+
+constexpr std::array<std::string_view, 12> kMonths = {
+    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+constexpr std::size_t kMessageColumn = 24;
+
+}  // namespace
+
+int MonthNumber(std::string_view abbreviation) {
+  for (std::size_t i = 0; i < kMonths.size(); ++i)
+    if (abbreviation == kMonths[i]) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+LogStamp ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
+                      int todayMonth, int todayDay) {
+  LogStamp stamp;
+  stamp.day = FieldNumber(Columns(line, 3, 4));
+  const int month = MonthNumber(Columns(line, 6, 8));
+  stamp.month = month != 0 ? month : monthInForce;
+  stamp.hour = FieldNumber(Columns(line, 10, 11));
+  stamp.minute = FieldNumber(Columns(line, 13, 14));
+  stamp.second = FieldNumber(Columns(line, 16, 17));
+  const bool afterToday =
+      stamp.month > todayMonth || (stamp.month == todayMonth && stamp.day > todayDay);
+  stamp.year = afterToday ? todayYear - 1 : todayYear;
+  stamp.packed = PackDateTime(stamp.year, stamp.month, stamp.day, stamp.hour,
+                              stamp.minute, stamp.second);
+  return stamp;
+}
+
+double TimeOfDay(const LogStamp& stamp) {
+  return stamp.hour + stamp.minute / 60.0 + stamp.second / 3600.0;
+}
+
+std::string_view LogMessage(std::string_view line) {
+  if (line.size() < kMessageColumn) return {};
+  return line.substr(kMessageColumn - 1);
+}
+
+bool MessageBeginsWith(std::string_view line, std::string_view text) {
+  return LogMessage(line).starts_with(text);
+}
+
+bool IsInboundCallStart(std::string_view line) {
+  return (MessageBeginsWith(line, "Ring") && line.size() == 27) ||
+         MessageBeginsWith(line, "Incoming ");
+}
+
+bool IsCallEnd(std::string_view line) {
+  return !line.empty() && line[0] == '*' && MessageBeginsWith(line, "End of");
+}
+
+std::string RemoteAddressText(std::string_view line) {
+  // Positions below are 1-based, 0 meaning "not found", as the rules count.
+  const auto position = [](std::string_view text) -> std::size_t {
+    const std::size_t found = text.find(" (");
+    return found == std::string_view::npos ? 0 : found + 1;
+  };
+  std::string_view rest = line;
+  rest.remove_prefix(position(rest));
+  rest.remove_prefix(std::min(rest.size(), position(rest) + 1));
+  const std::size_t at = rest.find('@');
+  if (at != std::string_view::npos) {
+    rest = rest.substr(0, at);
+  } else if (!rest.empty()) {
+    rest.remove_suffix(1);
+  }
+  if (Columns(rest, 18, 21) == "BINK") return "unknown";
+  return std::string(rest);
+}
+
+bool IsTransferLine(std::string_view line) {
+  return line.find(" bytes)") != std::string_view::npos;
+}
+
+TransferFigures ReadTransferFigures(std::string_view line) {
+  TransferFigures figures;
+  const std::size_t open = line.find(" (");
+  if (open == std::string_view::npos) return figures;
+  // The rate stands from column 29 up to the column before " (".
+  figures.cps = TextToInt(Columns(line, 29, open));
+  const std::size_t first = open + 2;
+  const std::size_t close = line.find(" bytes)");
+  if (close == std::string_view::npos || close < first) return figures;
+  const std::string_view size = line.substr(first, std::min<std::size_t>(close - first, 10));
+  figures.bytes = ParseInt32(size).value_or(0);
+  return figures;
+}
+
+}  // namespace vamo

@@ -1,0 +1,297 @@
+#include "history/status_log_scanner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "history/history_files.h"
+#include "history/packed_date_time.h"
+#include "history/status_log_line.h"
+
+namespace vamo {
+namespace {
+
+constexpr std::size_t kMaxLineLength = 255;
+
+enum class Direction { kOutbound, kInbound };
+
+// What is known of the call in progress. It is not cleared when a call ends:
+// what the next call does not set again stays from the one before.
+struct CallContext {
+  Direction direction = Direction::kOutbound;
+  double startTime = 0;  // hours since midnight, set by "Connect"
+  std::string addressText;
+  std::int32_t bytesReceived = 0;
+  std::int32_t bytesSent = 0;
+  std::uint16_t highCps = 0;
+  std::uint8_t filesReceived = 0;
+  std::uint8_t filesSent = 0;
+};
+
+// The counters of the history wrap around; the sums are done unsigned so
+// that wrapping is defined.
+std::int16_t PlusOne(std::int16_t value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value) + 1u);
+}
+
+std::int32_t Plus(std::int32_t value, std::int32_t amount) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) +
+                                   static_cast<std::uint32_t>(amount));
+}
+
+// Whole seconds from start to end, over midnight when end is the smaller,
+// rounded half up and kept to 16 bits.
+std::uint16_t CallSeconds(double startHours, double endHours) {
+  double hours = endHours - startHours;
+  if (hours < 0) hours += 24;
+  const auto seconds = static_cast<std::int64_t>(std::floor(hours * 3600 + 0.5));
+  return static_cast<std::uint16_t>(static_cast<std::uint64_t>(seconds));
+}
+
+class LogScan {
+ public:
+  LogScan(Os& os, const ScanSettings& settings, const PriceCall& price,
+          LineReader& log, PackedDateTime resumeMark, CallFile& outbound,
+          CallFile* inbound)
+      : os_(os),
+        settings_(settings),
+        price_(price),
+        log_(log),
+        resumeMark_(resumeMark),
+        outbound_(outbound),
+        inbound_(inbound) {
+    line_.reserve(kMaxLineLength + 1);
+    spare_[0].reserve(kMaxLineLength + 1);
+    spare_[1].reserve(kMaxLineLength + 1);
+    context_.addressText.reserve(kMaxLineLength + 1);
+  }
+
+  void ReadAll() {
+    while (!atEnd_ && ReadLine(line_)) HandleLine(line_);
+  }
+
+  bool sawStamp() const { return sawStamp_; }
+
+  // Where the next scan goes on: the stamp of the last line read, or of a
+  // later line read along with it, so the next scan does not take it again.
+  PackedDateTime NextResumeMark() const {
+    return std::max(current_.packed, followingStamp_);
+  }
+
+  // The totals gathered since the last day change belong to the day of the
+  // last line read, whichever day that is.
+  void FlushLastDay() { FlushDayTotals(DayKey(current_.packed)); }
+
+ private:
+  // A line the mailer may still be writing (no line end yet) is left for
+  // the next scan, and so is everything after it.
+  bool ReadLine(std::string& line) {
+    if (log_.ReadLine(line, kMaxLineLength) == LineStatus::kLine) return true;
+    atEnd_ = true;
+    return false;
+  }
+
+  // Reads a line that a step takes along with its own line; its stamp counts
+  // only for the resume mark.
+  bool ReadFollowingLine(std::string& line) {
+    if (!ReadLine(line)) return false;
+    if (line.size() > 2) followingStamp_ = ReadStamp(line).packed;
+    return true;
+  }
+
+  LogStamp ReadStamp(std::string_view line) const {
+    const LocalDateTime& today = settings_.today;
+    return ReadLogStamp(line, sawStamp_ ? current_.month : today.month,
+                        today.year, today.month, today.day);
+  }
+
+  void HandleLine(std::string& line) {
+    if (line.size() <= 2) return;
+    const LogStamp stamp = ReadStamp(line);
+    previous_ = sawStamp_ ? current_ : stamp;
+    current_ = stamp;
+    sawStamp_ = true;
+    if (current_.packed <= resumeMark_) return;
+
+    if (previous_.day != current_.day) FlushDayTotals(DayKey(previous_.packed));
+    if (IsInboundCallStart(line)) StartCall(Direction::kInbound);
+    if (MessageBeginsWith(line, "Connect")) {
+      Connect();
+      return;
+    }
+    if (IsCallEnd(line)) EndCall();
+    if (MessageBeginsWith(line, "Dialing")) StartCall(Direction::kOutbound);
+    Transfers(line);
+  }
+
+  void StartCall(Direction direction) {
+    context_.direction = direction;
+    context_.bytesReceived = 0;
+    context_.bytesSent = 0;
+    context_.highCps = 0;
+    context_.filesReceived = 0;
+    context_.filesSent = 0;
+  }
+
+  // "Connect" is followed by the remote system's line, possibly behind one
+  // line of session chatter; a "Ring" or "Spawning" there means no mail
+  // session follows.
+  void Connect() {
+    totals_.connects = PlusOne(totals_.connects);
+    context_.startTime = TimeOfDay(current_);
+    std::string& lineA = spare_[0];
+    if (!ReadFollowingLine(lineA)) return;
+    if (MessageBeginsWith(lineA, "Ring")) return;
+    if (MessageBeginsWith(lineA, "Spawning")) {
+      totals_.humanCallers = PlusOne(totals_.humanCallers);
+      return;
+    }
+    const std::string* remote = &lineA;
+    if (MessageBeginsWith(lineA, "Intro:") || MessageBeginsWith(lineA, "CRC") ||
+        MessageBeginsWith(lineA, "Modem ") || MessageBeginsWith(lineA, "Timeout")) {
+      std::string& lineB = spare_[1];
+      if (!ReadFollowingLine(lineB)) return;
+      remote = &lineB;
+    }
+    context_.addressText = RemoteAddressText(*remote);
+  }
+
+  void EndCall() {
+    CallRecord record;
+    record.endTime = current_.packed;
+    record.seconds = CallSeconds(context_.startTime, TimeOfDay(current_));
+    const NodeAddress address = ParseAddress(context_.addressText);
+    record.zone = static_cast<std::int16_t>(address.zone);
+    record.net = static_cast<std::int16_t>(address.net);
+    record.node = static_cast<std::int16_t>(address.node);
+    record.point = static_cast<std::int16_t>(address.point);
+    record.bytesReceived = context_.bytesReceived;
+    record.bytesSent = context_.bytesSent;
+    totals_.bytesReceived = Plus(totals_.bytesReceived, context_.bytesReceived);
+    totals_.bytesSent = Plus(totals_.bytesSent, context_.bytesSent);
+    record.cost = price_(record.seconds, address, current_.day, current_.month,
+                         current_.year, current_.hour);
+    record.highCps = context_.highCps;
+    record.filesReceived = context_.filesReceived;
+    record.filesSent = context_.filesSent;
+    record.task = static_cast<std::uint8_t>(
+        static_cast<std::uint32_t>(settings_.taskNumber) & 0xFFu);
+    if (context_.direction == Direction::kInbound) {
+      if (inbound_ != nullptr) inbound_->Append(record);
+      totals_.inboundCalls = PlusOne(totals_.inboundCalls);
+    } else {
+      outbound_.Append(record);
+      totals_.outboundCalls = PlusOne(totals_.outboundCalls);
+    }
+  }
+
+  // A transfer line gives the rate and the size of one file; the line after
+  // it tells the direction. That line may also end the call and be a
+  // transfer line itself, so this goes on line by line.
+  void Transfers(const std::string& line) {
+    const std::string* transfer = &line;
+    while (IsTransferLine(*transfer)) {
+      const TransferFigures figures = ReadTransferFigures(*transfer);
+      if (figures.cps > context_.highCps) context_.highCps = figures.cps;
+      const std::string* target = transfer;
+      if (figures.bytes > 0) {
+        std::string& lineC = transfer == &spare_[0] ? spare_[1] : spare_[0];
+        if (!ReadFollowingLine(lineC)) return;
+        target = &lineC;
+      }
+      if (IsCallEnd(*target)) {
+        // The transfer line itself has already ended its call; ending it
+        // again would go round without end.
+        if (target == transfer) return;
+        EndCall();
+        if (MessageBeginsWith(*target, "Dialing")) StartCall(Direction::kOutbound);
+        transfer = target;
+        continue;
+      }
+      if (MessageBeginsWith(*target, "Received")) {
+        context_.bytesReceived = Plus(context_.bytesReceived, figures.bytes);
+        ++context_.filesReceived;
+        totals_.filesReceived = PlusOne(totals_.filesReceived);
+      } else if (MessageBeginsWith(*target, "Sent")) {
+        context_.bytesSent = Plus(context_.bytesSent, figures.bytes);
+        ++context_.filesSent;
+        totals_.filesSent = PlusOne(totals_.filesSent);
+      }
+      return;
+    }
+  }
+
+  void FlushDayTotals(PackedDateTime day) {
+    const std::int64_t activity = std::int64_t{totals_.connects} +
+                                  totals_.bytesReceived + totals_.bytesSent;
+    if (activity <= 0) return;
+    totals_.day = day;
+    AddDayTotals(os_.files, settings_.dayPath, totals_);
+    totals_ = DayRecord{};
+  }
+
+  Os& os_;
+  const ScanSettings& settings_;
+  const PriceCall& price_;
+  LineReader& log_;
+  const PackedDateTime resumeMark_;
+  CallFile& outbound_;
+  CallFile* inbound_;
+
+  std::string line_;
+  std::string spare_[2];  // lines read along with line_: A and B, or C
+  bool atEnd_ = false;
+  bool sawStamp_ = false;
+  LogStamp current_;
+  LogStamp previous_;
+  PackedDateTime followingStamp_ = 0;
+  CallContext context_;
+  DayRecord totals_;
+};
+
+}  // namespace
+
+MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
+                          const PriceCall& price) {
+  std::optional<CallFile> outbound = OpenCallFile(os.files, settings.outboundPath);
+  std::optional<PackedDateTime> resumeMark;
+  if (outbound) {
+    resumeMark = outbound->created() ? std::optional<PackedDateTime>(0)
+                                     : outbound->Stamp();
+  }
+  std::optional<CallFile> inbound = OpenCallFile(os.files, settings.inboundPath);
+
+  std::unique_ptr<LineReader> log = os.files.OpenText(settings.statusLogPath);
+  if (!log) {
+    WriteLine(os.console, "Can't find/open " + settings.statusLogPath);
+    // A call file made just now carries the time of its making; the next
+    // scan must still read the whole log.
+    if (outbound && outbound->created()) outbound->SetStamp(0);
+    return RunEnd{0};
+  }
+  // Without the resume mark every call of the log would be taken a second
+  // time; better to take none now and all of them on a later run.
+  if (!resumeMark) return std::nullopt;
+
+  LogScan scan(os, settings, price, *log, *resumeMark, *outbound,
+               inbound ? &*inbound : nullptr);
+  scan.ReadAll();
+  log.reset();
+
+  if (scan.sawStamp()) {
+    const PackedDateTime mark = scan.NextResumeMark();
+    outbound->SetStamp(mark);
+    if (inbound) inbound->SetStamp(mark);
+  } else if (outbound->created()) {
+    outbound->SetStamp(*resumeMark);
+  }
+  const bool inboundEmpty = inbound && inbound->recordCount() == 0;
+  outbound.reset();
+  inbound.reset();
+  if (inboundEmpty) os.files.Delete(settings.inboundPath);
+
+  scan.FlushLastDay();
+  return std::nullopt;
+}
+
+}  // namespace vamo

@@ -1,0 +1,40 @@
+#pragma once
+// Turns the new lines of the mailer's status log into call records and day
+// totals. Every finished call goes to the inbound or outbound call file with
+// its cost; the day totals go to the day file. The last-write stamp of the
+// outbound call file marks how far the log has been read, so a scan that
+// runs again (daily from cron, say) takes only what is new.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "frame/node_address.h"
+#include "frame/run_end.h"
+#include "platform/clock.h"
+#include "platform/os.h"
+
+namespace vamo {
+
+// Telephone cost of a call in hundredths, priced by the date and hour at
+// which it ended.
+using PriceCall = std::function<std::uint16_t(
+    std::uint16_t seconds, const NodeAddress& address, int day, int month,
+    int year, int hour)>;
+
+struct ScanSettings {
+  std::string inboundPath;   // call file of inbound calls
+  std::string outboundPath;  // call file of outbound calls; holds the resume mark
+  std::string dayPath;       // day totals
+  std::string statusLogPath;
+  std::int32_t taskNumber = 0;  // its low 8 bits go into every record
+  LocalDateTime today;          // the log's stamps have no year; today gives it
+  PackedDateTime todayPacked = 0;
+};
+
+// Reads the status log from the resume mark on. Ends the run (exit code 0)
+// with "Can't find/open " and the path when the log cannot be opened.
+MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
+                          const PriceCall& price);
+
+}  // namespace vamo

@@ -1,0 +1,153 @@
+#include "history/status_log_line.h"
+
+#include <gtest/gtest.h>
+
+#include "history/packed_date_time.h"
+
+namespace vamo {
+namespace {
+
+// Today is 15 Dec 1993 unless a row says otherwise.
+LogStamp Stamp(std::string_view line, int monthInForce = 12) {
+  return ReadLogStamp(line, monthInForce, 1993, 12, 15);
+}
+
+TEST(LogStampTest, ReadsTheFixedColumns) {
+  const LogStamp s = Stamp("+ 15 Dec 14:35:47 BINK Connect 9600");
+  EXPECT_EQ(s.day, 15);
+  EXPECT_EQ(s.month, 12);
+  EXPECT_EQ(s.year, 1993);
+  EXPECT_EQ(s.hour, 14);
+  EXPECT_EQ(s.minute, 35);
+  EXPECT_EQ(s.second, 47);  // the odd second stays for the time of day
+  EXPECT_EQ(s.packed, PackDateTime(1993, 12, 15, 14, 35, 46));
+  EXPECT_DOUBLE_EQ(TimeOfDay(s), 14 + 35 / 60.0 + 47 / 3600.0);
+}
+
+TEST(LogStampTest, YearIsTodaysUnlessTheDateLiesAfterToday) {
+  struct Case {
+    std::string_view line;
+    int todayMonth, todayDay;
+    int year;
+  } cases[] = {
+      {"  15 Dec 10:00:00 BINK x", 12, 15, 1993},  // today
+      {"  14 Dec 10:00:00 BINK x", 12, 15, 1993},  // yesterday
+      {"  16 Dec 10:00:00 BINK x", 12, 15, 1992},  // tomorrow: last year's
+      {"  31 Dec 23:59:58 BINK x", 1, 2, 1992},    // over New Year
+      {"  02 Jan 00:00:00 BINK x", 1, 2, 1993},
+      {"  01 Feb 00:00:00 BINK x", 1, 2, 1992},
+  };
+  for (const Case& c : cases) {
+    const LogStamp s = ReadLogStamp(c.line, 12, 1993, c.todayMonth, c.todayDay);
+    EXPECT_EQ(s.year, c.year) << c.line;
+    EXPECT_EQ(UnpackDateTime(s.packed).year, c.year) << c.line;
+  }
+}
+
+TEST(LogStampTest, UnknownMonthKeepsTheMonthInForceAndBadNumbersAreZero) {
+  struct Case {
+    std::string_view line;
+    int month, day, hour, minute, second;
+  } cases[] = {
+      {"  15 dec 14:35:47 BINK x", 7, 15, 14, 35, 47},  // case matters
+      {"  15 Foo 14:35:47 BINK x", 7, 15, 14, 35, 47},
+      {"  xx Mar ab:35:4", 3, 0, 0, 35, 4},  // cut short: "4"
+      {"  05 Jan", 1, 5, 0, 0, 0},
+      {"abc", 7, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const LogStamp s = ReadLogStamp(c.line, 7, 1993, 12, 31);
+    EXPECT_EQ(s.month, c.month) << c.line;
+    EXPECT_EQ(s.day, c.day) << c.line;
+    EXPECT_EQ(s.hour, c.hour) << c.line;
+    EXPECT_EQ(s.minute, c.minute) << c.line;
+    EXPECT_EQ(s.second, c.second) << c.line;
+  }
+}
+
+TEST(LogMessageTest, CallStartsAndEnds) {
+  struct Case {
+    std::string_view line;
+    bool inboundStart, callEnd;
+  } cases[] = {
+      {"# 14 Dec 13:02:11 BINK Ring", true, false},  // exactly 27 characters
+      {"# 14 Dec 13:02:11 BINK Ring ", false, false},
+      {"# 14 Dec 13:02:11 BINK Ringing", false, false},
+      {"# 14 Dec 13:02:11 BINK Rin", false, false},
+      {"  14 Dec 13:02:11 BINK Incoming call", true, false},
+      {"  14 Dec 13:02:11 BINK Incoming", false, false},
+      {"  14 Dec 13:02:11 BINK incoming call", false, false},
+      {"* 14 Dec 13:02:11 BINK End of connection attempt", false, true},
+      {"* 14 Dec 13:02:11 BINK End of", false, true},
+      {"+ 14 Dec 13:02:11 BINK End of connection attempt", false, false},
+      {"* 14 Dec 13:02:11 BINK  End of connection attempt", false, false},
+      {"* 14 Dec 13:02:11 BINK end of connection attempt", false, false},
+      {"*", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsInboundCallStart(c.line), c.inboundStart) << c.line;
+    EXPECT_EQ(IsCallEnd(c.line), c.callEnd) << c.line;
+  }
+}
+
+TEST(LogMessageTest, MessageStartsAtColumn24) {
+  EXPECT_EQ(LogMessage("+ 15 Dec 14:35:47 BINK Connect 9600"), "Connect 9600");
+  EXPECT_EQ(LogMessage("+ 15 Dec 14:35:47 BINK "), "");
+  EXPECT_EQ(LogMessage("+ 15 Dec 14:35:47 BINK"), "");
+  EXPECT_TRUE(MessageBeginsWith("+ 15 Dec 14:35:47 BINK Connect 9600", "Connect"));
+  EXPECT_FALSE(MessageBeginsWith("+ 15 Dec 14:35:47 BINK  Connect 9600", "Connect"));
+}
+
+TEST(RemoteAddressTextTest, AddressForms) {
+  struct Case {
+    std::string_view line;
+    std::string_view address;
+  } cases[] = {
+      {": 15 Dec 14:35:50 BINK Fido Central (2:240/5)", "2:240/5"},
+      {": 15 Dec 14:35:50 BINK Fido Central (2:240/5@fidonet)", "2:240/5"},
+      {": 15 Dec 14:35:50 BINK Fido Central (2:240/5.7@fidonet) extra", "2:240/5.7"},
+      {": 15 Dec 14:35:50 BINK The (Big) Hub (1:2/3)", "1:2/3"},
+      {": 15 Dec 14:35:50 BINK Point Box (2:240/5.7)", "2:240/5.7"},
+      {": 15 Dec 14:35:50 BINK Unknown mailer", "unknown"},
+      {"* 15 Dec 14:35:50 BINK End of connection attempt", "unknown"},
+      // Without " (" and without "BINK" where it belongs the rules still
+      // give a text, which then reads as no address.
+      {"xyz", "y"},
+      {"", ""},
+      {" (", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RemoteAddressText(c.line), c.address) << c.line;
+}
+
+TEST(TransferFiguresTest, RateAndSize) {
+  struct Case {
+    std::string_view line;
+    bool transfer;
+    std::uint16_t cps;
+    std::int32_t bytes;
+  } cases[] = {
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (12040 bytes)", true, 1605, 12040},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (12040 bytes), 8 s", true, 1605, 12040},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (0 bytes)", true, 1605, 0},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (lots bytes)", true, 1605, 0},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (-5 bytes)", true, 1605, -5},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (2147483647 bytes)", true, 1605, 2147483647},
+      // Cut to ten characters before it is read.
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (123456789012 bytes)", true, 1605, 1234567890},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (9999999999 bytes)", true, 1605, 0},
+      {"+ 15 Dec 14:36:02 BINK CPS:  1605 (12 bytes)", true, 0, 12},  // rate not at 29
+      {"+ 15 Dec 14:36:02 BINK CPS: 70000 (12 bytes)", true, 70000 - 65536, 12},
+      {"+ 15 Dec 14:36:02 BINK (12 bytes)", true, 0, 12},
+      {"+ 15 Dec 14:36:02 BINK 12 bytes) (", true, 0, 0},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (12040 bytes", false, 1605, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsTransferLine(c.line), c.transfer) << c.line;
+    const TransferFigures f = ReadTransferFigures(c.line);
+    EXPECT_EQ(f.cps, c.cps) << c.line;
+    EXPECT_EQ(f.bytes, c.bytes) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace vamo

@@ -1,0 +1,79 @@
+#include "support/status_log_scan_harness.h"
+
+#include <span>
+
+#include "history/packed_date_time.h"
+
+namespace vamo::testing {
+namespace {
+
+template <typename Record, std::size_t Size, typename Decode>
+std::vector<Record> ReadRecords(const FakeFileSystem& files,
+                                const std::string& path, Decode decode) {
+  std::vector<Record> records;
+  if (!files.Has(path)) return records;
+  const std::vector<std::uint8_t>& bytes = files.Bytes(path);
+  for (std::size_t at = 0; at + Size <= bytes.size(); at += Size)
+    records.push_back(decode(std::span<const std::uint8_t, Size>(bytes.data() + at, Size)));
+  return records;
+}
+
+}  // namespace
+
+std::string LogLine(char mark, std::string_view stamp, std::string_view message) {
+  std::string line(1, mark);
+  line += ' ';
+  line += stamp;
+  line += " BINK ";
+  line += message;
+  return line;
+}
+
+ScanHarness::ScanHarness() {
+  settings.inboundPath = "/mail/SAVEIN.HIS";
+  settings.outboundPath = "/mail/SAVEOUT.HIS";
+  settings.dayPath = "/mail/TRANSFER.HIS";
+  settings.statusLogPath = "/mail/BINKLEY.LOG";
+  settings.today = LocalDateTime{1993, 12, 15, 3, 12, 0, 0, 0};
+  settings.todayPacked = PackDateTime(1993, 12, 15, 12, 0, 0);
+}
+
+void ScanHarness::SetLog(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  SetLogText(text);
+}
+
+void ScanHarness::SetLogText(std::string_view text) {
+  fake.files.Put(settings.statusLogPath, text);
+}
+
+MaybeRunEnd ScanHarness::Scan() {
+  const PriceCall price = [this](std::uint16_t seconds, const NodeAddress& address,
+                                 int day, int month, int year, int hour) {
+    questions.push_back({seconds, address, day, month, year, hour});
+    return Price(day, hour);
+  };
+  return ScanStatusLog(fake.os, settings, price);
+}
+
+std::vector<CallRecord> ScanHarness::Inbound() const {
+  return ReadRecords<CallRecord, kCallRecordSize>(fake.files, settings.inboundPath,
+                                                  DecodeCallRecord);
+}
+
+std::vector<CallRecord> ScanHarness::Outbound() const {
+  return ReadRecords<CallRecord, kCallRecordSize>(fake.files, settings.outboundPath,
+                                                  DecodeCallRecord);
+}
+
+std::vector<DayRecord> ScanHarness::Days() const {
+  return ReadRecords<DayRecord, kDayRecordSize>(fake.files, settings.dayPath,
+                                                DecodeDayRecord);
+}
+
+PackedDateTime ScanHarness::ResumeMark() const {
+  return fake.files.StampOf(settings.outboundPath);
+}
+
+}  // namespace vamo::testing

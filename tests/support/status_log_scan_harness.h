@@ -1,0 +1,54 @@
+#pragma once
+// A mailer directory in memory for scanning status logs in tests: the log is
+// written line by line, the scan runs with a pricer that records its calls,
+// and the history files are read back as records.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/node_address.h"
+#include "history/call_record.h"
+#include "history/day_record.h"
+#include "history/status_log_scanner.h"
+#include "support/fake_os.h"
+
+namespace vamo::testing {
+
+// One log line in the mailer's columns: mark, stamp "dd Mon hh:mm:ss",
+// "BINK", message.
+std::string LogLine(char mark, std::string_view stamp, std::string_view message);
+
+struct PriceQuestion {
+  std::uint16_t seconds;
+  NodeAddress address;
+  int day, month, year, hour;
+};
+
+class ScanHarness {
+ public:
+  // Today is 15 Dec 1993, 12:00.
+  ScanHarness();
+
+  // The whole log text; every line ends with "\n".
+  void SetLog(const std::vector<std::string>& lines);
+  void SetLogText(std::string_view text);
+  // Runs one scan.
+  MaybeRunEnd Scan();
+
+  std::vector<CallRecord> Inbound() const;
+  std::vector<CallRecord> Outbound() const;
+  std::vector<DayRecord> Days() const;
+  PackedDateTime ResumeMark() const;
+
+  FakeOs fake;
+  ScanSettings settings;
+  std::vector<PriceQuestion> questions;
+  // The pricer answers day * 100 + hour, so a record shows when it was priced.
+  static std::uint16_t Price(int day, int hour) {
+    return static_cast<std::uint16_t>(day * 100 + hour);
+  }
+};
+
+}  // namespace vamo::testing

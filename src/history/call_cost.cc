@@ -1,0 +1,108 @@
+#include "history/call_cost.h"
+
+#include "history/calendar.h"
+#include "nodelist/name_case.h"
+
+namespace vamo {
+namespace {
+
+std::uint8_t PhoneTariffZone(const TariffSettings& tariff,
+                             const std::string& phoneNumber) {
+  for (const PhonePrefixEntry& entry : tariff.phoneTable)
+    if (phoneNumber.starts_with(entry.prefix)) return entry.zone;
+  return 0;
+}
+
+void Fill(NodeSummary& summary, const NodeInfo& info) {
+  summary.phoneNumber.assign(info.phoneNumber, 0, 15);
+  summary.systemName.assign(info.systemName, 0, 25);
+  summary.sysopName.assign(info.sysopName, 0, 25);
+  summary.location.assign(info.location, 0, 20);
+  summary.baudRate = static_cast<std::uint16_t>(info.baudByte * 300u);
+}
+
+// Length of one charge unit in tenths of a second, by the date and hour at
+// which the call ended.
+std::uint16_t UnitLength(const TariffSettings& tariff, const TariffZone& zone,
+                         int day, int month, int year, int hour) {
+  if (IsHoliday(tariff, day, month)) return zone.lowUnitLength;
+  const int weekday = Weekday(day, month, year);
+  const bool cheap = weekday >= 0 && weekday < 7 && hour >= 0 && hour < 24 &&
+                     zone.cheapHours[weekday][hour] == 1;
+  return cheap ? zone.lowUnitLength : zone.highUnitLength;
+}
+
+void WarnUnplaced(CostContext& context, const NodeAddress& address, bool found) {
+  Console& console = context.console;
+  WriteLine(console, "Can't find entry in Phonetable of VAMO.CFG!");
+  WriteLine(console, "Please check for " + AddressText(address.zone, address.net,
+                                                        address.node, address.point));
+  if (!found) {
+    WriteLine(console, "System was not found in the nodelist");
+    return;
+  }
+  WriteLine(console, "Phonenumber : " + context.summary.phoneNumber);
+  WriteLine(console, "Sysop       : " + ProperCase(context.summary.sysopName));
+  WriteLine(console, "");
+}
+
+}  // namespace
+
+NodeLookup LookUpNode(Nodelist& nodelist, const TariffSettings& tariff,
+                      const NodeAddress& address, NodeSummary& summary) {
+  NodeOffsetResult result = FindNodeOffset(nodelist, address);
+  if (result.end) return {false, result.end};
+  if (result.offset == kNodeNotFound && address.point != 0) {
+    result = FindNodeOffset(nodelist, {address.zone, address.net, address.node, 0});
+    if (result.end) return {false, result.end};
+  }
+  if (result.offset == kNodeNotFound) return {};
+  const std::optional<NodeInfo> info = ReadNodeInfo(nodelist, result.offset);
+  if (!info) return {};
+  Fill(summary, *info);
+  summary.tariffZone = PhoneTariffZone(tariff, summary.phoneNumber);
+  return {true, std::nullopt};
+}
+
+bool IsHoliday(const TariffSettings& tariff, int day, int month) {
+  for (const HolidayEntry& holiday : tariff.holidays)
+    if (holiday.day == day && holiday.month == month) return true;
+  return false;
+}
+
+std::uint16_t CallCost(CostContext& context, std::uint16_t seconds,
+                       const NodeAddress& address, int day, int month, int year,
+                       int hour) {
+  if (context.end) return 0;
+  const TariffSettings& tariff = context.tariff;
+  const NodeLookup lookup =
+      LookUpNode(context.nodelist, tariff, address, context.summary);
+  if (lookup.end) {
+    context.end = lookup.end;
+    return 0;
+  }
+  std::uint8_t tariffZone = 0;
+  if (lookup.found)
+    tariffZone = context.summary.tariffZone;
+  else if (unsigned{address.zone} == unsigned{context.ownZone})
+    tariffZone = tariff.defaultOwnZoneTariff;
+  else
+    tariffZone = tariff.defaultOtherZoneTariff;
+
+  std::uint16_t unitLength = 0;
+  if (tariffZone != 0 && tariffZone <= tariff.zones.size())
+    unitLength = UnitLength(tariff, tariff.zones[tariffZone - 1], day, month,
+                            year, hour);
+  if (unitLength == 0) {
+    WarnUnplaced(context, address, lookup.found);
+    return tariff.unitCharge;
+  }
+  // Every started unit counts, and one more falls due at the very moment a
+  // unit runs out, so an exact multiple of the unit length counts one unit
+  // more.
+  const std::uint64_t units =
+      (std::uint64_t{seconds} + tariff.overlay) * 10 / unitLength + 1;
+  return static_cast<std::uint16_t>(units * tariff.unitCharge);
+}
+
+}  // namespace vamo

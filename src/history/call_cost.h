@@ -1,0 +1,61 @@
+#pragma once
+// The telephone cost of a mail call under the unit-charge tariff of VAMO.CFG,
+// and the node lookup it rests on (also used by the node information window).
+
+#include <cstdint>
+#include <string>
+
+#include "frame/node_address.h"
+#include "frame/run_end.h"
+#include "frame/tariff_settings.h"
+#include "nodelist/nodelist.h"
+#include "platform/console.h"
+
+namespace vamo {
+
+// The values of the last node found.
+struct NodeSummary {
+  std::uint8_t tariffZone = 0;  // first matching phone prefix; 0 for none
+  std::string phoneNumber;      // at most 15 characters
+  std::string systemName;       // at most 25
+  std::string sysopName;        // at most 25
+  std::string location;         // at most 20
+  std::uint16_t baudRate = 0;
+};
+
+struct NodeLookup {
+  bool found = false;
+  // Exit code 1 when a block of the index cannot be read.
+  MaybeRunEnd end;
+};
+
+// Finds zone:net/node.point, or else for a point its boss node .0. When
+// found, summary holds the node's values and its tariff zone; otherwise it
+// keeps those of the last node found. A record that cannot be read counts
+// as not found.
+NodeLookup LookUpNode(Nodelist& nodelist, const TariffSettings& tariff,
+                      const NodeAddress& address, NodeSummary& summary);
+
+// Some holiday falls on this day and month (holidays recur every year).
+bool IsHoliday(const TariffSettings& tariff, int day, int month);
+
+// What pricing a call needs, for the whole run.
+struct CostContext {
+  const TariffSettings& tariff;
+  std::uint8_t ownZone = 0;
+  Nodelist& nodelist;
+  Console& console;
+  NodeSummary summary;
+  // Set when an index block could not be read: the run has to end with this
+  // exit code, and no further call is priced.
+  MaybeRunEnd end;
+};
+
+// Cost in hundredths, low 16 bits, of a call of this many seconds that ended
+// at the given date and hour. A node the tariff cannot place is charged one
+// unit, with a warning on the console.
+std::uint16_t CallCost(CostContext& context, std::uint16_t seconds,
+                       const NodeAddress& address, int day, int month, int year,
+                       int hour);
+
+}  // namespace vamo

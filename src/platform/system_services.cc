@@ -42,45 +42,61 @@ std::string ProcessEnvironment::CurrentDirectory() {
   return buffer;
 }
 
-StdioConsole::StdioConsole() {
-  terminal_ = ::isatty(STDOUT_FILENO) == 1;
+namespace {
+
+bool ColourWanted() {
   const char* noColour = std::getenv("NO_COLOR");
-  colour_ = terminal_ && (noColour == nullptr || *noColour == '\0');
+  return noColour == nullptr || *noColour == '\0';
 }
 
+}  // namespace
+
+StdioConsole::StdioConsole()
+    : StdioConsole(stdout, ::isatty(STDOUT_FILENO) == 1,
+                   ::isatty(STDOUT_FILENO) == 1 && ColourWanted()) {}
+
+StdioConsole::StdioConsole(std::FILE* out, bool terminal, bool colour)
+    : out_(out), terminal_(terminal), colour_(terminal && colour) {}
+
 void StdioConsole::Write(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fwrite(text.data(), 1, text.size(), out_);
 }
 
 void StdioConsole::EndLine() {
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  std::fputc('\n', out_);
+  std::fflush(out_);
 }
 
 void StdioConsole::SetAttribute(std::uint8_t attribute) {
   if (!colour_) return;
+  // The normal attribute is the terminal's own colours, so the shell is
+  // left as it was found after the run.
+  if (attribute == 7) {
+    std::fputs("\x1b[0m", out_);
+    return;
+  }
   // PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to
   // the ANSI order (black, red, green, yellow, blue, magenta, cyan, white).
   static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
-  std::fprintf(stdout, "\x1b[0;%d;%dm",
+  std::fprintf(out_, "\x1b[0;%d;%dm",
                (foreground >= 8 ? 90 : 30) + kAnsi[foreground & 7],
                40 + kAnsi[background]);
 }
 
 void StdioConsole::ClearScreen() {
-  if (terminal_) std::fputs("\x1b[H\x1b[2J", stdout);
+  if (terminal_) std::fputs("\x1b[H\x1b[2J", out_);
 }
 
 void StdioConsole::ShowCursor() {
-  if (terminal_) std::fputs("\x1b[?25h", stdout);
+  if (terminal_) std::fputs("\x1b[?25h", out_);
 }
 
 bool StdioConsole::InputIsInteractive() { return ::isatty(STDIN_FILENO) == 1; }
 
 std::optional<std::string> StdioConsole::ReadLine() {
-  std::fflush(stdout);
+  std::fflush(out_);
   std::string line;
   if (!std::getline(std::cin, line)) return std::nullopt;
   return line;

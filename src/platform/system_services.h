@@ -24,7 +24,10 @@ class ProcessEnvironment : public Environment {
 // (and not when NO_COLOR is set); into a pipe or a file only the text goes.
 class StdioConsole : public Console {
  public:
+  // Standard output, colours decided by isatty and NO_COLOR.
   StdioConsole();
+  // Output into out, as a terminal or not, with or without colours.
+  StdioConsole(std::FILE* out, bool terminal, bool colour);
   void Write(std::string_view text) override;
   void EndLine() override;
   void SetAttribute(std::uint8_t attribute) override;
@@ -34,6 +37,7 @@ class StdioConsole : public Console {
   std::optional<std::string> ReadLine() override;
 
  private:
+  std::FILE* out_;
   bool terminal_;
   bool colour_;
 };

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/system_services.h"
+
+namespace vamo {
+namespace {
+
+// What one banner-and-closing sequence writes for a given kind of output.
+std::string Output(bool terminal, bool colour) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = ::open_memstream(&buffer, &size);
+  {
+    StdioConsole console(out, terminal, colour);
+    console.ClearScreen();
+    console.SetAttribute(7);
+    WriteLine(console, "VAMO");
+    console.ShowCursor();
+    console.SetAttribute(14);
+    WriteLine(console, "Thanx");
+    console.SetAttribute(7);
+  }
+  std::fclose(out);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+TEST(StdioConsole, PipesAndFilesGetOnlyTheText) {
+  EXPECT_EQ(Output(false, false), "VAMO\nThanx\n");
+  EXPECT_EQ(Output(false, true), "VAMO\nThanx\n") << "colour needs a terminal";
+}
+
+TEST(StdioConsole, TerminalWithoutColourIsClearedButNotColoured) {
+  EXPECT_EQ(Output(true, false), "\x1b[H\x1b[2JVAMO\n\x1b[?25hThanx\n");
+}
+
+TEST(StdioConsole, TerminalColoursAndLeavesTheTerminalAsFound) {
+  EXPECT_EQ(Output(true, true),
+            "\x1b[H\x1b[2J\x1b[0mVAMO\n\x1b[?25h\x1b[0;93;40mThanx\n\x1b[0m");
+}
+
+}  // namespace
+}  // namespace vamo

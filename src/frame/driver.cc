@@ -84,7 +84,8 @@ MaybeRunEnd PrepareRun(Os& os, RunState& state) {
   }
   state.historyNames = HistoryFileNames(state.mailer.taskText);
 
-  // ---- Step 9: open the nodelist here (nodelist developer). ----
+  // TO WIRE (nodelist): open the nodelist here; it stays open to the end of
+  // the run, and a nodelist that cannot be opened ends the run.
 
   state.today = os.clock.Now();
   state.todayPacked =
@@ -96,14 +97,16 @@ MaybeRunEnd PrepareRun(Os& os, RunState& state) {
 
 namespace {
 
-// The selected actions, always in this order.
+// The selected actions, always in this order: the scan first, so the viewer
+// and the reports already see the calls it finds. Any action may end the run.
 MaybeRunEnd RunActions([[maybe_unused]] Os& os, [[maybe_unused]] RunState& state) {
-  // ---- Step 12: unless state.selection.skipScan, scan the status log. ----
-  // ---- Step 13: unless state.selection.noViewer, run the history viewer. ----
-  // ---- Step 14: if state.selection.summaryReport, write SUMMARY.REP. ----
-  // ---- Step 15: if state.selection.trafficReport, write the traffic report. ----
-  // ---- Step 16: if state.selection.bulletins, write the bulletins. ----
-  // ---- Step 17: if state.selection.mailerStatistics, update BINKLEY.SCD. ----
+  // TO WIRE, each in its place:
+  //   unless selection.skipScan: scan the status log (scanner)
+  //   unless selection.noViewer: the history viewer
+  //   if selection.summaryReport: the summary report
+  //   if selection.trafficReport: the traffic report
+  //   if selection.bulletins: the bulletins
+  //   if selection.mailerStatistics: the mailer statistics, GLANCE (history)
   return std::nullopt;
 }
 

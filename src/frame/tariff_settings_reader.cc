@@ -66,21 +66,31 @@ void ReadZoneBlock(SettingsLines& lines, TariffZone* zone) {
   }
 }
 
-void ReadHolidayBlock(SettingsLines& lines, TariffSettings& out,
-                      std::size_t& ignored) {
+// Reads the entry lines of a holiday or phone block up to its end line (or
+// the end of the file); every line but a blank one becomes one entry while
+// the table has room, the rest are counted as ignored.
+template <typename Entry, typename MakeEntry>
+void ReadEntryBlock(SettingsLines& lines, std::string_view endKeyword,
+                    std::vector<Entry>& table, std::size_t limit,
+                    std::size_t& ignored, MakeEntry makeEntry) {
   while (const auto line = lines.Next()) {
-    if (HasKeyword(*line, "END HOLY")) return;
+    if (HasKeyword(*line, endKeyword)) return;
+    // A blank phone line would make an empty prefix that matches every number.
     if (IsBlank(*line)) continue;
-    if (out.holidays.size() >= kMaxHolidays) {
+    if (table.size() >= limit) {
       ++ignored;
       continue;
     }
-    HolidayEntry holiday;
-    holiday.name = CutText(LineWord(*line, 1), kHolidayNameLength);
-    holiday.day = TextToInt(LineWord(*line, 2));
-    holiday.month = TextToInt(LineWord(*line, 3));
-    out.holidays.push_back(std::move(holiday));
+    table.push_back(makeEntry(*line));
   }
+}
+
+HolidayEntry MakeHoliday(const std::string& line) {
+  HolidayEntry holiday;
+  holiday.name = CutText(LineWord(line, 1), kHolidayNameLength);
+  holiday.day = TextToInt(LineWord(line, 2));
+  holiday.month = TextToInt(LineWord(line, 3));
+  return holiday;
 }
 
 void ReportZeroZone(Console& console, const std::string& prefix) {
@@ -90,22 +100,13 @@ void ReportZeroZone(Console& console, const std::string& prefix) {
   if (!console.InputIsInteractive() || !console.ReadLine()) console.EndLine();
 }
 
-void ReadPhoneBlock(SettingsLines& lines, Console& console, TariffSettings& out,
-                    std::size_t& ignored) {
-  while (const auto line = lines.Next()) {
-    if (HasKeyword(*line, "END")) return;
-    // A blank line would make an empty prefix that matches every number.
-    if (IsBlank(*line)) continue;
-    if (out.phoneTable.size() >= kMaxPhoneEntries) {
-      ++ignored;
-      continue;
-    }
-    PhonePrefixEntry entry;
-    entry.prefix = CutText(LineWord(*line, 1), kPrefixLength);
-    entry.zone = static_cast<std::uint8_t>(TextToInt(LineWord(*line, 2)));
-    if (entry.zone == 0) ReportZeroZone(console, entry.prefix);
-    out.phoneTable.push_back(std::move(entry));
-  }
+PhonePrefixEntry MakePhoneEntry(const std::string& line, Console& console) {
+  PhonePrefixEntry entry;
+  entry.prefix = CutText(LineWord(line, 1), kPrefixLength);
+  entry.zone = static_cast<std::uint8_t>(TextToInt(LineWord(line, 2)));
+  // The entry stays in the table: the sysop is told, the run goes on.
+  if (entry.zone == 0) ReportZeroZone(console, entry.prefix);
+  return entry;
 }
 
 void ReportIgnored(Console& console, std::size_t ignored, std::size_t limit,
@@ -148,9 +149,13 @@ void ParseTariffSettings(LineReader& reader, Console& console,
       }
       ReadZoneBlock(lines, zone);
     } else if (HasKeyword(*line, "BEGIN HOLY")) {
-      ReadHolidayBlock(lines, out, ignoredHolidays);
+      ReadEntryBlock(lines, "END HOLY", out.holidays, kMaxHolidays,
+                     ignoredHolidays, MakeHoliday);
     } else if (HasKeyword(*line, "BEGIN PHONETABLE")) {
-      ReadPhoneBlock(lines, console, out, ignoredPhones);
+      ReadEntryBlock(lines, "END", out.phoneTable, kMaxPhoneEntries,
+                     ignoredPhones, [&console](const std::string& line) {
+                       return MakePhoneEntry(line, console);
+                     });
     }
   }
   ReportIgnored(console, ignoredZones, kMaxZones, "zones");

@@ -7,6 +7,7 @@
 #include "frame/run_end.h"
 #include "frame/tariff_settings_reader.h"
 #include "history/packed_date_time.h"
+#include "mailerstats/mailer_statistics.h"
 
 #ifndef VAMO_BUILD_STAMP
 #define VAMO_BUILD_STAMP "00/00/00 00:00"
@@ -106,7 +107,11 @@ MaybeRunEnd RunActions([[maybe_unused]] Os& os, [[maybe_unused]] RunState& state
   //   if selection.summaryReport: the summary report
   //   if selection.trafficReport: the traffic report
   //   if selection.bulletins: the bulletins
-  //   if selection.mailerStatistics: the mailer statistics, GLANCE (history)
+  if (state.selection.mailerStatistics) {
+    if (auto end = UpdateMailerStatistics(os, state.mailerDirectory,
+                                          state.historyNames.days))
+      return end;
+  }
   return std::nullopt;
 }
 

@@ -1,0 +1,65 @@
+#!/bin/bash
+# Runs the built vamop with GLANCE (and VIEW, so that no scan changes the day
+# file) on copies of the sample mailer directory: the printout, the bytes of
+# BINKLEY.SCD, and the ends without a day file or without BINKLEY.SCD.
+set -u
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+bin=$build/vamop
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run <directory> <arguments...>: output in $work/out.txt, exit code in $code.
+run() {
+  local dir=$1
+  shift
+  (cd "$dir" && BINKLEY="$dir" "$bin" "$@" </dev/null >"$work/out.txt" 2>"$work/err.txt")
+  code=$?
+}
+
+fresh() {
+  rm -rf "$work/sample"
+  cp -r "$source/examples" "$work/sample"
+}
+
+# The newest day of the sample TRANSFER.HIS (12.12.1993): 14 inbound calls,
+# 8 outbound, 2 human callers, 39 files in, 23 files out.
+block=$'New Settings now:\n\nDay in Month : 12\nBBS/Mail     : 2/14\nCalls/Good   : 8/7\nFilesIn/out  : 39/23\nLastnode     : 2:2426/1500.0'
+zeros16='\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+printf "$zeros16\x0c\x00\x02\x00\x0e\x00\x08\x00\x07\x00\x27\x00\x17\x00\x00\x00\x02\x00\x7a\x09\xdc\x05\x00\x00" >"$work/expected.scd"
+
+fresh
+run "$work/sample" VIEW GLANCE
+[ "$code" -eq 0 ] || fail "GLANCE: exit code $code"
+grep -qxF -- "Thanx using VAMO for OS/2...." "$work/out.txt" || fail "GLANCE: no closing line"
+tr -d '\r' <"$work/out.txt" >"$work/plain.txt"
+diff <(printf '%s\n' "$block") <(sed -n '/^New Settings now:$/,/^Lastnode/p' "$work/plain.txt") >/dev/null ||
+  fail "GLANCE: block lines differ: $(cat "$work/plain.txt")"
+cmp -s "$work/sample/BINKLEY.SCD" "$work/expected.scd" || fail "GLANCE: BINKLEY.SCD bytes differ"
+
+run "$work/sample" VIEW GLANCE
+cmp -s "$work/sample/BINKLEY.SCD" "$work/expected.scd" || fail "GLANCE twice differs from once"
+
+fresh
+rm "$work/sample/TRANSFER.HIS"
+run "$work/sample" VIEW GLANCE
+[ "$code" -eq 0 ] || fail "no day file: exit code $code"
+[ "$(tail -n 1 "$work/out.txt")" = "Can't find TRANSFER.HIS" ] ||
+  fail "no day file: last line is '$(tail -n 1 "$work/out.txt")'"
+cmp -s "$work/sample/BINKLEY.SCD" "$source/examples/BINKLEY.SCD" || fail "no day file: BINKLEY.SCD changed"
+
+fresh
+rm "$work/sample/BINKLEY.SCD"
+run "$work/sample" VIEW GLANCE
+[ "$code" -eq 0 ] || fail "no BINKLEY.SCD: exit code $code"
+tail -n 1 "$work/out.txt" | grep -q "BINKLEY.SCD" || fail "no BINKLEY.SCD: last line does not name the file"
+[ -e "$work/sample/BINKLEY.SCD" ] && fail "no BINKLEY.SCD: the file was created"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "GLANCE end-to-end: all passed"

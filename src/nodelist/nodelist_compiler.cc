@@ -120,7 +120,7 @@ class TreeBuilder {
     while ((childCapacity + 1) * (perBlock_ + 1) - 1 < count)
       childCapacity = (childCapacity + 1) * (perBlock_ + 1) - 1;
     const std::size_t children =
-        static_cast<std::size_t>((count + childCapacity) / (childCapacity + 1));
+        static_cast<std::size_t>((count + 1 + childCapacity) / (childCapacity + 1));
     const std::size_t below = count - (children - 1);
     std::vector<std::int32_t> childBlocks;
     std::vector<std::size_t> separators;

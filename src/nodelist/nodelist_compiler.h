@@ -14,10 +14,10 @@ namespace vamo {
 
 struct NodelistEntry {
   NodeAddress address;
-  std::string systemName;
-  std::string location;
-  std::string sysopName;
-  std::string phoneNumber;
+  std::string systemName{};
+  std::string location{};
+  std::string sysopName{};
+  std::string phoneNumber{};
   std::uint32_t baudRate = 0;
 };
 

@@ -85,8 +85,10 @@ MaybeRunEnd PrepareRun(Os& os, RunState& state) {
   }
   state.historyNames = HistoryFileNames(state.mailer.taskText);
 
-  // TO WIRE (nodelist): open the nodelist here; it stays open to the end of
-  // the run, and a nodelist that cannot be opened ends the run.
+  // The nodelist stays open to the end of the run.
+  if (auto end = OpenNodelist(os.files, os.console,
+                              state.mailer.nodelistDirectory, state.nodelist))
+    return end;
 
   state.today = os.clock.Now();
   state.todayPacked =
@@ -102,7 +104,11 @@ namespace {
 // and the reports already see the calls it finds. Any action may end the run.
 MaybeRunEnd RunActions([[maybe_unused]] Os& os, [[maybe_unused]] RunState& state) {
   // TO WIRE, each in its place:
-  //   unless selection.skipScan: scan the status log (scanner)
+  //   unless selection.skipScan: scan the status log (scanner), priced by
+  //     CostContext cost{state.tariff, state.mailer.ownZone, state.nodelist,
+  //                      os.console, {}, {}};
+  //     ScanStatusLog(os, settings, PriceBy(cost)), then cost.end, when set,
+  //     ends the run (an unreadable nodelist index block, exit code 1)
   //   unless selection.noViewer: the history viewer
   //   if selection.summaryReport: the summary report
   //   if selection.trafficReport: the traffic report

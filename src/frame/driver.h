@@ -11,6 +11,7 @@
 #include "frame/run_selection.h"
 #include "frame/tariff_settings.h"
 #include "history/history_files.h"
+#include "nodelist/nodelist.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/os.h"
@@ -31,6 +32,7 @@ struct RunState {
   PackedDateTime todayPacked = 0;
   RunSelection selection;
   std::vector<std::string> arguments;
+  Nodelist nodelist;  // open from the start of the run to its end
 };
 
 // The BINKLEY variable without one trailing "\" or "/", or else the current

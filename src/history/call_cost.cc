@@ -105,4 +105,11 @@ std::uint16_t CallCost(CostContext& context, std::uint16_t seconds,
   return static_cast<std::uint16_t>(units * tariff.unitCharge);
 }
 
+PriceCall PriceBy(CostContext& context) {
+  return [&context](std::uint16_t seconds, const NodeAddress& address, int day,
+                    int month, int year, int hour) {
+    return CallCost(context, seconds, address, day, month, year, hour);
+  };
+}
+
 }  // namespace vamo

@@ -8,6 +8,7 @@
 #include "frame/node_address.h"
 #include "frame/run_end.h"
 #include "frame/tariff_settings.h"
+#include "history/status_log_scanner.h"
 #include "nodelist/nodelist.h"
 #include "platform/console.h"
 
@@ -57,5 +58,8 @@ struct CostContext {
 std::uint16_t CallCost(CostContext& context, std::uint16_t seconds,
                        const NodeAddress& address, int day, int month, int year,
                        int hour);
+
+// CallCost for the status log scan; the context must outlive the scan.
+PriceCall PriceBy(CostContext& context);
 
 }  // namespace vamo

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "history/packed_date_time.h"
+#include "nodelist/nodelist_compiler.h"
 #include "support/fake_os.h"
 
 namespace vamo {
@@ -21,6 +22,11 @@ class DriverTest : public ::testing::Test {
                     "NODELIST /bink/nodelist/\nSTATUSLOG /bink/binkley.log\n"
                     "ADDRESS 2:240/100\nTASKNUMBER 2\n");
     fake_.clock.now = {1993, 9, 8, 3, 22, 40, 17, 55};
+    // NODELIST values are upper-cased like every configuration value.
+    const CompiledNodelist nodelist = CompileNodelist(
+        ParseNodelistText("Zone,2,Europe,Bonn,Ann_Admin,49-228-1,9600\n"), 2);
+    fake_.files.PutBytes("/BINK/NODELIST/NODEX.NDX", nodelist.index);
+    fake_.files.PutBytes("/BINK/NODELIST/NODEX.DAT", nodelist.data);
   }
 
   int Run(const std::vector<std::string>& arguments) {
@@ -108,6 +114,21 @@ TEST_F(DriverTest, MissingMailerConfigurationEndsWithCodeOne) {
     ASSERT_EQ(lines.size(), 3u) << fake_.console.text;
     EXPECT_EQ(lines[2], c.message);
   }
+}
+
+TEST_F(DriverTest, MissingNodelistEndsWithCodeZero) {
+  fake_.files.Delete("/BINK/NODELIST/NODEX.DAT");
+  EXPECT_EQ(Run({"VIEW", "PACK"}), 0);
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 3u) << fake_.console.text;
+  EXPECT_EQ(lines[2], "Can't open Version 7 nodelist in /BINK/NODELIST/");
+}
+
+TEST_F(DriverTest, TheNodelistStaysOpenForTheActions) {
+  RunState state = Prepare({});
+  ASSERT_TRUE(state.nodelist.isOpen());
+  fake_.files.Delete("/BINK/NODELIST/NODEX.NDX");  // read at open already
+  EXPECT_GE(FindNodeOffset(state.nodelist, {2, 2, 0, 0}).offset, 0);
 }
 
 TEST_F(DriverTest, NoArgumentsScanAndView) {
@@ -198,6 +219,9 @@ TEST_F(DriverTest, UnsetBinkleyInTheRootDirectoryReadsFromTheRoot) {
 
   fake_.files.Put("/VAMO.CFG", "UNITCHARGE 7\n");
   fake_.files.Put("/BINKLEY.CFG", "");
+  // Without a NODELIST line the nodelist is looked for in the current directory.
+  for (const char* name : {"NODEX.NDX", "NODEX.DAT"})
+    fake_.files.files[name] = fake_.files.files[std::string("/BINK/NODELIST/") + name];
   const RunState state = Prepare({});
   EXPECT_EQ(state.mailerDirectory, "");
   EXPECT_EQ(state.tariff.unitCharge, 7);

@@ -230,6 +230,13 @@ TEST_F(CallCostTest, LookUpNodeFillsTheSummary) {
   EXPECT_EQ(summary.baudRate, 14400);
 }
 
+TEST_F(CallCostTest, PriceByPricesWithTheContext) {
+  const PriceCall price = PriceBy(context);
+  EXPECT_EQ(price(180, {2, 240, 5, 0}, 18, 12, 2024, 10), 69);
+  EXPECT_EQ(price(600, {2, 240, 99, 0}, 18, 12, 2024, 10), 23);
+  EXPECT_NE(console.text.find("System was not found in the nodelist"), std::string::npos);
+}
+
 TEST(IsHoliday, DayAndMonthBothMatch) {
   TariffSettings tariff;
   tariff.holidays = {{"XMAS", 25, 12}, {"MAYDAY", 1, 5}};

@@ -1,6 +1,7 @@
 #include "history/history_files.h"
 
 #include <array>
+#include <vector>
 
 namespace vamo {
 namespace {
@@ -51,6 +52,18 @@ bool WriteCallRecord(RandomAccessFile& file, std::uint64_t index,
 bool CallFile::Append(const CallRecord& record) {
   if (!WriteCallRecord(*file_, recordCount_, record)) return false;
   ++recordCount_;
+  return true;
+}
+
+bool CallFile::Append(std::span<const CallRecord> records) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(records.size() * kCallRecordSize);
+  for (const CallRecord& record : records) {
+    const auto encoded = EncodeCallRecord(record);
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  }
+  if (!file_->WriteAt(recordCount_ * kCallRecordSize, bytes)) return false;
+  recordCount_ += records.size();
   return true;
 }
 

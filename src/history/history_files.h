@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "history/call_record.h"
@@ -53,6 +54,9 @@ class CallFile {
 
   // Writes the record behind the last whole record.
   bool Append(const CallRecord& record);
+  // Writes the records behind the last whole record, in one write; nothing
+  // is counted when the write fails.
+  bool Append(std::span<const CallRecord> records);
 
   // The file's last-write date and time (the scanner's resume mark).
   std::optional<PackedDateTime> Stamp() { return file_->Stamp(); }

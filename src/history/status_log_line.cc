@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "frame/line_rules.h"
 #include "history/packed_date_time.h"
@@ -10,25 +11,44 @@ namespace vamo {
 namespace {
 
 // Columns first..last (1-based, inclusive) of line, as far as it reaches.
-std::string_view Columns(std::string_view line, std::size_t first,
-                         std::size_t last) {
+inline std::string_view Columns(std::string_view line, std::size_t first,
+                                std::size_t last) {
   if (first > line.size() || last < first) return {};
   return line.substr(first - 1, std::min(last, line.size()) - first + 1);
 }
 
-int FieldNumber(std::string_view text) { return TextToInt(text); }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-constexpr std::array<std::string_view, 12> kMonths = {
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+// Every line of the log has its stamp read, so the usual two digits are
+// read directly; anything else goes by the general number rules.
+inline int FieldNumber(std::string_view text) {
+  if (text.size() == 2 && IsDigit(text[0]) && IsDigit(text[1]))
+    return (text[0] - '0') * 10 + (text[1] - '0');
+  return TextToInt(text);
+}
+
+constexpr std::uint32_t MonthCode(char a, char b, char c) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 |
+         static_cast<unsigned char>(c);
+}
+
+constexpr std::array<std::uint32_t, 12> kMonthCodes = {
+    MonthCode('J', 'a', 'n'), MonthCode('F', 'e', 'b'), MonthCode('M', 'a', 'r'),
+    MonthCode('A', 'p', 'r'), MonthCode('M', 'a', 'y'), MonthCode('J', 'u', 'n'),
+    MonthCode('J', 'u', 'l'), MonthCode('A', 'u', 'g'), MonthCode('S', 'e', 'p'),
+    MonthCode('O', 'c', 't'), MonthCode('N', 'o', 'v'), MonthCode('D', 'e', 'c')};
 
 constexpr std::size_t kMessageColumn = 24;
 
 }  // namespace
 
 int MonthNumber(std::string_view abbreviation) {
-  for (std::size_t i = 0; i < kMonths.size(); ++i)
-    if (abbreviation == kMonths[i]) return static_cast<int>(i) + 1;
+  if (abbreviation.size() != 3) return 0;
+  const std::uint32_t code =
+      MonthCode(abbreviation[0], abbreviation[1], abbreviation[2]);
+  for (std::size_t i = 0; i < kMonthCodes.size(); ++i)
+    if (code == kMonthCodes[i]) return static_cast<int>(i) + 1;
   return 0;
 }
 
@@ -91,7 +111,20 @@ std::string RemoteAddressText(std::string_view line) {
 }
 
 bool IsTransferLine(std::string_view line) {
-  return line.find(" bytes)") != std::string_view::npos;
+  // Every line is tested; ")" is rare, so look for it first.
+  constexpr std::string_view kMarker = " bytes)";
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  for (const char* at = begin;;) {
+    const auto* close =
+        static_cast<const char*>(std::memchr(at, ')', static_cast<std::size_t>(end - at)));
+    if (close == nullptr) return false;
+    const auto length = static_cast<std::size_t>(close - begin) + 1;
+    if (length >= kMarker.size() &&
+        line.substr(length - kMarker.size(), kMarker.size()) == kMarker)
+      return true;
+    at = close + 1;
+  }
 }
 
 TransferFigures ReadTransferFigures(std::string_view line) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "history/history_files.h"
 #include "history/packed_date_time.h"
@@ -48,6 +49,29 @@ std::uint16_t CallSeconds(double startHours, double endHours) {
   return static_cast<std::uint16_t>(static_cast<std::uint64_t>(seconds));
 }
 
+// Finished calls wait here and go to their file a block at a time: one
+// write per block instead of one per call.
+class PendingCalls {
+ public:
+  explicit PendingCalls(CallFile* file) : file_(file) { records_.reserve(kBlock); }
+
+  void Add(const CallRecord& record) {
+    if (file_ == nullptr) return;
+    records_.push_back(record);
+    if (records_.size() == kBlock) Flush();
+  }
+
+  void Flush() {
+    if (file_ != nullptr && !records_.empty()) file_->Append(records_);
+    records_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 512;
+  CallFile* file_;
+  std::vector<CallRecord> records_;
+};
+
 class LogScan {
  public:
   LogScan(Os& os, const ScanSettings& settings, const PriceCall& price,
@@ -58,7 +82,7 @@ class LogScan {
         price_(price),
         log_(log),
         resumeMark_(resumeMark),
-        outbound_(outbound),
+        outbound_(&outbound),
         inbound_(inbound) {
     line_.reserve(kMaxLineLength + 1);
     spare_[0].reserve(kMaxLineLength + 1);
@@ -81,6 +105,11 @@ class LogScan {
   // The totals gathered since the last day change belong to the day of the
   // last line read, whichever day that is.
   void FlushLastDay() { FlushDayTotals(DayKey(current_.packed)); }
+
+  void FlushCalls() {
+    outbound_.Flush();
+    inbound_.Flush();
+  }
 
  private:
   // A line the mailer may still be writing (no line end yet) is left for
@@ -177,10 +206,10 @@ class LogScan {
     record.task = static_cast<std::uint8_t>(
         static_cast<std::uint32_t>(settings_.taskNumber) & 0xFFu);
     if (context_.direction == Direction::kInbound) {
-      if (inbound_ != nullptr) inbound_->Append(record);
+      inbound_.Add(record);
       totals_.inboundCalls = PlusOne(totals_.inboundCalls);
     } else {
-      outbound_.Append(record);
+      outbound_.Add(record);
       totals_.outboundCalls = PlusOne(totals_.outboundCalls);
     }
   }
@@ -235,8 +264,8 @@ class LogScan {
   const PriceCall& price_;
   LineReader& log_;
   const PackedDateTime resumeMark_;
-  CallFile& outbound_;
-  CallFile* inbound_;
+  PendingCalls outbound_;
+  PendingCalls inbound_;
 
   std::string line_;
   std::string spare_[2];  // lines read along with line_: A and B, or C
@@ -276,6 +305,7 @@ MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
   LogScan scan(os, settings, price, *log, *resumeMark, *outbound,
                inbound ? &*inbound : nullptr);
   scan.ReadAll();
+  scan.FlushCalls();
   log.reset();
 
   if (scan.sawStamp()) {

@@ -128,6 +128,29 @@ TEST(ScanFilesTest, RecordsAreAppendedBehindTheOldOnes) {
   EXPECT_EQ(calls[1].net, 3);
 }
 
+TEST(ScanFilesTest, ManyCallsArriveWholeAndInOrder) {
+  ScanHarness h;
+  Lines log;
+  for (int i = 0; i < 1300; ++i) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "15 Dec %02d:%02d:00", i / 60, i % 60);
+    const std::string start = i % 3 == 0 ? LogLine('#', stamp, "Ring")
+                                         : LogLine('+', stamp, "Dialing 2:2/2");
+    std::snprintf(stamp, sizeof stamp, "15 Dec %02d:%02d:40", i / 60, i % 60);
+    log.insert(log.end(), {start, LogLine(':', stamp, "Connect 2400"),
+                           LogLine(':', stamp, "Remote (2:2/2)"),
+                           LogLine('*', stamp, "End of connection attempt")});
+  }
+  h.SetLog(log);
+  h.Scan();
+  const auto in = h.Inbound();
+  const auto out = h.Outbound();
+  ASSERT_EQ(in.size(), 434u);
+  ASSERT_EQ(out.size(), 866u);
+  for (std::size_t i = 1; i < in.size(); ++i) EXPECT_LT(in[i - 1].endTime, in[i].endTime) << i;
+  for (std::size_t i = 1; i < out.size(); ++i) EXPECT_LT(out[i - 1].endTime, out[i].endTime) << i;
+}
+
 // ---- Which lines are read --------------------------------------------------
 
 TEST(ScanSkipTest, LinesOfTwoCharactersOrFewerAreSkipped) {

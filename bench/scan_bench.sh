@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Speed and memory of the status log scan on a mailer's log of about a year.
+#
+#   bench/scan_bench.sh [build-dir] [calls] [nodes]
+#
+# Writes a nodelist of NODES nodes and a log of CALLS calls (defaults: 50,000
+# and 550,000, about 250 MB), then runs "vamop PACK" twice: the first scan of
+# the whole log into new history files, and a rescan of the unchanged log.
+# Each time is given as a ratio to "wc -l" on the same log, measured in the
+# same run (the best of three), with the peak memory of each scan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=$(cd "${1:-build}" && pwd)
+CALLS=${2:-550000}
+NODES=${3:-50000}
+DAYS=360
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/scan_bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/NODELIST"
+
+"$BUILD/nodelist_compiler" generate "$NODES" 1993 > "$work/NODELIST/NODELIST.TXT"
+"$BUILD/nodelist_compiler" compile "$work/NODELIST/NODELIST.TXT" "$work/NODELIST" >/dev/null
+# The log ends yesterday, so all of it lies within the year before today.
+read -r year month day < <(date -d yesterday '+%Y %-m %-d')
+"$BUILD/status_log_generator" "$work/NODELIST/NODELIST.TXT" "$work/BINKLEY.LOG" \
+  "$CALLS" "$DAYS" "$year" "$month" "$day"
+cp examples/VAMO.CFG "$work/VAMO.CFG"
+cat > "$work/BINKLEY.CFG" <<CFG
+Address   2:2426/1510
+Nodelist  NODELIST\\
+StatusLog BINKLEY.LOG
+CFG
+
+now() { date +%s.%N; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+
+# wc -l: the best of three, with the log already in the page cache.
+wc -l "$work/BINKLEY.LOG" >/dev/null
+best=""
+for _ in 1 2 3; do
+  start=$(now)
+  lines=$(wc -l < "$work/BINKLEY.LOG")
+  took=$(seconds "$start" "$(now)")
+  if [[ -z $best ]] || awk -v t="$took" -v b="$best" 'BEGIN { exit !(t < b) }'; then
+    best=$took
+  fi
+done
+
+# One scan: wall time in seconds and peak resident memory in kB.
+scan() {
+  local start took
+  start=$(now)
+  (cd "$work" && BINKLEY="$work" /usr/bin/time -f '%M' -o "$work/rss" \
+    "$BUILD/vamop" PACK >/dev/null 2>&1)
+  took=$(seconds "$start" "$(now)")
+  echo "$took $(cat "$work/rss")"
+}
+
+read -r first firstRss < <(scan)
+calls=$(( ($(stat -c %s "$work/SAVEOUT.HIS") + $(stat -c %s "$work/SAVEIN.HIS")) / 29 ))
+read -r again againRss < <(scan)
+calls_after=$(( ($(stat -c %s "$work/SAVEOUT.HIS") + $(stat -c %s "$work/SAVEIN.HIS")) / 29 ))
+
+size=$(stat -c %s "$work/BINKLEY.LOG")
+echo "log: $(( size / 1000000 )) MB, $lines lines; nodelist: $NODES nodes; recorded calls: $calls"
+echo "wc -l:      ${best} s"
+awk -v t="$first" -v b="$best" -v m="$firstRss" \
+  'BEGIN { printf "first scan: %s s = %.2f x wc -l (goal <= 4), peak RSS %.1f MB (goal < 32)\n", t, t / b, m / 1024 }'
+awk -v t="$again" -v b="$best" -v m="$againRss" \
+  'BEGIN { printf "rescan:     %s s = %.2f x wc -l (goal <= 2), peak RSS %.1f MB\n", t, t / b, m / 1024 }'
+if (( calls_after != calls )); then
+  echo "rescan added $(( calls_after - calls )) calls: it must add none" >&2
+  exit 1
+fi

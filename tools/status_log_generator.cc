@@ -136,7 +136,16 @@ class CallWriter {
   }
 
   const vamo::NodelistEntry& AnyNode() {
+    if (random_.Chance(1)) return Stranger();
     return nodes_[random_.Next() % nodes_.size()];
+  }
+
+  // A system the nodelist does not list (yet).
+  const vamo::NodelistEntry& Stranger() {
+    stranger_.address = {2, static_cast<std::uint16_t>(random_.Between(9000, 9099)),
+                         static_cast<std::uint16_t>(random_.Between(1, 99)), 0};
+    stranger_.systemName = "New System";
+    return stranger_;
   }
 
   void Outbound(std::int64_t t) {
@@ -221,6 +230,7 @@ class CallWriter {
   const std::vector<vamo::NodelistEntry>& nodes_;
   const std::vector<vamo::NodelistEntry>& points_;
   std::int64_t limit_ = 0;
+  vamo::NodelistEntry stranger_;
 };
 
 }  // namespace
@@ -271,7 +281,11 @@ int main(int argc, char** argv) {
     // Every call has a slot of its own; it starts in the first half.
     const std::int64_t start = span * i / calls;
     const std::int64_t end = span * (i + 1) / calls;
-    const std::int64_t time = start + 1 + random.Next() % ((end - start) / 2 + 1);
+    std::int64_t time = start + 1 + random.Next() % ((end - start) / 2 + 1);
+    // Now and then a call runs over midnight.
+    const std::int64_t midnight = (start / 86400 + 1) * 86400;
+    if (midnight - 40 > start && midnight + 60 < end && random.Chance(50))
+      time = midnight - 40;
     writer.Call(time, end - 1 > time ? end - 1 : time);
   }
   log.Line(' ', span - 1, "Waiting for calls");

@@ -6,7 +6,9 @@
 #include "frame/mailer_config_reader.h"
 #include "frame/run_end.h"
 #include "frame/tariff_settings_reader.h"
+#include "history/call_cost.h"
 #include "history/packed_date_time.h"
+#include "history/status_log_scanner.h"
 #include "mailerstats/mailer_statistics.h"
 
 #ifndef VAMO_BUILD_STAMP
@@ -100,15 +102,32 @@ MaybeRunEnd PrepareRun(Os& os, RunState& state) {
 
 namespace {
 
+// The new lines of the mailer's status log into the history, every call
+// priced by the tariff. The scan finishes even when the nodelist index fails
+// on the way (the calls after that are recorded without cost), so that the
+// resume mark and the day totals match what was written; then the run ends.
+MaybeRunEnd ScanMailerLog(Os& os, RunState& state) {
+  ScanSettings settings;
+  settings.inboundPath = JoinPath(state.mailerDirectory, state.historyNames.inbound);
+  settings.outboundPath = JoinPath(state.mailerDirectory, state.historyNames.outbound);
+  settings.dayPath = JoinPath(state.mailerDirectory, state.historyNames.days);
+  settings.statusLogPath = state.mailer.statusLogPath;
+  settings.taskNumber = state.mailer.taskNumber;
+  settings.today = state.today;
+  settings.todayPacked = state.todayPacked;
+  CostContext cost{state.tariff, state.mailer.ownZone, state.nodelist,
+                   os.console, {}, {}};
+  if (auto end = ScanStatusLog(os, settings, PriceBy(cost))) return end;
+  return cost.end;
+}
+
 // The selected actions, always in this order: the scan first, so the viewer
 // and the reports already see the calls it finds. Any action may end the run.
 MaybeRunEnd RunActions([[maybe_unused]] Os& os, [[maybe_unused]] RunState& state) {
+  if (!state.selection.skipScan) {
+    if (auto end = ScanMailerLog(os, state)) return end;
+  }
   // TO WIRE, each in its place:
-  //   unless selection.skipScan: scan the status log (scanner), priced by
-  //     CostContext cost{state.tariff, state.mailer.ownZone, state.nodelist,
-  //                      os.console, {}, {}};
-  //     ScanStatusLog(os, settings, PriceBy(cost)), then cost.end, when set,
-  //     ends the run (an unreadable nodelist index block, exit code 1)
   //   unless selection.noViewer: the history viewer
   //   if selection.summaryReport: the summary report
   //   if selection.trafficReport: the traffic report

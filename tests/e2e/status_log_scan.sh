@@ -1,0 +1,68 @@
+#!/bin/bash
+# Runs the built vamop with PACK on copies of the sample mailer directory:
+# the sample status log becomes call records and day totals, a second run
+# over the unchanged log adds nothing, and a missing log ends the run with
+# exit code 0.
+set -u
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+bin=$build/vamop
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+run() {
+  local dir=$1
+  shift
+  (cd "$dir" && BINKLEY="$dir" "$bin" "$@" </dev/null >"$work/out.txt" 2>"$work/err.txt")
+  code=$?
+}
+
+fresh() {
+  rm -rf "$work/sample"
+  cp -r "$source/examples" "$work/sample"
+}
+
+size() { stat -c %s "$1"; }
+
+fresh
+days_before=$(( $(size "$work/sample/TRANSFER.HIS") / 24 ))
+run "$work/sample" PACK
+[ "$code" -eq 0 ] || fail "PACK: exit code $code"
+grep -qxF -- "Thanx using VAMO for OS/2...." "$work/out.txt" || fail "PACK: no closing line"
+grep -qxF -- "Can't find entry in Phonetable of VAMO.CFG!" "$work/out.txt" ||
+  fail "PACK: the sample's unpublished nodes give no cost warning"
+for file in SAVEIN.HIS SAVEOUT.HIS; do
+  bytes=$(size "$work/sample/$file")
+  { [ "$bytes" -gt 0 ] && [ $((bytes % 29)) -eq 0 ]; } || fail "PACK: $file holds $bytes bytes"
+done
+calls=$(( ($(size "$work/sample/SAVEIN.HIS") + $(size "$work/sample/SAVEOUT.HIS")) / 29 ))
+ends=$(grep -c '^\* .\{20\} End of' "$source/examples/BINKLEY.LOG")
+[ "$calls" -eq "$ends" ] || fail "PACK: $calls calls recorded for $ends call ends"
+days=$(( $(size "$work/sample/TRANSFER.HIS") / 24 - days_before ))
+log_days=$(cut -c3-8 "$source/examples/BINKLEY.LOG" | sort -u | wc -l)
+[ "$days" -eq "$log_days" ] || fail "PACK: $days days added for $log_days days of log"
+
+mkdir "$work/before"
+cp "$work/sample"/*.HIS "$work/before/"
+run "$work/sample" PACK
+[ "$code" -eq 0 ] || fail "second PACK: exit code $code"
+for file in SAVEIN.HIS SAVEOUT.HIS TRANSFER.HIS; do
+  cmp -s "$work/sample/$file" "$work/before/$file" || fail "second PACK changed $file"
+done
+grep -q "Phonetable" "$work/out.txt" && fail "second PACK priced calls again"
+
+fresh
+rm "$work/sample/BINKLEY.LOG"
+run "$work/sample" PACK
+[ "$code" -eq 0 ] || fail "no log: exit code $code"
+grep -qxF -- "Can't find/open BINKLEY.LOG" "$work/out.txt" ||
+  fail "no log: output is '$(cat "$work/out.txt")'"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "status log scan end-to-end: all passed"

@@ -1,6 +1,7 @@
 #include "nodelist/node_record.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "nodelist/v7_format.h"
 
@@ -15,23 +16,29 @@ char PackedCharacter(unsigned digit) {
 
 // Characters [first, first + length) of text, as far as they exist, cut to
 // the length of a node text.
-std::string Slice(const std::string& text, std::size_t first,
-                  std::size_t length) {
+std::string Slice(std::string_view text, std::size_t first, std::size_t length) {
   if (first >= text.size()) return {};
-  return text.substr(first, std::min({length, text.size() - first, kMaxNodeText}));
+  return std::string(text.substr(first, std::min(length, kMaxNodeText)));
+}
+
+// Unpacks into out, which holds 3 characters for every 2 bytes; returns the
+// number of characters.
+std::size_t Unpack(std::span<const std::uint8_t> packed, char* out) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i + 1 < packed.size(); i += 2) {
+    const unsigned value = GetU16(packed.data() + i);
+    out[length++] = PackedCharacter(value / 1600 % 40);
+    out[length++] = PackedCharacter(value / 40 % 40);
+    out[length++] = PackedCharacter(value % 40);
+  }
+  return length;
 }
 
 }  // namespace
 
 std::string UnpackBase40(std::span<const std::uint8_t> packed) {
-  std::string text;
-  text.reserve(packed.size() / 2 * 3);
-  for (std::size_t i = 0; i + 1 < packed.size(); i += 2) {
-    const unsigned value = GetU16(packed.data() + i);
-    text += PackedCharacter(value / 1600 % 40);
-    text += PackedCharacter(value / 40 % 40);
-    text += PackedCharacter(value % 40);
-  }
+  std::string text(packed.size() / 2 * 3, ' ');
+  Unpack(packed, text.data());
   return text;
 }
 
@@ -57,7 +64,11 @@ std::optional<NodeInfo> DecodeNodeRecord(std::span<const std::uint8_t> record) {
 
   const std::size_t packedStart =
       kRecordFixedBytes + phoneLength + r[kRecordPasswordLength];
-  const std::string text = UnpackBase40(part(packedStart, r[kRecordPackedLength]));
+  // At most 182 bytes are read, so the packed text is shorter than 240
+  // characters.
+  char unpacked[kRecordReadBytes / 2 * 3];
+  const std::string_view text(
+      unpacked, Unpack(part(packedStart, r[kRecordPackedLength]), unpacked));
   const std::size_t systemLength = r[kRecordSystemLength];
   const std::size_t sysopLength = r[kRecordSysopLength];
   info.systemName = Slice(text, 0, systemLength);

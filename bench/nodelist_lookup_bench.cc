@@ -1,0 +1,117 @@
+// Node lookups on a compiled nodelist of 50,000 nodes, in random order: the
+// way the scan and the node window use it (LookUpNode, served from memory),
+// and the index search alone from memory and from the file with one read per
+// tree level, the baseline.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "history/call_cost.h"
+#include "nodelist/nodelist_compiler.h"
+#include "nodelist/nodelist_generator.h"
+#include "platform/posix_file_system.h"
+
+namespace {
+
+using namespace vamo;
+
+class SilentConsole : public Console {
+ public:
+  void Write(std::string_view) override {}
+  void EndLine() override {}
+  void SetAttribute(std::uint8_t) override {}
+  void ClearScreen() override {}
+  void ShowCursor() override {}
+  bool InputIsInteractive() override { return false; }
+  std::optional<std::string> ReadLine() override { return std::nullopt; }
+};
+
+struct Fixture {
+  Fixture() {
+    entries = ParseNodelistText(GenerateNodelistText(50000, 7));
+    const CompiledNodelist compiled = CompileNodelist(entries, 20);
+    char pattern[] = "/tmp/vamo_nodelist_bench_XXXXXX";
+    directory = mkdtemp(pattern);
+    for (const auto& [name, bytes] :
+         {std::pair{"NODEX.NDX", &compiled.index}, std::pair{"NODEX.DAT", &compiled.data}}) {
+      auto file = files.Open(JoinPath(directory, name), OpenMode::kCreateReplace).file;
+      file->WriteAt(0, *bytes);
+    }
+    OpenNodelist(files, console, directory + "/", nodelist);
+    indexFile = files.Open(JoinPath(directory, "NODEX.NDX"), OpenMode::kRead).file;
+    indexBytes = compiled.index;
+    addresses.clear();
+    for (const NodelistEntry& entry : entries) addresses.push_back(entry.address);
+    std::shuffle(addresses.begin(), addresses.end(), std::mt19937(1));
+    tariff.phoneTable = {{"49-228-", 1}, {"49-2222", 2}, {"49-2225", 2}, {"49-2241", 2},
+                         {"49-221", 2},  {"49-30", 3},   {"49-", 3},     {"31-", 4},
+                         {"32-", 4},     {"41-", 4},     {"43-", 4},     {"44-", 4},
+                         {"1-", 5},      {"61-", 5}};
+  }
+  ~Fixture() {
+    files.Delete(JoinPath(directory, "NODEX.NDX"));
+    files.Delete(JoinPath(directory, "NODEX.DAT"));
+  }
+
+  PosixFileSystem files;
+  SilentConsole console;
+  std::string directory;
+  std::vector<NodelistEntry> entries;
+  std::vector<NodeAddress> addresses;
+  Nodelist nodelist;
+  std::unique_ptr<RandomAccessFile> indexFile;
+  std::vector<std::uint8_t> indexBytes;
+  TariffSettings tariff;
+};
+
+Fixture& Shared() {
+  static Fixture fixture;
+  return fixture;
+}
+
+void BM_LookUpNode(benchmark::State& state) {
+  Fixture& f = Shared();
+  NodeSummary summary;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const NodeLookup found = LookUpNode(f.nodelist, f.tariff, f.addresses[i], summary);
+    if (!found.found) state.SkipWithError("node not found");
+    benchmark::DoNotOptimize(summary.tariffZone);
+    if (++i == f.addresses.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LookUpNode);
+
+void BM_FindNodeOffsetInMemory(benchmark::State& state) {
+  Fixture& f = Shared();
+  MemoryBlockSource blocks(f.indexBytes);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FindNodeOffset(blocks, f.addresses[i]).offset);
+    if (++i == f.addresses.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindNodeOffsetInMemory);
+
+void BM_FindNodeOffsetReadPerLevel(benchmark::State& state) {
+  Fixture& f = Shared();
+  FileBlockSource blocks(*f.indexFile);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FindNodeOffset(blocks, f.addresses[i]).offset);
+    if (++i == f.addresses.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindNodeOffsetReadPerLevel);
+
+}  // namespace
+
+BENCHMARK_MAIN();

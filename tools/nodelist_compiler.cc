@@ -3,6 +3,10 @@
 //
 //   nodelist_compiler compile <nodelist text> <output directory> [entries per block]
 //   nodelist_compiler generate <node count> [seed]      (text to standard output)
+//   nodelist_compiler seed <nodelist text> <address> <entries per block> <file>
+//     writes a seed input of the nodelist fuzzer: the address (zone, net,
+//     node, point, 2 bytes each), the index length (4 bytes), the index and
+//     the data file, all little-endian
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +14,9 @@
 #include <vector>
 
 #include "nodelist/nodelist_compiler.h"
+#include "frame/node_address.h"
 #include "nodelist/nodelist_generator.h"
+#include "nodelist/v7_format.h"
 #include "platform/posix_file_system.h"
 
 namespace {
@@ -23,7 +29,9 @@ int Usage() {
   std::fputs(
       "usage: nodelist_compiler compile <nodelist text> <output directory> "
       "[entries per block]\n"
-      "       nodelist_compiler generate <node count> [seed]\n",
+      "       nodelist_compiler generate <node count> [seed]\n"
+      "       nodelist_compiler seed <nodelist text> <address> <entries per block> "
+      "<file>\n",
       stderr);
   return 2;
 }
@@ -62,6 +70,32 @@ int Compile(const std::string& source, const std::string& directory,
   return 0;
 }
 
+int WriteSeed(const std::string& source, const std::string& addressText,
+              int entriesPerBlock, const std::string& output) {
+  PosixFileSystem files;
+  std::string text;
+  if (!ReadText(files, source, text)) {
+    std::fprintf(stderr, "cannot read %s\n", source.c_str());
+    return 1;
+  }
+  const CompiledNodelist compiled =
+      CompileNodelist(ParseNodelistText(text), entriesPerBlock);
+  const NodeAddress address = ParseAddress(addressText);
+  std::vector<std::uint8_t> seed(12);
+  v7::PutU16(&seed[0], address.zone);
+  v7::PutU16(&seed[2], address.net);
+  v7::PutU16(&seed[4], address.node);
+  v7::PutU16(&seed[6], address.point);
+  v7::PutI32(&seed[8], static_cast<std::int32_t>(compiled.index.size()));
+  seed.insert(seed.end(), compiled.index.begin(), compiled.index.end());
+  seed.insert(seed.end(), compiled.data.begin(), compiled.data.end());
+  if (!WriteBytes(files, output, seed)) {
+    std::fprintf(stderr, "cannot write %s\n", output.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,5 +111,7 @@ int main(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
+  if (args.size() == 5 && args[0] == "seed")
+    return WriteSeed(args[1], args[2], std::atoi(args[3].c_str()), args[4]);
   return Usage();
 }

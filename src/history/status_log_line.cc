@@ -39,7 +39,35 @@ constexpr std::array<std::uint32_t, 12> kMonthCodes = {
     MonthCode('J', 'u', 'l'), MonthCode('A', 'u', 'g'), MonthCode('S', 'e', 'p'),
     MonthCode('O', 'c', 't'), MonthCode('N', 'o', 'v'), MonthCode('D', 'e', 'c')};
 
-constexpr std::size_t kMessageColumn = 24;
+// Position of the first " (" in text; npos when there is none. "(" is rare
+// in a log line, so it is looked for first.
+std::size_t FindOpening(std::string_view text) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t open = text.find('(', from);
+    if (open == std::string_view::npos) return open;
+    if (open > 0 && text[open - 1] == ' ') return open - 1;
+    from = open + 1;
+  }
+}
+
+// Position of the first " bytes)"; npos when there is none. Every line is
+// tested, and ")" is rare, so it is looked for first.
+std::size_t FindBytesMarker(std::string_view line) {
+  constexpr std::string_view kMarker = " bytes)";
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  for (const char* at = begin;;) {
+    const auto* close =
+        static_cast<const char*>(std::memchr(at, ')', static_cast<std::size_t>(end - at)));
+    if (close == nullptr) return std::string_view::npos;
+    const auto length = static_cast<std::size_t>(close - begin) + 1;
+    if (length >= kMarker.size() &&
+        line.substr(length - kMarker.size(), kMarker.size()) == kMarker)
+      return length - kMarker.size();
+    at = close + 1;
+  }
+}
 
 }  // namespace
 
@@ -73,28 +101,10 @@ double TimeOfDay(const LogStamp& stamp) {
   return stamp.hour + stamp.minute / 60.0 + stamp.second / 3600.0;
 }
 
-std::string_view LogMessage(std::string_view line) {
-  if (line.size() < kMessageColumn) return {};
-  return line.substr(kMessageColumn - 1);
-}
-
-bool MessageBeginsWith(std::string_view line, std::string_view text) {
-  return LogMessage(line).starts_with(text);
-}
-
-bool IsInboundCallStart(std::string_view line) {
-  return (MessageBeginsWith(line, "Ring") && line.size() == 27) ||
-         MessageBeginsWith(line, "Incoming ");
-}
-
-bool IsCallEnd(std::string_view line) {
-  return !line.empty() && line[0] == '*' && MessageBeginsWith(line, "End of");
-}
-
 std::string RemoteAddressText(std::string_view line) {
   // Positions below are 1-based, 0 meaning "not found", as the rules count.
   const auto position = [](std::string_view text) -> std::size_t {
-    const std::size_t found = text.find(" (");
+    const std::size_t found = FindOpening(text);
     return found == std::string_view::npos ? 0 : found + 1;
   };
   std::string_view rest = line;
@@ -111,30 +121,17 @@ std::string RemoteAddressText(std::string_view line) {
 }
 
 bool IsTransferLine(std::string_view line) {
-  // Every line is tested; ")" is rare, so look for it first.
-  constexpr std::string_view kMarker = " bytes)";
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  for (const char* at = begin;;) {
-    const auto* close =
-        static_cast<const char*>(std::memchr(at, ')', static_cast<std::size_t>(end - at)));
-    if (close == nullptr) return false;
-    const auto length = static_cast<std::size_t>(close - begin) + 1;
-    if (length >= kMarker.size() &&
-        line.substr(length - kMarker.size(), kMarker.size()) == kMarker)
-      return true;
-    at = close + 1;
-  }
+  return FindBytesMarker(line) != std::string_view::npos;
 }
 
 TransferFigures ReadTransferFigures(std::string_view line) {
   TransferFigures figures;
-  const std::size_t open = line.find(" (");
+  const std::size_t open = FindOpening(line);
   if (open == std::string_view::npos) return figures;
   // The rate stands from column 29 up to the column before " (".
   figures.cps = TextToInt(Columns(line, 29, open));
   const std::size_t first = open + 2;
-  const std::size_t close = line.find(" bytes)");
+  const std::size_t close = FindBytesMarker(line);
   if (close == std::string_view::npos || close < first) return figures;
   const std::string_view size = line.substr(first, std::min<std::size_t>(close - first, 10));
   figures.bytes = ParseInt32(size).value_or(0);

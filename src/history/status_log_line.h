@@ -44,16 +44,27 @@ LogStamp ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
 double TimeOfDay(const LogStamp& stamp);
 
 // The message: everything from column 24 on (empty for shorter lines).
-std::string_view LogMessage(std::string_view line);
+inline std::string_view LogMessage(std::string_view line) {
+  constexpr std::size_t kMessageColumn = 24;
+  return line.size() < kMessageColumn ? std::string_view()
+                                      : line.substr(kMessageColumn - 1);
+}
 
 // The message begins with text exactly, letter case included.
-bool MessageBeginsWith(std::string_view line, std::string_view text);
+inline bool MessageBeginsWith(std::string_view line, std::string_view text) {
+  return LogMessage(line).starts_with(text);
+}
 
 // "Ring" in a line of exactly 27 characters, or "Incoming " (with the blank).
-bool IsInboundCallStart(std::string_view line);
+inline bool IsInboundCallStart(std::string_view line) {
+  return (line.size() == 27 && MessageBeginsWith(line, "Ring")) ||
+         MessageBeginsWith(line, "Incoming ");
+}
 
 // "*" in column 1 and a message beginning with "End of".
-bool IsCallEnd(std::string_view line);
+inline bool IsCallEnd(std::string_view line) {
+  return !line.empty() && line[0] == '*' && MessageBeginsWith(line, "End of");
+}
 
 // The remote address text of a remote-system line "Name (zone:net/node)",
 // "Name (zone:net/node@domain)", "Name (word) (zone:net/node)"; "unknown"

@@ -143,13 +143,18 @@ class LogScan {
     if (current_.packed <= resumeMark_) return;
 
     if (previous_.day != current_.day) FlushDayTotals(DayKey(previous_.packed));
-    if (IsInboundCallStart(line)) StartCall(Direction::kInbound);
-    if (MessageBeginsWith(line, "Connect")) {
+    // Most lines start none of the messages below; their first letter
+    // tells without comparing the rest.
+    const std::string_view message = LogMessage(line);
+    const char first = message.empty() ? '\0' : message.front();
+    if ((first == 'R' || first == 'I') && IsInboundCallStart(line))
+      StartCall(Direction::kInbound);
+    if (first == 'C' && message.starts_with("Connect")) {
       Connect();
       return;
     }
-    if (IsCallEnd(line)) EndCall();
-    if (MessageBeginsWith(line, "Dialing")) StartCall(Direction::kOutbound);
+    if (first == 'E' && IsCallEnd(line)) EndCall();
+    if (first == 'D' && message.starts_with("Dialing")) StartCall(Direction::kOutbound);
     Transfers(line);
   }
 

@@ -31,6 +31,13 @@ Lines OutboundCall(const std::string& day, const std::string& time,
           LogLine('*', d + end, "End of connection attempt")};
 }
 
+// An outbound call to 2:2/2 on 15 Dec, connected at 10:00:10.
+Lines CallUnderWay() {
+  return {LogLine('+', "15 Dec 10:00:00", "Dialing 2:2/2"),
+          LogLine(':', "15 Dec 10:00:10", "Connect 9600"),
+          LogLine(':', "15 Dec 10:00:11", "Remote (2:2/2)")};
+}
+
 Lines Join(std::initializer_list<Lines> parts) {
   Lines all;
   for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -255,15 +262,13 @@ TEST(ScanCallStartTest, DirectionComesFromTheStartLine) {
 
 TEST(ScanCallStartTest, CallStartClearsTheCountersButNotTheRest) {
   ScanHarness h;
-  h.SetLog({LogLine('+', "15 Dec 10:00:00", "Dialing 2:2/2"),
-            LogLine(':', "15 Dec 10:00:10", "Connect 9600"),
-            LogLine(':', "15 Dec 10:00:11", "Remote (2:2/2)"),
-            LogLine('+', "15 Dec 10:00:20", "CPS: 900 (5000 bytes)"),
-            LogLine('*', "15 Dec 10:00:20", "Sent-Z X.PKT"),
-            LogLine('*', "15 Dec 10:00:40", "End of connection attempt"),
-            // No "Connect" in the next call: start time and address stay.
-            LogLine('#', "15 Dec 10:05:00", "Ring"),
-            LogLine('*', "15 Dec 10:05:10", "End of connection attempt")});
+  h.SetLog(Join({CallUnderWay(),
+                 {LogLine('+', "15 Dec 10:00:20", "CPS: 900 (5000 bytes)"),
+                  LogLine('*', "15 Dec 10:00:20", "Sent-Z X.PKT"),
+                  LogLine('*', "15 Dec 10:00:40", "End of connection attempt"),
+                  // No "Connect" in the next call: start time and address stay.
+                  LogLine('#', "15 Dec 10:05:00", "Ring"),
+                  LogLine('*', "15 Dec 10:05:10", "End of connection attempt")}}));
   h.Scan();
   ASSERT_EQ(h.Inbound().size(), 1u);
   const CallRecord call = h.Inbound()[0];
@@ -367,16 +372,14 @@ TEST(ScanConnectTest, EndOfDirectlyAfterConnectIsTakenAsTheRemoteLine) {
 
 TEST(ScanTransferTest, ReceivedAndSentFilesCountOnTheirSides) {
   ScanHarness h;
-  h.SetLog({LogLine('+', "15 Dec 10:00:00", "Dialing 2:2/2"),
-            LogLine(':', "15 Dec 10:00:10", "Connect 9600"),
-            LogLine(':', "15 Dec 10:00:11", "Remote (2:2/2)"),
-            LogLine('+', "15 Dec 10:00:20", "CPS: 900 (5000 bytes)"),
-            LogLine('*', "15 Dec 10:00:20", "Received-Z IN.PKT"),
-            LogLine('+', "15 Dec 10:00:30", "CPS: 1100 (7000 bytes)"),
-            LogLine('*', "15 Dec 10:00:30", "Sent-Z OUT.PKT"),
-            LogLine('+', "15 Dec 10:00:35", "CPS: 300 (100 bytes)"),
-            LogLine('*', "15 Dec 10:00:35", "Sent-Z MORE.PKT"),
-            LogLine('*', "15 Dec 10:00:40", "End of connection attempt")});
+  h.SetLog(Join({CallUnderWay(),
+                 {LogLine('+', "15 Dec 10:00:20", "CPS: 900 (5000 bytes)"),
+                  LogLine('*', "15 Dec 10:00:20", "Received-Z IN.PKT"),
+                  LogLine('+', "15 Dec 10:00:30", "CPS: 1100 (7000 bytes)"),
+                  LogLine('*', "15 Dec 10:00:30", "Sent-Z OUT.PKT"),
+                  LogLine('+', "15 Dec 10:00:35", "CPS: 300 (100 bytes)"),
+                  LogLine('*', "15 Dec 10:00:35", "Sent-Z MORE.PKT"),
+                  LogLine('*', "15 Dec 10:00:40", "End of connection attempt")}}));
   h.Scan();
   ASSERT_EQ(h.Outbound().size(), 1u);
   const CallRecord call = h.Outbound()[0];
@@ -397,13 +400,11 @@ TEST(ScanTransferTest, NoSizeMeansTheNextLineIsNotTakenAlong) {
   const char* sizes[] = {"0", "none", "-7", ""};
   for (const char* size : sizes) {
     ScanHarness h;
-    h.SetLog({LogLine('+', "15 Dec 10:00:00", "Dialing 2:2/2"),
-              LogLine(':', "15 Dec 10:00:10", "Connect 9600"),
-              LogLine(':', "15 Dec 10:00:11", "Remote (2:2/2)"),
-              LogLine('+', "15 Dec 10:00:20",
-                      std::string("CPS: 900 (") + size + " bytes)"),
-              LogLine('*', "15 Dec 10:00:20", "Received-Z IN.PKT"),
-              LogLine('*', "15 Dec 10:00:40", "End of connection attempt")});
+    h.SetLog(Join({CallUnderWay(),
+                   {LogLine('+', "15 Dec 10:00:20",
+                            std::string("CPS: 900 (") + size + " bytes)"),
+                    LogLine('*', "15 Dec 10:00:20", "Received-Z IN.PKT"),
+                    LogLine('*', "15 Dec 10:00:40", "End of connection attempt")}}));
     h.Scan();
     ASSERT_EQ(h.Outbound().size(), 1u) << size;
     EXPECT_EQ(h.Outbound()[0].filesReceived, 0) << size;
@@ -414,11 +415,9 @@ TEST(ScanTransferTest, NoSizeMeansTheNextLineIsNotTakenAlong) {
 
 TEST(ScanTransferTest, EndOfAfterATransferLineEndsTheCallOnce) {
   ScanHarness h;
-  h.SetLog({LogLine('+', "15 Dec 10:00:00", "Dialing 2:2/2"),
-            LogLine(':', "15 Dec 10:00:10", "Connect 9600"),
-            LogLine(':', "15 Dec 10:00:11", "Remote (2:2/2)"),
-            LogLine('+', "15 Dec 10:00:20", "CPS: 900 (5000 bytes)"),
-            LogLine('*', "15 Dec 10:00:22", "End of connection attempt")});
+  h.SetLog(Join({CallUnderWay(),
+                 {LogLine('+', "15 Dec 10:00:20", "CPS: 900 (5000 bytes)"),
+                  LogLine('*', "15 Dec 10:00:22", "End of connection attempt")}}));
   h.Scan();
   ASSERT_EQ(h.Outbound().size(), 1u);
   // The call ends at the stamp of the transfer line, the last one read.
@@ -434,12 +433,10 @@ TEST(ScanTransferTest, StarredEndOfHoldingBytesEndsItsCallOnce) {
   const char* sizes[] = {"0", "-1", "x"};
   for (const char* size : sizes) {
     ScanHarness h;
-    h.SetLog({LogLine('+', "15 Dec 10:00:00", "Dialing 2:2/2"),
-              LogLine(':', "15 Dec 10:00:10", "Connect 9600"),
-              LogLine(':', "15 Dec 10:00:11", "Remote (2:2/2)"),
-              LogLine('*', "15 Dec 10:00:40",
-                      std::string("End of session (") + size + " bytes)"),
-              LogLine(' ', "15 Dec 10:00:41", "Waiting for calls")});
+    h.SetLog(Join({CallUnderWay(),
+                   {LogLine('*', "15 Dec 10:00:40",
+                            std::string("End of session (") + size + " bytes)"),
+                    LogLine(' ', "15 Dec 10:00:41", "Waiting for calls")}}));
     h.Scan();
     EXPECT_EQ(h.Outbound().size(), 1u) << size;
   }
@@ -447,13 +444,11 @@ TEST(ScanTransferTest, StarredEndOfHoldingBytesEndsItsCallOnce) {
 
 TEST(ScanTransferTest, EndOfLinesTakenAlongByTransfersEachEndACall) {
   ScanHarness h;
-  h.SetLog({LogLine('+', "15 Dec 10:00:00", "Dialing 2:2/2"),
-            LogLine(':', "15 Dec 10:00:10", "Connect 9600"),
-            LogLine(':', "15 Dec 10:00:11", "Remote (2:2/2)"),
-            LogLine('+', "15 Dec 10:00:20", "CPS: 900 (5000 bytes)"),
-            LogLine('*', "15 Dec 10:00:21", "End of session (10 bytes)"),
-            LogLine('*', "15 Dec 10:00:22", "End of session (0 bytes)"),
-            LogLine(' ', "15 Dec 10:00:23", "Waiting for calls")});
+  h.SetLog(Join({CallUnderWay(),
+                 {LogLine('+', "15 Dec 10:00:20", "CPS: 900 (5000 bytes)"),
+                  LogLine('*', "15 Dec 10:00:21", "End of session (10 bytes)"),
+                  LogLine('*', "15 Dec 10:00:22", "End of session (0 bytes)"),
+                  LogLine(' ', "15 Dec 10:00:23", "Waiting for calls")}}));
   h.Scan();
   EXPECT_EQ(h.Outbound().size(), 2u);
   EXPECT_EQ(h.ResumeMark(), Dec(15, 10, 0, 23));
@@ -461,11 +456,9 @@ TEST(ScanTransferTest, EndOfLinesTakenAlongByTransfersEachEndACall) {
 
 TEST(ScanCallEndTest, EndOfWithoutStarDoesNotEndACall) {
   ScanHarness h;
-  h.SetLog({LogLine('+', "15 Dec 10:00:00", "Dialing 2:2/2"),
-            LogLine(':', "15 Dec 10:00:10", "Connect 9600"),
-            LogLine(':', "15 Dec 10:00:11", "Remote (2:2/2)"),
-            LogLine('+', "15 Dec 10:00:40", "End of connection attempt"),
-            LogLine(' ', "15 Dec 10:00:41", "End of connection attempt")});
+  h.SetLog(Join({CallUnderWay(),
+                 {LogLine('+', "15 Dec 10:00:40", "End of connection attempt"),
+                  LogLine(' ', "15 Dec 10:00:41", "End of connection attempt")}}));
   h.Scan();
   EXPECT_TRUE(h.Outbound().empty());
 }

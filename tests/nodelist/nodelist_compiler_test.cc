@@ -80,6 +80,30 @@ TEST(NodelistCompiler, TheSampleNodelistReadsBackNodeByNode) {
                               (std::to_string(perBlock) + " per block:").c_str());
 }
 
+TEST(NodelistCompiler, FilesReadWholeOrBlockByBlockGiveTheSameAnswers) {
+  const std::vector<NodelistEntry> entries = ParseNodelistText(ReadSampleText());
+  const CompiledNodelist compiled = CompileNodelist(entries, 4);
+  testing::FakeFileSystem files;
+  files.PutBytes("NODEX.NDX", compiled.index);
+  files.PutBytes("NODEX.DAT", compiled.data);
+  testing::FakeConsole console;
+  Nodelist inMemory, fromFiles;
+  ASSERT_FALSE(OpenNodelist(files, console, "", inMemory));
+  files.unknownSize = {"NODEX.NDX", "NODEX.DAT"};  // cannot be read whole
+  ASSERT_FALSE(OpenNodelist(files, console, "", fromFiles));
+  for (const NodelistEntry& e : entries) {
+    for (const NodeAddress& a : {e.address, NodeAddress{e.address.zone, e.address.net,
+                                                        e.address.node, 7}}) {
+      const NodeOffsetResult memory = FindNodeOffset(inMemory, a);
+      const NodeOffsetResult file = FindNodeOffset(fromFiles, a);
+      ASSERT_EQ(memory.offset, file.offset) << AddressOf(a);
+      ASSERT_EQ(memory.end.has_value(), file.end.has_value()) << AddressOf(a);
+      EXPECT_EQ(ReadNodeInfo(inMemory, memory.offset), ReadNodeInfo(fromFiles, file.offset))
+          << AddressOf(a);
+    }
+  }
+}
+
 TEST(NodelistCompiler, AddressesMissingFromTheListAreNotFound) {
   const std::vector<NodelistEntry> entries = ParseNodelistText(ReadSampleText());
   const CompiledNodelist compiled = CompileNodelist(entries, 3);

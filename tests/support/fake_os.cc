@@ -37,7 +37,10 @@ class FakeFile : public RandomAccessFile {
   FakeFile(FakeFileSystem& owner, std::string path, bool writable)
       : owner_(owner), path_(std::move(path)), writable_(writable) {}
 
-  std::optional<std::uint64_t> Size() override { return Data().bytes.size(); }
+  std::optional<std::uint64_t> Size() override {
+    if (owner_.unknownSize.count(path_)) return std::nullopt;
+    return Data().bytes.size();
+  }
 
   std::optional<std::size_t> ReadAt(std::uint64_t offset,
                                     std::span<std::uint8_t> bytes) override {

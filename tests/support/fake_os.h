@@ -32,6 +32,8 @@ class FakeFileSystem : public FileSystem {
   std::set<std::string> unopenable;
   std::set<std::string> readOnly;
   std::set<std::string> failingWrites;
+  // Paths whose open files cannot tell their size.
+  std::set<std::string> unknownSize;
   // Every stamp set on a file is recorded here too, in order.
   std::vector<std::pair<std::string, PackedDateTime>> stampsSet;
 

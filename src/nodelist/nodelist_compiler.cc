@@ -5,6 +5,7 @@
 #include <charconv>
 #include <tuple>
 
+#include "nodelist/name_case.h"
 #include "nodelist/node_record.h"
 #include "nodelist/v7_format.h"
 
@@ -37,10 +38,16 @@ std::uint32_t Number(std::string_view text) {
   return value;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
+// fields: keyword, number, name, location, sysop, phone, baud, ...
+NodelistEntry Entry(const NodeAddress& address, const std::vector<std::string>& fields) {
+  NodelistEntry entry;
+  entry.address = address;
+  entry.systemName = Blanks(fields[2]);
+  entry.location = Blanks(fields[3]);
+  entry.sysopName = Blanks(fields[4]);
+  entry.phoneNumber = fields[5];
+  entry.baudRate = Number(fields[6]);
+  return entry;
 }
 
 auto SortKey(const NodeAddress& a) {
@@ -144,7 +151,7 @@ class TreeBuilder {
 
   std::int32_t WriteEntries(std::int32_t firstChild,
                             const std::vector<TreeItem>& entries,
-                            const std::vector<std::int32_t>& childs) {
+                            const std::vector<std::int32_t>& children) {
     const bool leaf = firstChild == kLeafMark;
     const std::size_t entryBytes = leaf ? kLeafEntryBytes : kInnerEntryBytes;
     Block block{};
@@ -158,7 +165,7 @@ class TreeBuilder {
       PutU16(entry + kEntryKeyOffset, static_cast<std::uint16_t>(keyAt));
       PutU16(entry + kEntryKeyLength, static_cast<std::uint16_t>(keyLength));
       PutI32(entry + kEntryDataOffset, entries[i].dataOffset);
-      if (!leaf) PutI32(entry + kEntryChild, childs[i]);
+      if (!leaf) PutI32(entry + kEntryChild, children[i]);
       PutU16(&block[keyAt], a.zone);
       PutU16(&block[keyAt + 2], a.net);
       PutU16(&block[keyAt + 4], a.node);
@@ -200,7 +207,7 @@ std::vector<NodelistEntry> ParseNodelistText(std::string_view text) {
 
     const std::vector<std::string> fields = SplitFields(line);
     if (fields.size() < 7) continue;
-    const std::string keyword = Lower(fields[0]);
+    const std::string keyword = LowerCase(fields[0]);
     const auto number = static_cast<std::uint16_t>(Number(fields[1]));
     if (keyword == "zone") {
       current = {number, number, 0, 0};
@@ -211,27 +218,13 @@ std::vector<NodelistEntry> ParseNodelistText(std::string_view text) {
       current = {current.zone, current.net, number, 0};
     } else if (keyword == "point") {
       if (!haveNode || number == 0) continue;
-      NodelistEntry point;
-      point.address = {current.zone, current.net, current.node, number};
-      point.systemName = Blanks(fields[2]);
-      point.location = Blanks(fields[3]);
-      point.sysopName = Blanks(fields[4]);
-      point.phoneNumber = fields[5];
-      point.baudRate = Number(fields[6]);
-      entries.push_back(point);
+      entries.push_back(Entry({current.zone, current.net, current.node, number}, fields));
       continue;
     } else {
       continue;
     }
     haveNode = true;
-    NodelistEntry entry;
-    entry.address = current;
-    entry.systemName = Blanks(fields[2]);
-    entry.location = Blanks(fields[3]);
-    entry.sysopName = Blanks(fields[4]);
-    entry.phoneNumber = fields[5];
-    entry.baudRate = Number(fields[6]);
-    entries.push_back(entry);
+    entries.push_back(Entry(current, fields));
   }
   return entries;
 }

@@ -31,6 +31,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "history/little_endian.h"
+
 namespace vamo::v7 {
 
 inline constexpr std::size_t kBlockBytes = 512;
@@ -71,25 +73,11 @@ inline constexpr std::size_t kRecordReadBytes = 182;
 inline constexpr std::string_view kPackedCharacters =
     " EANROSTILCHBDMUGPKYWFVJXZQ-'0123456789";
 
-inline std::uint16_t GetU16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline std::int16_t GetI16(const std::uint8_t* p) {
-  return static_cast<std::int16_t>(GetU16(p));
-}
-inline std::int32_t GetI32(const std::uint8_t* p) {
-  const std::uint32_t value = std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) |
-                              (std::uint32_t{p[2]} << 16) |
-                              (std::uint32_t{p[3]} << 24);
-  return static_cast<std::int32_t>(value);
-}
-inline void PutU16(std::uint8_t* p, std::uint16_t value) {
-  p[0] = static_cast<std::uint8_t>(value);
-  p[1] = static_cast<std::uint8_t>(value >> 8);
-}
-inline void PutI32(std::uint8_t* p, std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-}
+// Fields at a position inside a block or record the caller has checked.
+inline std::uint16_t GetU16(const std::uint8_t* p) { return LoadU16({p, 2}, 0); }
+inline std::int16_t GetI16(const std::uint8_t* p) { return LoadI16({p, 2}, 0); }
+inline std::int32_t GetI32(const std::uint8_t* p) { return LoadI32({p, 4}, 0); }
+inline void PutU16(std::uint8_t* p, std::uint16_t value) { StoreU16({p, 2}, 0, value); }
+inline void PutI32(std::uint8_t* p, std::int32_t value) { StoreI32({p, 4}, 0, value); }
 
 }  // namespace vamo::v7

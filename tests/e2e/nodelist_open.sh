@@ -1,6 +1,8 @@
 #!/bin/bash
-# vamop on a copy of the sample: it opens the sample's compiled nodelist, and
-# without it ends at start with the message and exit code 0.
+# vamop on a copy of the sample: it opens the sample's compiled nodelist;
+# an index whose blocks cannot be read ends the scan's run with exit code 1
+# and no message; without the nodelist the run ends at start with the
+# message and exit code 0.
 set -u
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
@@ -10,15 +12,21 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cp -r "$source/examples" "$work/sample"
-run() { (cd "$work/sample" && BINKLEY="$work/sample" "$build/vamop" VIEW PACK </dev/null >"$work/out.txt" 2>&1); code=$?; }
+run() { (cd "$work/sample" && BINKLEY="$work/sample" "$build/vamop" "$@" </dev/null >"$work/out.txt" 2>&1); code=$?; }
 
-run
+run VIEW PACK
 [ "$code" -eq 0 ] || fail "sample: exit code $code"
 grep -q "Can't open Version 7 nodelist" "$work/out.txt" && fail "sample: nodelist not opened"
 [ "$(tail -n 1 "$work/out.txt")" = "Thanx using VAMO for OS/2...." ] || fail "sample: no closing line"
 
+cp "$work/sample/NODELIST/NODEX.NDX" "$work/index"
+head -c 600 "$work/index" >"$work/sample/NODELIST/NODEX.NDX"
+run PACK
+[ "$code" -eq 1 ] || fail "unreadable index block: exit code $code"
+grep -q "Thanx using VAMO" "$work/out.txt" && fail "unreadable index block: closing line written"
+
 rm "$work/sample/NODELIST/NODEX.NDX"
-run
+run VIEW PACK
 [ "$code" -eq 0 ] || fail "missing index: exit code $code"
 [ "$(tail -n 1 "$work/out.txt")" = "Can't open Version 7 nodelist in NODELIST\\" ] ||
   fail "missing index: last line '$(tail -n 1 "$work/out.txt")'"

@@ -228,6 +228,8 @@ TEST_F(CallCostTest, LookUpNodeFillsTheSummary) {
 
   ASSERT_TRUE(LookUpNode(nodelist, tariff, {2, 240, 6, 0}, summary).found);
   EXPECT_EQ(summary.baudRate, 14400);
+  ASSERT_TRUE(LookUpNode(nodelist, tariff, {2, 240, 5, 0}, summary).found);
+  EXPECT_EQ(summary.baudRate, 9600) << "baud-rate byte 32";
 }
 
 TEST_F(CallCostTest, PriceByPricesWithTheContext) {

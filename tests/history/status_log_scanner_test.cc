@@ -312,10 +312,10 @@ TEST(ScanConnectTest, AddressIsTakenFromTheLineAfterConnectOrBehindChatter) {
     h.Scan();
     ASSERT_EQ(h.Outbound().size(), 1u) << c.afterConnect[0];
     const CallRecord call = h.Outbound()[0];
-    EXPECT_EQ(NodeAddress(static_cast<std::uint16_t>(call.zone),
-                          static_cast<std::uint16_t>(call.net),
-                          static_cast<std::uint16_t>(call.node),
-                          static_cast<std::uint16_t>(call.point)),
+    EXPECT_EQ((NodeAddress{static_cast<std::uint16_t>(call.zone),
+                           static_cast<std::uint16_t>(call.net),
+                           static_cast<std::uint16_t>(call.node),
+                           static_cast<std::uint16_t>(call.point)}),
               c.address)
         << c.afterConnect[0];
     ASSERT_EQ(h.questions.size(), 1u);

@@ -83,6 +83,12 @@ int MonthNumber(std::string_view abbreviation) {
 LogStamp ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
                       int todayMonth, int todayDay) {
   LogStamp stamp;
+  ReadLogStamp(line, monthInForce, todayYear, todayMonth, todayDay, stamp);
+  return stamp;
+}
+
+void ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
+                  int todayMonth, int todayDay, LogStamp& stamp) {
   stamp.day = FieldNumber(Columns(line, 3, 4));
   const int month = MonthNumber(Columns(line, 6, 8));
   stamp.month = month != 0 ? month : monthInForce;
@@ -94,7 +100,6 @@ LogStamp ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
   stamp.year = afterToday ? todayYear - 1 : todayYear;
   stamp.packed = PackDateTime(stamp.year, stamp.month, stamp.day, stamp.hour,
                               stamp.minute, stamp.second);
-  return stamp;
 }
 
 double TimeOfDay(const LogStamp& stamp) {

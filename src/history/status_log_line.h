@@ -39,6 +39,10 @@ int MonthNumber(std::string_view abbreviation);
 // today's, so a log that runs over New Year keeps growing stamps.
 LogStamp ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
                       int todayMonth, int todayDay);
+// The same, into stamp: every line has its stamp read, and filling the
+// scanner's own copy spares a copy of a freshly written value.
+void ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
+                  int todayMonth, int todayDay, LogStamp& stamp);
 
 // Hours since midnight, with minutes and seconds as fractions.
 double TimeOfDay(const LogStamp& stamp);

@@ -124,21 +124,24 @@ class LogScan {
   // only for the resume mark.
   bool ReadFollowingLine(std::string& line) {
     if (!ReadLine(line)) return false;
-    if (line.size() > 2) followingStamp_ = ReadStamp(line).packed;
+    if (line.size() > 2) {
+      ReadStamp(line, current_.month, following_);
+      followingStamp_ = following_.packed;
+    }
     return true;
   }
 
-  LogStamp ReadStamp(std::string_view line) const {
+  void ReadStamp(std::string_view line, int monthInForce, LogStamp& stamp) const {
     const LocalDateTime& today = settings_.today;
-    return ReadLogStamp(line, sawStamp_ ? current_.month : today.month,
-                        today.year, today.month, today.day);
+    ReadLogStamp(line, sawStamp_ ? monthInForce : today.month, today.year,
+                 today.month, today.day, stamp);
   }
 
   void HandleLine(std::string& line) {
     if (line.size() <= 2) return;
-    const LogStamp stamp = ReadStamp(line);
-    previous_ = sawStamp_ ? current_ : stamp;
-    current_ = stamp;
+    previous_ = current_;
+    ReadStamp(line, previous_.month, current_);
+    if (!sawStamp_) previous_ = current_;  // no day change on the first line
     sawStamp_ = true;
     if (current_.packed <= resumeMark_) return;
 
@@ -278,6 +281,7 @@ class LogScan {
   bool sawStamp_ = false;
   LogStamp current_;
   LogStamp previous_;
+  LogStamp following_;  // of the last line read along with another
   PackedDateTime followingStamp_ = 0;
   CallContext context_;
   DayRecord totals_;

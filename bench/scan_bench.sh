@@ -57,6 +57,11 @@ scan() {
   echo "$took $(cat "$work/rss")"
 }
 
+# What every run costs before it scans: settings, and the nodelist read.
+start=$(now)
+(cd "$work" && BINKLEY="$work" "$BUILD/vamop" VIEW PACK >/dev/null 2>&1)
+startup=$(seconds "$start" "$(now)")
+
 read -r first firstRss < <(scan)
 calls=$(( ($(stat -c %s "$work/SAVEOUT.HIS") + $(stat -c %s "$work/SAVEIN.HIS")) / 29 ))
 read -r again againRss < <(scan)
@@ -65,6 +70,8 @@ calls_after=$(( ($(stat -c %s "$work/SAVEOUT.HIS") + $(stat -c %s "$work/SAVEIN.
 size=$(stat -c %s "$work/BINKLEY.LOG")
 echo "log: $(( size / 1000000 )) MB, $lines lines; nodelist: $NODES nodes; recorded calls: $calls"
 echo "wc -l:      ${best} s"
+awk -v t="$startup" -v b="$best" \
+  'BEGIN { printf "start-up:   %s s = %.2f x wc -l (vamop VIEW PACK: no scan)\n", t, t / b }'
 awk -v t="$first" -v b="$best" -v m="$firstRss" \
   'BEGIN { printf "first scan: %s s = %.2f x wc -l (goal <= 4), peak RSS %.1f MB (goal < 32)\n", t, t / b, m / 1024 }'
 awk -v t="$again" -v b="$best" -v m="$againRss" \

@@ -25,11 +25,11 @@ fresh() {
   cp -r "$source/examples" "$work/sample"
 }
 
-# The newest day of the sample TRANSFER.HIS (12.12.1993): 14 inbound calls,
-# 8 outbound, 2 human callers, 39 files in, 23 files out.
-block=$'New Settings now:\n\nDay in Month : 12\nBBS/Mail     : 2/14\nCalls/Good   : 8/7\nFilesIn/out  : 39/23\nLastnode     : 2:2426/1500.0'
+# The newest day of the sample TRANSFER.HIS (23.11.2026): 8 inbound calls,
+# 8 outbound, 2 human callers, 33 files in, 23 files out.
+block=$'New Settings now:\n\nDay in Month : 23\nBBS/Mail     : 2/8\nCalls/Good   : 8/7\nFilesIn/out  : 33/23\nLastnode     : 2:2426/1500.0'
 zeros16='\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
-printf "$zeros16\x0c\x00\x02\x00\x0e\x00\x08\x00\x07\x00\x27\x00\x17\x00\x00\x00\x02\x00\x7a\x09\xdc\x05\x00\x00" >"$work/expected.scd"
+printf "$zeros16\x17\x00\x02\x00\x08\x00\x08\x00\x07\x00\x21\x00\x17\x00\x00\x00\x02\x00\x7a\x09\xdc\x05\x00\x00" >"$work/expected.scd"
 
 fresh
 run "$work/sample" VIEW GLANCE

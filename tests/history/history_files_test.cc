@@ -93,6 +93,23 @@ TEST_F(CallFileTest, TornTailIsOverwrittenByTheNextAppend) {
   }
 }
 
+TEST_F(CallFileTest, BlockAppendGoesBehindTheLastWholeRecord) {
+  std::vector<std::uint8_t> bytes = CallBytes({1});
+  bytes.insert(bytes.end(), 17, 0xEE);
+  files.PutBytes(path, bytes);
+  auto file = OpenCallFile(files, path);
+  ASSERT_TRUE(file);
+  const CallRecord block[] = {Call(2), Call(3)};
+  EXPECT_TRUE(file->Append(block));
+  EXPECT_EQ(file->recordCount(), 3u);
+  EXPECT_TRUE(file->Append(Call(4)));
+  EXPECT_EQ(files.Bytes(path), CallBytes({1, 2, 3, 4}));
+
+  files.failingWrites.insert(path);
+  EXPECT_FALSE(file->Append(block));
+  EXPECT_EQ(file->recordCount(), 4u);
+}
+
 TEST_F(CallFileTest, FailedWriteDoesNotCount) {
   files.PutBytes(path, CallBytes({1}));
   files.failingWrites.insert(path);

@@ -1,0 +1,115 @@
+// The scan as one step of a whole run of vamop.
+
+#include <gtest/gtest.h>
+
+#include "frame/driver.h"
+#include "history/call_record.h"
+#include "history/packed_date_time.h"
+#include "nodelist/nodelist_compiler.h"
+#include "support/fake_os.h"
+#include "support/status_log_scan_harness.h"
+
+namespace vamo {
+namespace {
+
+using testing::FakeOs;
+using testing::LogLine;
+
+class DriverScanTest : public ::testing::Test {
+ protected:
+  DriverScanTest() {
+    fake_.environment.variables["BINKLEY"] = "/bink";
+    fake_.files.Put("/bink/VAMO.CFG",
+                    "UNITCHARGE 23\nZONE 1 CITY\nLOWCONNECT 600\nHIGHCONNECT 600\n"
+                    "END ZONE\nBEGIN PHONETABLE\n49-228 1\nEND\n");
+    fake_.files.Put("/bink/BINKLEY.CFG",
+                    "NODELIST /bink/nodelist/\nSTATUSLOG /bink/binkley.log\n"
+                    "ADDRESS 2:240/100\n");
+    fake_.clock.now = {1993, 12, 15, 3, 22, 40, 17, 55};
+    nodelist_ = CompileNodelist(
+        ParseNodelistText("Zone,2,Europe,Bonn,Ann_Admin,49-228-1,9600\n"
+                          "Host,240,Bonn,Bonn,Hank_Host,49-228-2,9600\n"
+                          ",5,Fido,Bonn,Fred_Fido,49-228-3,9600\n"
+                          ",6,Far,Rome,Rita_Remote,39-6-4,9600\n"),
+        2);
+    // Configuration values are upper-cased; the fake file system, unlike
+    // the real one, does not resolve letter case.
+    fake_.files.Put("/BINK/BINKLEY.LOG",
+                    Call("10:00", "2:240/5") + Call("11:00", "2:240/6"));
+  }
+
+  static std::string Call(const std::string& time, const std::string& address) {
+    return LogLine('+', "15 Dec " + time + ":00", "Dialing " + address) + "\n" +
+           LogLine(':', "15 Dec " + time + ":10", "Connect 9600") + "\n" +
+           LogLine(':', "15 Dec " + time + ":11", "Remote (" + address + ")") + "\n" +
+           LogLine('*', "15 Dec " + time + ":40", "End of connection attempt") + "\n";
+  }
+
+  void PutNodelist() {
+    fake_.files.PutBytes("/BINK/NODELIST/NODEX.NDX", nodelist_.index);
+    fake_.files.PutBytes("/BINK/NODELIST/NODEX.DAT", nodelist_.data);
+  }
+
+  std::vector<CallRecord> Outbound() const {
+    std::vector<CallRecord> records;
+    const auto& bytes = fake_.files.Bytes("/bink/SAVEOUT.HIS");
+    for (std::size_t at = 0; at + kCallRecordSize <= bytes.size(); at += kCallRecordSize)
+      records.push_back(DecodeCallRecord(
+          std::span<const std::uint8_t, kCallRecordSize>(bytes.data() + at, kCallRecordSize)));
+    return records;
+  }
+
+  FakeOs fake_;
+  CompiledNodelist nodelist_;
+};
+
+TEST_F(DriverScanTest, RunWithoutViewScansAndPricesEveryCall) {
+  PutNodelist();
+  EXPECT_EQ(RunVamop({"PACK"}, fake_.os), 0);
+  const auto calls = Outbound();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].cost, 23);  // 30 s, one unit of the city zone
+  EXPECT_EQ(calls[1].cost, 23);  // not placed by the tariff: one unit, warned
+  const std::string& text = fake_.console.text;
+  const auto warning = text.find("Can't find entry in Phonetable of VAMO.CFG!\n"
+                                 "Please check for 2:240/6.0\n");
+  EXPECT_NE(warning, std::string::npos) << text;
+  EXPECT_LT(warning, text.find("Thanx using VAMO")) << text;
+  EXPECT_EQ(fake_.files.StampOf("/bink/SAVEOUT.HIS"),
+            PackDateTime(1993, 12, 15, 11, 0, 40));
+}
+
+TEST_F(DriverScanTest, ViewDoesNotScan) {
+  PutNodelist();
+  EXPECT_EQ(RunVamop({"VIEW", "PACK"}, fake_.os), 0);
+  EXPECT_FALSE(fake_.files.Has("/bink/SAVEOUT.HIS"));
+}
+
+TEST_F(DriverScanTest, MissingLogEndsTheRunWithExitCodeZero) {
+  PutNodelist();
+  fake_.files.files.erase("/BINK/BINKLEY.LOG");
+  EXPECT_EQ(RunVamop({"PACK"}, fake_.os), 0);
+  EXPECT_NE(fake_.console.text.find("Can't find/open /BINK/BINKLEY.LOG\n"),
+            std::string::npos)
+      << fake_.console.text;
+  EXPECT_EQ(fake_.console.text.find("Thanx using VAMO"), std::string::npos);
+}
+
+TEST_F(DriverScanTest, BrokenNodelistIndexEndsTheRunAfterTheScanIsComplete) {
+  // The root block number points far behind the end of the index.
+  nodelist_.index[2] = 0xFF;
+  nodelist_.index[3] = 0x7F;
+  PutNodelist();
+  EXPECT_EQ(RunVamop({"PACK"}, fake_.os), 1);
+  // Both calls are recorded, the mark covers them: the next run neither
+  // loses nor doubles them.
+  const auto calls = Outbound();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(fake_.files.StampOf("/bink/SAVEOUT.HIS"),
+            PackDateTime(1993, 12, 15, 11, 0, 40));
+  ASSERT_TRUE(fake_.files.Has("/bink/TRANSFER.HIS"));
+  EXPECT_EQ(fake_.files.Bytes("/bink/TRANSFER.HIS").size(), 24u);
+}
+
+}  // namespace
+}  // namespace vamo

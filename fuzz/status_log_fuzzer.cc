@@ -72,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.statusLogPath = "/mail/BINKLEY.LOG";
   settings.taskNumber = 3;
   settings.today = vamo::LocalDateTime{1994, 1, 2, 0, 9, 0, 0, 0};
-  settings.todayPacked = vamo::PackDateTime(1994, 1, 2, 9, 0, 0);
 
   // The first byte chooses whether an earlier scan left a resume mark.
   std::string log(reinterpret_cast<const char*>(data), size);

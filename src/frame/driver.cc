@@ -114,7 +114,6 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state) {
   settings.statusLogPath = state.mailer.statusLogPath;
   settings.taskNumber = state.mailer.taskNumber;
   settings.today = state.today;
-  settings.todayPacked = state.todayPacked;
   CostContext cost{state.tariff, state.mailer.ownZone, state.nodelist,
                    os.console, {}, {}};
   if (auto end = ScanStatusLog(os, settings, PriceBy(cost))) return end;

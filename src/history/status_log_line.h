@@ -18,8 +18,8 @@
 
 namespace vamo {
 
-// The fields of a stamp as the line gives them; a field that is no number
-// is 0.
+// The fields of a stamp as the line gives them, each read by the number
+// rules of the settings files (a field that is no number is 0).
 struct LogStamp {
   int year = 0;
   int month = 0;

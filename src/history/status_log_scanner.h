@@ -29,7 +29,6 @@ struct ScanSettings {
   std::string statusLogPath;
   std::int32_t taskNumber = 0;  // its low 8 bits go into every record
   LocalDateTime today;          // the log's stamps have no year; today gives it
-  PackedDateTime todayPacked = 0;
 };
 
 // Reads the status log from the resume mark on. Ends the run (exit code 0)

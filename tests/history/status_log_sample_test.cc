@@ -150,7 +150,6 @@ constexpr std::size_t kLines = std::size(kLog);
 ScanHarness SampleHarness() {
   ScanHarness h;
   h.settings.today = kToday;
-  h.settings.todayPacked = PackDateTime(1993, 12, 17, 7, 30, 0);
   h.settings.taskNumber = 7;
   return h;
 }

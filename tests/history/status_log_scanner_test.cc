@@ -556,7 +556,6 @@ TEST(ScanDayTest, PortionsOfOneDayAddUp) {
 TEST(ScanDayTest, LogOverNewYearKeepsGrowingStamps) {
   ScanHarness h;
   h.settings.today = LocalDateTime{1994, 1, 2, 0, 9, 0, 0, 0};
-  h.settings.todayPacked = PackDateTime(1994, 1, 2, 9, 0, 0);
   h.SetLog({LogLine('+', "31 Dec 23:50:00", "Dialing 2:2/2"),
             LogLine(':', "31 Dec 23:50:10", "Connect 9600"),
             LogLine(':', "31 Dec 23:50:11", "Remote (2:2/2)"),

@@ -35,7 +35,6 @@ ScanHarness::ScanHarness() {
   settings.dayPath = "/mail/TRANSFER.HIS";
   settings.statusLogPath = "/mail/BINKLEY.LOG";
   settings.today = LocalDateTime{1993, 12, 15, 3, 12, 0, 0, 0};
-  settings.todayPacked = PackDateTime(1993, 12, 15, 12, 0, 0);
 }
 
 void ScanHarness::SetLog(const std::vector<std::string>& lines) {

@@ -75,9 +75,22 @@ int MonthNumber(std::string_view abbreviation) {
   if (abbreviation.size() != 3) return 0;
   const std::uint32_t code =
       MonthCode(abbreviation[0], abbreviation[1], abbreviation[2]);
-  for (std::size_t i = 0; i < kMonthCodes.size(); ++i)
-    if (code == kMonthCodes[i]) return static_cast<int>(i) + 1;
-  return 0;
+  // Every line's month is looked up: one jump instead of a search.
+  switch (code) {
+    case kMonthCodes[0]: return 1;
+    case kMonthCodes[1]: return 2;
+    case kMonthCodes[2]: return 3;
+    case kMonthCodes[3]: return 4;
+    case kMonthCodes[4]: return 5;
+    case kMonthCodes[5]: return 6;
+    case kMonthCodes[6]: return 7;
+    case kMonthCodes[7]: return 8;
+    case kMonthCodes[8]: return 9;
+    case kMonthCodes[9]: return 10;
+    case kMonthCodes[10]: return 11;
+    case kMonthCodes[11]: return 12;
+    default: return 0;
+  }
 }
 
 LogStamp ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
@@ -89,12 +102,25 @@ LogStamp ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
 
 void ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
                   int todayMonth, int todayDay, LogStamp& stamp) {
-  stamp.day = FieldNumber(Columns(line, 3, 4));
+  // Every line of the log has its stamp read; the usual full stamp of two
+  // digit fields is taken in one go.
+  const char* const c = line.data();
+  if (line.size() >= 17 && IsDigit(c[2]) && IsDigit(c[3]) && IsDigit(c[9]) &&
+      IsDigit(c[10]) && IsDigit(c[12]) && IsDigit(c[13]) && IsDigit(c[15]) &&
+      IsDigit(c[16])) {
+    const auto two = [c](std::size_t at) { return (c[at] - '0') * 10 + (c[at + 1] - '0'); };
+    stamp.day = two(2);
+    stamp.hour = two(9);
+    stamp.minute = two(12);
+    stamp.second = two(15);
+  } else {
+    stamp.day = FieldNumber(Columns(line, 3, 4));
+    stamp.hour = FieldNumber(Columns(line, 10, 11));
+    stamp.minute = FieldNumber(Columns(line, 13, 14));
+    stamp.second = FieldNumber(Columns(line, 16, 17));
+  }
   const int month = MonthNumber(Columns(line, 6, 8));
   stamp.month = month != 0 ? month : monthInForce;
-  stamp.hour = FieldNumber(Columns(line, 10, 11));
-  stamp.minute = FieldNumber(Columns(line, 13, 14));
-  stamp.second = FieldNumber(Columns(line, 16, 17));
   const bool afterToday =
       stamp.month > todayMonth || (stamp.month == todayMonth && stamp.day > todayDay);
   stamp.year = afterToday ? todayYear - 1 : todayYear;

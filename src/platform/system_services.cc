@@ -62,9 +62,13 @@ void StdioConsole::Write(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), out_);
 }
 
+StdioConsole::~StdioConsole() { std::fflush(out_); }
+
 void StdioConsole::EndLine() {
   std::fputc('\n', out_);
-  std::fflush(out_);
+  // A scan may warn about thousands of calls: into a pipe or a file the
+  // lines go a buffer at a time. A person at the terminal sees each at once.
+  if (terminal_) std::fflush(out_);
 }
 
 void StdioConsole::SetAttribute(std::uint8_t attribute) {

@@ -28,6 +28,9 @@ class StdioConsole : public Console {
   StdioConsole();
   // Output into out, as a terminal or not, with or without colours.
   StdioConsole(std::FILE* out, bool terminal, bool colour);
+  ~StdioConsole() override;
+  StdioConsole(const StdioConsole&) = delete;
+  StdioConsole& operator=(const StdioConsole&) = delete;
   void Write(std::string_view text) override;
   void EndLine() override;
   void SetAttribute(std::uint8_t attribute) override;

@@ -43,5 +43,29 @@ TEST(StdioConsole, TerminalColoursAndLeavesTheTerminalAsFound) {
             "\x1b[H\x1b[2J\x1b[0mVAMO\n\x1b[?25h\x1b[0;93;40mThanx\n\x1b[0m");
 }
 
+// A person at the terminal sees every line as it ends; into a pipe or a
+// file the text may wait in the buffer, but nothing is lost at the end.
+TEST(StdioConsole, TerminalLinesShowAtOnceAndPipedTextByTheEnd) {
+  for (const bool terminal : {true, false}) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&buffer, &size);
+    {
+      StdioConsole console(out, terminal, false);
+      WriteLine(console, "Can't find entry in Phonetable of VAMO.CFG!");
+      if (terminal) {
+        EXPECT_EQ(std::string(buffer, size),
+                  "Can't find entry in Phonetable of VAMO.CFG!\n");
+      }
+      console.Write("Please check for 2:240/5.0");
+    }
+    EXPECT_EQ(std::string(buffer, size),
+              "Can't find entry in Phonetable of VAMO.CFG!\nPlease check for 2:240/5.0")
+        << "terminal " << terminal;
+    std::fclose(out);
+    std::free(buffer);
+  }
+}
+
 }  // namespace
 }  // namespace vamo

@@ -8,13 +8,24 @@ namespace {
 // Larger files are read block by block rather than held in memory.
 constexpr std::uint64_t kMaxFileInMemory = 64u << 20;
 
-bool ReadWhole(RandomAccessFile& file, std::vector<std::uint8_t>& bytes) {
+// Mapping costs next to nothing at open, and a run that looks up few nodes
+// (or none, on a rescan) touches only the pages it needs; reading the files
+// whole cost more than a whole rescan of a year's log.
+bool HoldWhole(RandomAccessFile& file, std::vector<std::uint8_t>& copy,
+               std::span<const std::uint8_t>& bytes) {
   const auto size = file.Size();
   if (!size || *size > kMaxFileInMemory) return false;
-  bytes.resize(static_cast<std::size_t>(*size));
-  if (ReadExactly(file, 0, bytes)) return true;
-  bytes.clear();
-  return false;
+  if (const auto mapped = file.MapWhole(); mapped && mapped->size() == *size) {
+    bytes = *mapped;
+    return true;
+  }
+  copy.resize(static_cast<std::size_t>(*size));
+  if (!ReadExactly(file, 0, copy)) {
+    copy.clear();
+    return false;
+  }
+  bytes = copy;
+  return true;
 }
 
 }  // namespace
@@ -32,11 +43,12 @@ MaybeRunEnd OpenNodelist(FileSystem& files, Console& console,
   }
   nodelist.indexFile_ = std::move(index.file);
   nodelist.dataFile_ = std::move(data.file);
-  if (ReadWhole(*nodelist.indexFile_, nodelist.index_))
+  if (HoldWhole(*nodelist.indexFile_, nodelist.indexCopy_, nodelist.index_))
     nodelist.blocks_ = std::make_unique<MemoryBlockSource>(nodelist.index_);
   else
     nodelist.blocks_ = std::make_unique<FileBlockSource>(*nodelist.indexFile_);
-  nodelist.dataInMemory_ = ReadWhole(*nodelist.dataFile_, nodelist.data_);
+  nodelist.dataInMemory_ =
+      HoldWhole(*nodelist.dataFile_, nodelist.dataCopy_, nodelist.data_);
   return std::nullopt;
 }
 

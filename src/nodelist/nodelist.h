@@ -2,14 +2,16 @@
 // The open Version 7 nodelist of a run: NODEX.NDX and NODEX.DAT, opened once
 // at start and read only.
 //
-// Lookups are served from memory: both files are read whole at open (a real
-// nodelist is a few megabytes), so a search costs no file reads. When a file
-// cannot be read whole it is read block by block instead, one read per tree
-// level; both ways give the same answers.
+// Lookups are served from memory: both files are held whole from open on (a
+// real nodelist is a few megabytes), mapped where the system allows and read
+// otherwise, so a search costs no file reads. When a file cannot be held
+// whole it is read block by block instead, one read per tree level; all ways
+// give the same answers.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,8 +38,11 @@ class Nodelist {
 
   std::unique_ptr<RandomAccessFile> indexFile_;
   std::unique_ptr<RandomAccessFile> dataFile_;
-  std::vector<std::uint8_t> index_;
-  std::vector<std::uint8_t> data_;
+  // The files' bytes: mapped, or read into the copies.
+  std::span<const std::uint8_t> index_;
+  std::span<const std::uint8_t> data_;
+  std::vector<std::uint8_t> indexCopy_;
+  std::vector<std::uint8_t> dataCopy_;
   bool dataInMemory_ = false;
   std::unique_ptr<IndexBlockSource> blocks_;
 };

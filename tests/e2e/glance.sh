@@ -2,28 +2,7 @@
 # Runs the built vamop with GLANCE (and VIEW, so that no scan changes the day
 # file) on copies of the sample mailer directory: the printout, the bytes of
 # BINKLEY.SCD, and the ends without a day file or without BINKLEY.SCD.
-set -u
-build=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
-bin=$build/vamop
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run <directory> <arguments...>: output in $work/out.txt, exit code in $code.
-run() {
-  local dir=$1
-  shift
-  (cd "$dir" && BINKLEY="$dir" "$bin" "$@" </dev/null >"$work/out.txt" 2>"$work/err.txt")
-  code=$?
-}
-
-fresh() {
-  rm -rf "$work/sample"
-  cp -r "$source/examples" "$work/sample"
-}
+source "$(dirname "$0")/harness.bash"
 
 # The newest day of the sample TRANSFER.HIS (23.11.2026): 8 inbound calls,
 # 8 outbound, 2 human callers, 33 files in, 23 files out.
@@ -58,8 +37,4 @@ run "$work/sample" VIEW GLANCE
 tail -n 1 "$work/out.txt" | grep -q "BINKLEY.SCD" || fail "no BINKLEY.SCD: last line does not name the file"
 [ -e "$work/sample/BINKLEY.SCD" ] && fail "no BINKLEY.SCD: the file was created"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "GLANCE end-to-end: all passed"
+finish "GLANCE end-to-end"

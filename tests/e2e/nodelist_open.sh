@@ -3,33 +3,25 @@
 # an index whose blocks cannot be read ends the scan's run with exit code 1
 # and no message; without the nodelist the run ends at start with the
 # message and exit code 0.
-set -u
-build=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/harness.bash"
 
-cp -r "$source/examples" "$work/sample"
-run() { (cd "$work/sample" && BINKLEY="$work/sample" "$build/vamop" "$@" </dev/null >"$work/out.txt" 2>&1); code=$?; }
+fresh
 
-run VIEW PACK
+run "$work/sample" VIEW PACK
 [ "$code" -eq 0 ] || fail "sample: exit code $code"
 grep -q "Can't open Version 7 nodelist" "$work/out.txt" && fail "sample: nodelist not opened"
 [ "$(tail -n 1 "$work/out.txt")" = "Thanx using VAMO for OS/2...." ] || fail "sample: no closing line"
 
 cp "$work/sample/NODELIST/NODEX.NDX" "$work/index"
 head -c 600 "$work/index" >"$work/sample/NODELIST/NODEX.NDX"
-run PACK
+run "$work/sample" PACK
 [ "$code" -eq 1 ] || fail "unreadable index block: exit code $code"
-grep -q "Thanx using VAMO" "$work/out.txt" && fail "unreadable index block: closing line written"
+grep -q "Thanx using VAMO" "$work/out.txt" "$work/err.txt" && fail "unreadable index block: closing line written"
 
 rm "$work/sample/NODELIST/NODEX.NDX"
-run VIEW PACK
+run "$work/sample" VIEW PACK
 [ "$code" -eq 0 ] || fail "missing index: exit code $code"
 [ "$(tail -n 1 "$work/out.txt")" = "Can't open Version 7 nodelist in NODELIST\\" ] ||
   fail "missing index: last line '$(tail -n 1 "$work/out.txt")'"
 
-[ "$failures" -eq 0 ] && echo "nodelist open: all checks passed"
-exit "$failures"
+finish "nodelist open"

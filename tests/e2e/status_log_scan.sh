@@ -3,27 +3,7 @@
 # the sample status log becomes call records and day totals, a second run
 # over the unchanged log adds nothing, and a missing log ends the run with
 # exit code 0.
-set -u
-build=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
-bin=$build/vamop
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-run() {
-  local dir=$1
-  shift
-  (cd "$dir" && BINKLEY="$dir" "$bin" "$@" </dev/null >"$work/out.txt" 2>"$work/err.txt")
-  code=$?
-}
-
-fresh() {
-  rm -rf "$work/sample"
-  cp -r "$source/examples" "$work/sample"
-}
+source "$(dirname "$0")/harness.bash"
 
 size() { stat -c %s "$1"; }
 
@@ -61,8 +41,4 @@ run "$work/sample" PACK
 grep -qxF -- "Can't find/open BINKLEY.LOG" "$work/out.txt" ||
   fail "no log: output is '$(cat "$work/out.txt")'"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "status log scan end-to-end: all passed"
+finish "status log scan end-to-end"

@@ -2,24 +2,7 @@
 # Runs the built vamop in scratch mailer directories: the two missing-file
 # ends, a good run on a copy of the sample, --help, and the plain output
 # when standard output is no terminal.
-set -u
-build=$(cd "$1" && pwd)
-source=$(cd "$2" && pwd)
-bin=$build/vamop
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run <directory> <arguments...>: vamop with BINKLEY and the current
-# directory set to <directory>, output in $work/out.txt, exit code in $code.
-run() {
-  local dir=$1
-  shift
-  (cd "$dir" && BINKLEY="$dir" "$bin" "$@" </dev/null >"$work/out.txt" 2>"$work/err.txt")
-  code=$?
-}
+source "$(dirname "$0")/harness.bash"
 
 line() { sed -n "${1}p" "$work/out.txt"; }
 
@@ -77,5 +60,4 @@ done
 (cd "$work" && "$bin" --help >out.txt) || fail "--help without BINKLEY failed"
 grep -q BINKLEY "$work/out.txt" || fail "--help does not name BINKLEY"
 
-[ "$failures" -eq 0 ] && echo "vamop start: all checks passed"
-exit "$failures"
+finish "vamop start"

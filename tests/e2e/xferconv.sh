@@ -1,15 +1,9 @@
 #!/bin/bash
 # Runs the built xferconv on files in a scratch directory: arguments, exit
 # codes, console output and the bytes of the new file.
-set -u
-build=$(cd "$1" && pwd)
+source "$(dirname "$0")/harness.bash"
 bin=$build/xferconv
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # expect <name> <exit code> <expected stdout> -- <arguments...>
 expect() {
@@ -57,8 +51,4 @@ expect "partial last record" 100 "${title}15.3.1996"$'\n'"0.0.0"$'\n'"Runtime er
 printf "\x00\x00\x6f\x20$counters" >expected5.his
 cmp -s NEW5.HIS expected5.his || fail "partial last record: converted records differ"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "xferconv end-to-end: all passed"
+finish "xferconv end-to-end"

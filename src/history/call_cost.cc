@@ -32,7 +32,51 @@ std::uint16_t UnitLength(const TariffSettings& tariff, const TariffZone& zone,
   return cheap ? zone.lowUnitLength : zone.highUnitLength;
 }
 
-void WarnUnplaced(CostContext& context, const NodeAddress& address, bool found) {
+// The record of zone:net/node.point, or else for a point its boss node's.
+NodeOffsetResult FindNodeOrBoss(Nodelist& nodelist, const NodeAddress& address) {
+  const NodeOffsetResult result = FindNodeOffset(nodelist, address);
+  if (result.end || result.offset != kNodeNotFound || address.point == 0)
+    return result;
+  return FindNodeOffset(nodelist, {address.zone, address.net, address.node, 0});
+}
+
+// False, and summary as it was, when the record cannot be read.
+bool FillSummary(Nodelist& nodelist, const TariffSettings& tariff,
+                 std::int32_t offset, NodeSummary& summary) {
+  const std::optional<NodeInfo> info = ReadNodeInfo(nodelist, offset);
+  if (!info) return false;
+  Fill(summary, *info);
+  summary.tariffZone = PhoneTariffZone(tariff, summary.phoneNumber);
+  return true;
+}
+
+// Where the tariff places the node, from the memo or else from the
+// nodelist. A lookup of the nodelist leaves the node's values in the
+// summary. Nullopt when the index cannot be read.
+std::optional<RememberedNode> Place(CostContext& context,
+                                    const NodeAddress& address) {
+  if (const RememberedNode* known = context.memo.Find(address)) return *known;
+  const NodeOffsetResult result = FindNodeOrBoss(context.nodelist, address);
+  if (result.end) {
+    context.end = result.end;
+    return std::nullopt;
+  }
+  RememberedNode node;
+  if (result.offset != kNodeNotFound &&
+      FillSummary(context.nodelist, context.tariff, result.offset, context.summary)) {
+    node = {result.offset, context.summary.tariffZone};
+    context.summaryOffset = result.offset;
+  }
+  context.memo.Remember(address, node);
+  return node;
+}
+
+void WarnUnplaced(CostContext& context, const NodeAddress& address,
+                  const RememberedNode& node, bool found) {
+  // A node taken from the memo has its values read again only now.
+  if (found && context.summaryOffset != node.offset &&
+      FillSummary(context.nodelist, context.tariff, node.offset, context.summary))
+    context.summaryOffset = node.offset;
   Console& console = context.console;
   WriteLine(console, "Can't find entry in Phonetable of VAMO.CFG!");
   WriteLine(console, "Please check for " + AddressText(address.zone, address.net,
@@ -50,18 +94,10 @@ void WarnUnplaced(CostContext& context, const NodeAddress& address, bool found) 
 
 NodeLookup LookUpNode(Nodelist& nodelist, const TariffSettings& tariff,
                       const NodeAddress& address, NodeSummary& summary) {
-  NodeOffsetResult result = FindNodeOffset(nodelist, address);
+  const NodeOffsetResult result = FindNodeOrBoss(nodelist, address);
   if (result.end) return {false, result.end};
-  if (result.offset == kNodeNotFound && address.point != 0) {
-    result = FindNodeOffset(nodelist, {address.zone, address.net, address.node, 0});
-    if (result.end) return {false, result.end};
-  }
   if (result.offset == kNodeNotFound) return {};
-  const std::optional<NodeInfo> info = ReadNodeInfo(nodelist, result.offset);
-  if (!info) return {};
-  Fill(summary, *info);
-  summary.tariffZone = PhoneTariffZone(tariff, summary.phoneNumber);
-  return {true, std::nullopt};
+  return {FillSummary(nodelist, tariff, result.offset, summary), std::nullopt};
 }
 
 bool IsHoliday(const TariffSettings& tariff, int day, int month) {
@@ -75,15 +111,12 @@ std::uint16_t CallCost(CostContext& context, std::uint16_t seconds,
                        int hour) {
   if (context.end) return 0;
   const TariffSettings& tariff = context.tariff;
-  const NodeLookup lookup =
-      LookUpNode(context.nodelist, tariff, address, context.summary);
-  if (lookup.end) {
-    context.end = lookup.end;
-    return 0;
-  }
+  const std::optional<RememberedNode> node = Place(context, address);
+  if (!node) return 0;
+  const bool found = node->offset >= 0;
   std::uint8_t tariffZone = 0;
-  if (lookup.found)
-    tariffZone = context.summary.tariffZone;
+  if (found)
+    tariffZone = node->tariffZone;
   else if (unsigned{address.zone} == unsigned{context.ownZone})
     tariffZone = tariff.defaultOwnZoneTariff;
   else
@@ -94,7 +127,7 @@ std::uint16_t CallCost(CostContext& context, std::uint16_t seconds,
     unitLength = UnitLength(tariff, tariff.zones[tariffZone - 1], day, month,
                             year, hour);
   if (unitLength == 0) {
-    WarnUnplaced(context, address, lookup.found);
+    WarnUnplaced(context, address, *node, found);
     return tariff.unitCharge;
   }
   // Every started unit counts, and one more falls due at the very moment a

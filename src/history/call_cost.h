@@ -8,6 +8,7 @@
 #include "frame/node_address.h"
 #include "frame/run_end.h"
 #include "frame/tariff_settings.h"
+#include "history/node_memo.h"
 #include "history/status_log_scanner.h"
 #include "nodelist/nodelist.h"
 #include "platform/console.h"
@@ -40,16 +41,22 @@ NodeLookup LookUpNode(Nodelist& nodelist, const TariffSettings& tariff,
 // Some holiday falls on this day and month (holidays recur every year).
 bool IsHoliday(const TariffSettings& tariff, int day, int month);
 
-// What pricing a call needs, for the whole run.
+// What pricing a call needs, for the whole run; the tariff and the nodelist
+// stay as they are while it is in use.
 struct CostContext {
   const TariffSettings& tariff;
   std::uint8_t ownZone = 0;
   Nodelist& nodelist;
   Console& console;
+  // The values of the node last read from the nodelist.
   NodeSummary summary;
   // Set when an index block could not be read: the run has to end with this
   // exit code, and no further call is priced.
   MaybeRunEnd end;
+  // Where the record of the summary's node lies: a warning about a node
+  // taken from the memo reads its values again only when they are not there.
+  std::int32_t summaryOffset = kNodeNotFound;
+  NodeMemo memo{};
 };
 
 // Cost in hundredths, low 16 bits, of a call of this many seconds that ended

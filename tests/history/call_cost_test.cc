@@ -173,6 +173,38 @@ TEST_F(CallCostTest, UnplacedNodesCostOneUnitWithAWarning) {
   }
 }
 
+// Each address is looked up in the nodelist once per run; the warning still
+// comes with every call and names the node of that call.
+TEST_F(CallCostTest, RepeatedCallsAreWarnedEachTimeWithTheirOwnNode) {
+  const std::string london =
+      "Can't find entry in Phonetable of VAMO.CFG!\n"
+      "Please check for 2:240/7.0\n"
+      "Phonenumber : 44-20-5555555\n"
+      "Sysop       : O'brien Smith\n"
+      "\n";
+  const std::string missing =
+      "Can't find entry in Phonetable of VAMO.CFG!\n"
+      "Please check for 2:240/99.0\n"
+      "System was not found in the nodelist\n";
+  const struct {
+    NodeAddress address;
+    std::uint16_t cost;
+    std::string warning;
+  } calls[] = {
+      {{2, 240, 7, 0}, 23, london},  {{2, 240, 5, 0}, 7 * 23, ""},
+      {{2, 240, 7, 0}, 23, london},  {{2, 240, 99, 0}, 23, missing},
+      {{2, 240, 8, 0}, 7 * 23, ""},  {{2, 240, 7, 0}, 23, london},
+      {{2, 240, 99, 0}, 23, missing}, {{2, 240, 5, 0}, 7 * 23, ""},
+  };
+  for (const auto& c : calls) {
+    const std::string what =
+        AddressText(c.address.zone, c.address.net, c.address.node, c.address.point);
+    console.text.clear();
+    EXPECT_EQ(Cost(600, c.address), c.cost) << what;
+    EXPECT_EQ(console.text, c.warning) << what;
+  }
+}
+
 TEST_F(CallCostTest, AZeroUnitLengthCannotBeApplied) {
   tariff.phoneTable = {{"", 3}};  // an empty prefix matches every number
   EXPECT_EQ(Cost(60, {2, 240, 5, 0}), 23) << "dear: 900";

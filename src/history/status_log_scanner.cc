@@ -84,14 +84,14 @@ class LogScan {
         resumeMark_(resumeMark),
         outbound_(&outbound),
         inbound_(inbound) {
-    line_.reserve(kMaxLineLength + 1);
-    spare_[0].reserve(kMaxLineLength + 1);
-    spare_[1].reserve(kMaxLineLength + 1);
     context_.addressText.reserve(kMaxLineLength + 1);
   }
 
+  // A line read is valid only until the next one is read: every step looks
+  // at the line read last.
   void ReadAll() {
-    while (!atEnd_ && ReadLine(line_)) HandleLine(line_);
+    std::string_view line;
+    while (!atEnd_ && ReadLine(line)) HandleLine(line);
   }
 
   bool sawStamp() const { return sawStamp_; }
@@ -114,15 +114,15 @@ class LogScan {
  private:
   // A line the mailer may still be writing (no line end yet) is left for
   // the next scan, and so is everything after it.
-  bool ReadLine(std::string& line) {
-    if (log_.ReadLine(line, kMaxLineLength) == LineStatus::kLine) return true;
+  bool ReadLine(std::string_view& line) {
+    if (log_.ReadLineView(line, kMaxLineLength) == LineStatus::kLine) return true;
     atEnd_ = true;
     return false;
   }
 
   // Reads a line that a step takes along with its own line; its stamp counts
   // only for the resume mark.
-  bool ReadFollowingLine(std::string& line) {
+  bool ReadFollowingLine(std::string_view& line) {
     if (!ReadLine(line)) return false;
     if (line.size() > 2) {
       ReadStamp(line, current_.month, following_);
@@ -137,7 +137,7 @@ class LogScan {
                  today.month, today.day, stamp);
   }
 
-  void HandleLine(std::string& line) {
+  void HandleLine(std::string_view line) {
     if (line.size() <= 2) return;
     previous_ = current_;
     ReadStamp(line, previous_.month, current_);
@@ -176,21 +176,19 @@ class LogScan {
   void Connect() {
     totals_.connects = PlusOne(totals_.connects);
     context_.startTime = TimeOfDay(current_);
-    std::string& lineA = spare_[0];
+    std::string_view lineA;
     if (!ReadFollowingLine(lineA)) return;
     if (MessageBeginsWith(lineA, "Ring")) return;
     if (MessageBeginsWith(lineA, "Spawning")) {
       totals_.humanCallers = PlusOne(totals_.humanCallers);
       return;
     }
-    const std::string* remote = &lineA;
+    std::string_view remote = lineA;
     if (MessageBeginsWith(lineA, "Intro:") || MessageBeginsWith(lineA, "CRC") ||
         MessageBeginsWith(lineA, "Modem ") || MessageBeginsWith(lineA, "Timeout")) {
-      std::string& lineB = spare_[1];
-      if (!ReadFollowingLine(lineB)) return;
-      remote = &lineB;
+      if (!ReadFollowingLine(remote)) return;  // line B
     }
-    context_.addressText = RemoteAddressText(*remote);
+    context_.addressText = RemoteAddressText(remote);
   }
 
   void EndCall() {
@@ -225,31 +223,26 @@ class LogScan {
   // A transfer line gives the rate and the size of one file; the line after
   // it tells the direction. That line may also end the call and be a
   // transfer line itself, so this goes on line by line.
-  void Transfers(const std::string& line) {
-    const std::string* transfer = &line;
-    while (IsTransferLine(*transfer)) {
-      const TransferFigures figures = ReadTransferFigures(*transfer);
+  void Transfers(std::string_view line) {
+    while (IsTransferLine(line)) {
+      const TransferFigures figures = ReadTransferFigures(line);
       if (figures.cps > context_.highCps) context_.highCps = figures.cps;
-      const std::string* target = transfer;
-      if (figures.bytes > 0) {
-        std::string& lineC = transfer == &spare_[0] ? spare_[1] : spare_[0];
-        if (!ReadFollowingLine(lineC)) return;
-        target = &lineC;
-      }
-      if (IsCallEnd(*target)) {
+      // The line looked at from here on: line C, or else the transfer line.
+      const bool readLineC = figures.bytes > 0;
+      if (readLineC && !ReadFollowingLine(line)) return;
+      if (IsCallEnd(line)) {
         // The transfer line itself has already ended its call; ending it
         // again would go round without end.
-        if (target == transfer) return;
+        if (!readLineC) return;
         EndCall();
-        if (MessageBeginsWith(*target, "Dialing")) StartCall(Direction::kOutbound);
-        transfer = target;
+        if (MessageBeginsWith(line, "Dialing")) StartCall(Direction::kOutbound);
         continue;
       }
-      if (MessageBeginsWith(*target, "Received")) {
+      if (MessageBeginsWith(line, "Received")) {
         context_.bytesReceived = Plus(context_.bytesReceived, figures.bytes);
         ++context_.filesReceived;
         totals_.filesReceived = PlusOne(totals_.filesReceived);
-      } else if (MessageBeginsWith(*target, "Sent")) {
+      } else if (MessageBeginsWith(line, "Sent")) {
         context_.bytesSent = Plus(context_.bytesSent, figures.bytes);
         ++context_.filesSent;
         totals_.filesSent = PlusOne(totals_.filesSent);
@@ -275,8 +268,6 @@ class LogScan {
   PendingCalls outbound_;
   PendingCalls inbound_;
 
-  std::string line_;
-  std::string spare_[2];  // lines read along with line_: A and B, or C
   bool atEnd_ = false;
   bool sawStamp_ = false;
   LogStamp current_;

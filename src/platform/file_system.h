@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace vamo {
 
@@ -37,9 +38,17 @@ enum class LineStatus {
 class LineReader {
  public:
   virtual ~LineReader() = default;
-  // Reads the next line; keeps at most maxLength characters of it and drops
-  // the rest of that line.
-  virtual LineStatus ReadLine(std::string& line, std::size_t maxLength) = 0;
+  // Reads the next line without copying it: line shows the reader's own
+  // bytes and stays valid until the next call. Keeps at most maxLength
+  // characters of the line and drops the rest of that line.
+  virtual LineStatus ReadLineView(std::string_view& line, std::size_t maxLength) = 0;
+  // The same, into the caller's string.
+  LineStatus ReadLine(std::string& line, std::size_t maxLength) {
+    std::string_view view;
+    const LineStatus status = ReadLineView(view, maxLength);
+    line.assign(view);
+    return status;
+  }
 };
 
 // A file opened for byte-addressed reading and writing.

@@ -48,63 +48,88 @@ std::string FindEntry(const std::string& directory, const std::string& name) {
   return best.empty() ? name : best;
 }
 
+// Lines are handed out as views of the read buffer: a scan of a log of
+// millions of lines copies none of them.
 class FdLineReader : public LineReader {
  public:
-  explicit FdLineReader(int fd) : fd_(fd), buffer_(1 << 16) {}
+  explicit FdLineReader(int fd) : fd_(fd), buffer_(kBufferBytes) {}
   ~FdLineReader() override { ::close(fd_); }
 
-  LineStatus ReadLine(std::string& line, std::size_t maxLength) override {
-    line.clear();
-    // One character more than wanted is kept, so that a CR directly before
-    // the line end can still be told apart from the text.
-    const std::size_t keep = maxLength + 1;
-    std::size_t rawLength = 0;
-    char last = 0;
+  LineStatus ReadLineView(std::string_view& line, std::size_t maxLength) override {
     for (;;) {
-      if (pos_ == end_ && !Fill()) {
-        if (rawLength == 0) return LineStatus::kEnd;
-        Finish(line, rawLength, last, maxLength);
-        return LineStatus::kUnterminated;
-      }
-      const char* start = buffer_.data() + pos_;
-      const auto* newline =
-          static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
-      const std::size_t count =
-          newline ? static_cast<std::size_t>(newline - start) : end_ - pos_;
-      if (line.size() < keep) line.append(start, std::min(count, keep - line.size()));
-      if (count > 0) last = start[count - 1];
-      rawLength += count;
-      pos_ += count;
-      if (newline) {
-        ++pos_;
-        Finish(line, rawLength, last, maxLength);
+      const char* const start = buffer_.data() + pos_;
+      const std::size_t buffered = end_ - pos_;
+      if (const auto* newline =
+              static_cast<const char*>(std::memchr(start, '\n', buffered))) {
+        const auto length = static_cast<std::size_t>(newline - start);
+        pos_ += length + 1;
+        line = Cut(std::string_view(start, length), maxLength);
         return LineStatus::kLine;
+      }
+      // The line goes on beyond the buffered bytes: they move to the front
+      // and more are read behind them.
+      if (pos_ > 0) {
+        std::memmove(buffer_.data(), start, buffered);
+        pos_ = 0;
+        end_ = buffered;
+      }
+      if (end_ == buffer_.size()) return ReadLongLine(line, maxLength);
+      if (!Fill()) {
+        if (end_ == 0) return LineStatus::kEnd;
+        line = Cut(std::string_view(buffer_.data(), end_), maxLength);
+        pos_ = end_;
+        return LineStatus::kUnterminated;
       }
     }
   }
 
  private:
-  static void Finish(std::string& line, std::size_t rawLength, char last,
-                     std::size_t maxLength) {
-    if (last == '\r' && rawLength <= maxLength + 1) line.pop_back();
-    if (line.size() > maxLength) line.resize(maxLength);
+  static constexpr std::size_t kBufferBytes = 1 << 16;
+
+  // A CR directly before the line end is no part of the line; one that the
+  // cut leaves out anyway does not matter.
+  static std::string_view Cut(std::string_view raw, std::size_t maxLength) {
+    if (raw.size() <= maxLength + 1 && raw.ends_with('\r')) raw.remove_suffix(1);
+    return raw.substr(0, maxLength);
   }
 
+  // A line longer than the whole buffer: its start is kept aside, the rest
+  // is read and dropped.
+  LineStatus ReadLongLine(std::string_view& line, std::size_t maxLength) {
+    longLine_.assign(buffer_.data(), std::min(maxLength, end_));
+    pos_ = end_ = 0;
+    for (;;) {
+      if (!Fill()) {
+        line = longLine_;
+        return LineStatus::kUnterminated;
+      }
+      if (const auto* newline =
+              static_cast<const char*>(std::memchr(buffer_.data(), '\n', end_))) {
+        pos_ = static_cast<std::size_t>(newline - buffer_.data()) + 1;
+        line = longLine_;
+        return LineStatus::kLine;
+      }
+      pos_ = end_ = 0;
+    }
+  }
+
+  // Reads more bytes behind the buffered ones; false at the end of the file
+  // or on a read error.
   bool Fill() {
     for (;;) {
-      const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+      const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return false;
-      pos_ = 0;
-      end_ = static_cast<std::size_t>(got);
+      end_ += static_cast<std::size_t>(got);
       return true;
     }
   }
 
   int fd_;
   std::vector<char> buffer_;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
+  std::size_t pos_ = 0;  // the next line starts here
+  std::size_t end_ = 0;  // the buffered bytes end here
+  std::string longLine_;
 };
 
 class FdFile : public RandomAccessFile {

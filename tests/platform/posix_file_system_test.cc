@@ -64,6 +64,35 @@ TEST_F(PosixFileSystemTest, CutsLongLinesAndDropsTheirRest) {
   EXPECT_EQ(lines[2].second, "abc");
 }
 
+// Lines are read a buffer at a time; wherever a buffer ends, inside a line,
+// between CR and LF or right after a line end, every line comes out whole.
+TEST_F(PosixFileSystemTest, LinesAcrossReadBuffersComeOutWhole) {
+  std::string text;
+  std::vector<std::string> expected;
+  // A buffer of 64 KiB ends between the CR and the LF of the 656th line.
+  for (std::size_t n = 0; n < 656; ++n) {
+    const std::string line(n < 655 ? 98 : 35, 'x');
+    text += line + "\r\n";
+    expected.push_back(line);
+  }
+  for (std::size_t n = 0; text.size() < 300000; ++n) {
+    const std::string line(n * 7 % 301, static_cast<char>('a' + n % 26));
+    const bool crlf = n % 3 != 0;
+    text += line + (crlf ? "\r\n" : "\n");
+    // A CR is dropped with the line end unless the cut leaves it out anyway.
+    expected.push_back(line.substr(0, 255));
+  }
+  text += "tail\r";
+  Write("log", text);
+  const auto lines = Lines("log");
+  ASSERT_EQ(lines.size(), expected.size() + 1);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(lines[i].first, LineStatus::kLine) << "line " << i;
+    ASSERT_EQ(lines[i].second, expected[i]) << "line " << i;
+  }
+  EXPECT_EQ(lines.back(), std::make_pair(LineStatus::kUnterminated, std::string("tail")));
+}
+
 TEST_F(PosixFileSystemTest, FindsExistingComponentsWithoutRegardToCase) {
   std::filesystem::create_directories(dir_ + "/Nodelist/sub");
   Write("Nodelist/sub/NodeX.Dat", "data");

@@ -15,14 +15,14 @@ std::string Normal(const std::string& path) {
 class FakeLineReader : public LineReader {
  public:
   explicit FakeLineReader(std::string text) : text_(std::move(text)) {}
-  LineStatus ReadLine(std::string& line, std::size_t maxLength) override {
+  LineStatus ReadLineView(std::string_view& line, std::size_t maxLength) override {
     if (pos_ >= text_.size()) return LineStatus::kEnd;
     const std::size_t newline = text_.find('\n', pos_);
     const bool terminated = newline != std::string::npos;
     const std::size_t stop = terminated ? newline : text_.size();
-    line = text_.substr(pos_, stop - pos_);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > maxLength) line.resize(maxLength);
+    line = std::string_view(text_).substr(pos_, stop - pos_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > maxLength) line = line.substr(0, maxLength);
     pos_ = terminated ? newline + 1 : text_.size();
     return terminated ? LineStatus::kLine : LineStatus::kUnterminated;
   }

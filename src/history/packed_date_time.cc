@@ -2,15 +2,6 @@
 
 namespace vamo {
 
-PackedDateTime PackDateTime(int year, int month, int day, int hour, int minute,
-                            int second) {
-  const auto field = [](int value, unsigned bits, unsigned shift) {
-    return (static_cast<std::uint32_t>(value) & ((1u << bits) - 1u)) << shift;
-  };
-  return field(second / 2, 5, 0) | field(minute, 6, 5) | field(hour, 5, 11) |
-         field(day, 5, 16) | field(month, 4, 21) | field(year - 1980, 7, 25);
-}
-
 PackedDateTime PackDateTime(const DateTimeFields& f) {
   return PackDateTime(f.year, f.month, f.day, f.hour, f.minute, f.second);
 }

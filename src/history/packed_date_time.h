@@ -28,9 +28,16 @@ struct DateTimeFields {
   friend bool operator==(const DateTimeFields&, const DateTimeFields&) = default;
 };
 
-// Each field is masked to its bit width; the year counts from 1980.
-PackedDateTime PackDateTime(int year, int month, int day, int hour, int minute,
-                            int second);
+// Each field is masked to its bit width; the year counts from 1980. Inline:
+// every line of a status log has its stamp packed.
+inline PackedDateTime PackDateTime(int year, int month, int day, int hour,
+                                   int minute, int second) {
+  const auto field = [](int value, unsigned bits, unsigned shift) {
+    return (static_cast<std::uint32_t>(value) & ((1u << bits) - 1u)) << shift;
+  };
+  return field(second / 2, 5, 0) | field(minute, 6, 5) | field(hour, 5, 11) |
+         field(day, 5, 16) | field(month, 4, 21) | field(year - 1980, 7, 25);
+}
 PackedDateTime PackDateTime(const DateTimeFields& fields);
 DateTimeFields UnpackDateTime(PackedDateTime packed);
 // 00:00:00 of the same date.

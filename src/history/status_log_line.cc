@@ -1,7 +1,6 @@
 #include "history/status_log_line.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "frame/line_rules.h"
@@ -16,28 +15,6 @@ inline std::string_view Columns(std::string_view line, std::size_t first,
   if (first > line.size() || last < first) return {};
   return line.substr(first - 1, std::min(last, line.size()) - first + 1);
 }
-
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Every line of the log has its stamp read, so the usual two digits are
-// read directly; anything else goes by the general number rules.
-inline int FieldNumber(std::string_view text) {
-  if (text.size() == 2 && IsDigit(text[0]) && IsDigit(text[1]))
-    return (text[0] - '0') * 10 + (text[1] - '0');
-  return TextToInt(text);
-}
-
-constexpr std::uint32_t MonthCode(char a, char b, char c) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 |
-         static_cast<unsigned char>(c);
-}
-
-constexpr std::array<std::uint32_t, 12> kMonthCodes = {
-    MonthCode('J', 'a', 'n'), MonthCode('F', 'e', 'b'), MonthCode('M', 'a', 'r'),
-    MonthCode('A', 'p', 'r'), MonthCode('M', 'a', 'y'), MonthCode('J', 'u', 'n'),
-    MonthCode('J', 'u', 'l'), MonthCode('A', 'u', 'g'), MonthCode('S', 'e', 'p'),
-    MonthCode('O', 'c', 't'), MonthCode('N', 'o', 'v'), MonthCode('D', 'e', 'c')};
 
 // Position of the first " (" in text; npos when there is none. "(" is rare
 // in a log line, so it is looked for first.
@@ -71,28 +48,6 @@ std::size_t FindBytesMarker(std::string_view line) {
 
 }  // namespace
 
-int MonthNumber(std::string_view abbreviation) {
-  if (abbreviation.size() != 3) return 0;
-  const std::uint32_t code =
-      MonthCode(abbreviation[0], abbreviation[1], abbreviation[2]);
-  // Every line's month is looked up: one jump instead of a search.
-  switch (code) {
-    case kMonthCodes[0]: return 1;
-    case kMonthCodes[1]: return 2;
-    case kMonthCodes[2]: return 3;
-    case kMonthCodes[3]: return 4;
-    case kMonthCodes[4]: return 5;
-    case kMonthCodes[5]: return 6;
-    case kMonthCodes[6]: return 7;
-    case kMonthCodes[7]: return 8;
-    case kMonthCodes[8]: return 9;
-    case kMonthCodes[9]: return 10;
-    case kMonthCodes[10]: return 11;
-    case kMonthCodes[11]: return 12;
-    default: return 0;
-  }
-}
-
 LogStamp ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
                       int todayMonth, int todayDay) {
   LogStamp stamp;
@@ -100,33 +55,16 @@ LogStamp ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
   return stamp;
 }
 
-void ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
-                  int todayMonth, int todayDay, LogStamp& stamp) {
-  // Every line of the log has its stamp read; the usual full stamp of two
-  // digit fields is taken in one go.
-  const char* const c = line.data();
-  if (line.size() >= 17 && IsDigit(c[2]) && IsDigit(c[3]) && IsDigit(c[9]) &&
-      IsDigit(c[10]) && IsDigit(c[12]) && IsDigit(c[13]) && IsDigit(c[15]) &&
-      IsDigit(c[16])) {
-    const auto two = [c](std::size_t at) { return (c[at] - '0') * 10 + (c[at + 1] - '0'); };
-    stamp.day = two(2);
-    stamp.hour = two(9);
-    stamp.minute = two(12);
-    stamp.second = two(15);
-  } else {
-    stamp.day = FieldNumber(Columns(line, 3, 4));
-    stamp.hour = FieldNumber(Columns(line, 10, 11));
-    stamp.minute = FieldNumber(Columns(line, 13, 14));
-    stamp.second = FieldNumber(Columns(line, 16, 17));
-  }
-  const int month = MonthNumber(Columns(line, 6, 8));
-  stamp.month = month != 0 ? month : monthInForce;
-  const bool afterToday =
-      stamp.month > todayMonth || (stamp.month == todayMonth && stamp.day > todayDay);
-  stamp.year = afterToday ? todayYear - 1 : todayYear;
-  stamp.packed = PackDateTime(stamp.year, stamp.month, stamp.day, stamp.hour,
-                              stamp.minute, stamp.second);
+namespace log_line_detail {
+
+void ReadUnusualStampFields(std::string_view line, LogStamp& stamp) {
+  stamp.day = TextToInt(Columns(line, 3, 4));
+  stamp.hour = TextToInt(Columns(line, 10, 11));
+  stamp.minute = TextToInt(Columns(line, 13, 14));
+  stamp.second = TextToInt(Columns(line, 16, 17));
 }
+
+}  // namespace log_line_detail
 
 double TimeOfDay(const LogStamp& stamp) {
   return stamp.hour + stamp.minute / 60.0 + stamp.second / 3600.0;

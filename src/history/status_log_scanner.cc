@@ -139,13 +139,16 @@ class LogScan {
 
   void HandleLine(std::string_view line) {
     if (line.size() <= 2) return;
-    previous_ = current_;
-    ReadStamp(line, previous_.month, current_);
-    if (!sawStamp_) previous_ = current_;  // no day change on the first line
+    // Of the previous stamp only its day counts; on the first line it is
+    // this line's own (no day change).
+    const int previousDay = current_.day;
+    const PackedDateTime previousStamp = current_.packed;
+    ReadStamp(line, current_.month, current_);
+    const bool dayChange = sawStamp_ && previousDay != current_.day;
     sawStamp_ = true;
     if (current_.packed <= resumeMark_) return;
 
-    if (previous_.day != current_.day) FlushDayTotals(DayKey(previous_.packed));
+    if (dayChange) FlushDayTotals(DayKey(previousStamp));
     // Most lines start none of the messages below; their first letter
     // tells without comparing the rest.
     const std::string_view message = LogMessage(line);
@@ -271,7 +274,6 @@ class LogScan {
   bool atEnd_ = false;
   bool sawStamp_ = false;
   LogStamp current_;
-  LogStamp previous_;
   LogStamp following_;  // of the last line read along with another
   PackedDateTime followingStamp_ = 0;
   CallContext context_;

@@ -56,31 +56,14 @@ class FdLineReader : public LineReader {
   ~FdLineReader() override { ::close(fd_); }
 
   LineStatus ReadLineView(std::string_view& line, std::size_t maxLength) override {
-    for (;;) {
-      const char* const start = buffer_.data() + pos_;
-      const std::size_t buffered = end_ - pos_;
-      if (const auto* newline =
-              static_cast<const char*>(std::memchr(start, '\n', buffered))) {
-        const auto length = static_cast<std::size_t>(newline - start);
-        pos_ += length + 1;
-        line = Cut(std::string_view(start, length), maxLength);
-        return LineStatus::kLine;
-      }
-      // The line goes on beyond the buffered bytes: they move to the front
-      // and more are read behind them.
-      if (pos_ > 0) {
-        std::memmove(buffer_.data(), start, buffered);
-        pos_ = 0;
-        end_ = buffered;
-      }
-      if (end_ == buffer_.size()) return ReadLongLine(line, maxLength);
-      if (!Fill()) {
-        if (end_ == 0) return LineStatus::kEnd;
-        line = Cut(std::string_view(buffer_.data(), end_), maxLength);
-        pos_ = end_;
-        return LineStatus::kUnterminated;
-      }
-    }
+    const char* const start = buffer_.data() + pos_;
+    const auto* newline =
+        static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    if (newline == nullptr) return ReadBeyondBuffer(line, maxLength);
+    const auto length = static_cast<std::size_t>(newline - start);
+    pos_ += length + 1;
+    line = Cut(std::string_view(start, length), maxLength);
+    return LineStatus::kLine;
   }
 
  private:
@@ -91,6 +74,34 @@ class FdLineReader : public LineReader {
   static std::string_view Cut(std::string_view raw, std::size_t maxLength) {
     if (raw.size() <= maxLength + 1 && raw.ends_with('\r')) raw.remove_suffix(1);
     return raw.substr(0, maxLength);
+  }
+
+  // The line goes on beyond the buffered bytes: they move to the front and
+  // more are read behind them. Apart from the hot path above, so that the
+  // line found in the buffer, by far the most common case, costs little.
+  [[gnu::noinline]] LineStatus ReadBeyondBuffer(std::string_view& line,
+                                               std::size_t maxLength) {
+    for (;;) {
+      if (pos_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+      }
+      if (end_ == buffer_.size()) return ReadLongLine(line, maxLength);
+      if (!Fill()) {
+        if (end_ == 0) return LineStatus::kEnd;
+        line = Cut(std::string_view(buffer_.data(), end_), maxLength);
+        pos_ = end_;
+        return LineStatus::kUnterminated;
+      }
+      if (const auto* newline =
+              static_cast<const char*>(std::memchr(buffer_.data(), '\n', end_))) {
+        const auto length = static_cast<std::size_t>(newline - buffer_.data());
+        pos_ = length + 1;
+        line = Cut(std::string_view(buffer_.data(), length), maxLength);
+        return LineStatus::kLine;
+      }
+    }
   }
 
   // A line longer than the whole buffer: its start is kept aside, the rest

@@ -55,7 +55,8 @@ bool FillSummary(Nodelist& nodelist, const TariffSettings& tariff,
 // summary. Nullopt when the index cannot be read.
 std::optional<RememberedNode> Place(CostContext& context,
                                     const NodeAddress& address) {
-  if (const RememberedNode* known = context.memo.Find(address)) return *known;
+  if (const std::optional<RememberedNode> known = context.memo.Find(address))
+    return known;
   const NodeOffsetResult result = FindNodeOrBoss(context.nodelist, address);
   if (result.end) {
     context.end = result.end;

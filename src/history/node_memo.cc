@@ -14,7 +14,8 @@ std::uint64_t KeyOf(const NodeAddress& a) {
 
 }  // namespace
 
-// Open addressing over a power of two of slots, kept at most half full.
+// Open addressing over a power of two of slots, kept at most three
+// quarters full.
 std::size_t NodeMemo::SlotOf(std::uint64_t key) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >>
@@ -23,19 +24,20 @@ std::size_t NodeMemo::SlotOf(std::uint64_t key) const {
   return at;
 }
 
-const RememberedNode* NodeMemo::Find(const NodeAddress& address) const {
-  if (slots_.empty()) return nullptr;
+std::optional<RememberedNode> NodeMemo::Find(const NodeAddress& address) const {
+  if (slots_.empty()) return std::nullopt;
   const Slot& slot = slots_[SlotOf(KeyOf(address))];
-  return slot.used ? &slot.node : nullptr;
+  if (!slot.used) return std::nullopt;
+  return RememberedNode{slot.offset, slot.tariffZone};
 }
 
 void NodeMemo::Remember(const NodeAddress& address, RememberedNode node) {
   if (count_ >= kMaxRemembered) return;
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
   const std::uint64_t key = KeyOf(address);
   Slot& slot = slots_[SlotOf(key)];
   if (!slot.used) ++count_;
-  slot = {key, node, true};
+  slot = {key, node.offset, node.tariffZone, true};
 }
 
 void NodeMemo::Grow() {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "frame/node_address.h"
@@ -21,16 +22,19 @@ class NodeMemo {
  public:
   static constexpr std::size_t kMaxRemembered = std::size_t{1} << 17;
 
-  // Null when the address has not been remembered.
-  const RememberedNode* Find(const NodeAddress& address) const;
+  // Nullopt when the address has not been remembered.
+  std::optional<RememberedNode> Find(const NodeAddress& address) const;
   // Beyond a fixed number of addresses nothing more is remembered, so a log
   // full of different addresses cannot make the run grow without end.
   void Remember(const NodeAddress& address, RememberedNode node);
 
  private:
+  // 16 bytes: a year's log of calls to tens of thousands of systems keeps
+  // a table of a few megabytes, looked up at every call.
   struct Slot {
     std::uint64_t key = 0;
-    RememberedNode node;
+    std::int32_t offset = -1;
+    std::uint8_t tariffZone = 0;
     bool used = false;
   };
   std::size_t SlotOf(std::uint64_t key) const;

@@ -38,6 +38,20 @@ std::string LineWord(std::string_view line, int n) {
 }
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
+  // A status log holds millions of short plain numbers: up to nine digits
+  // cannot overflow, so they are read without the tests below.
+  if (!text.empty() && text.size() <= 9) {
+    std::int32_t value = 0;
+    bool digits = true;
+    for (const char c : text) {
+      if (c < '0' || c > '9') {
+        digits = false;
+        break;
+      }
+      value = value * 10 + (c - '0');
+    }
+    if (digits) return value;
+  }
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {

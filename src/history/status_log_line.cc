@@ -93,18 +93,32 @@ bool IsTransferLine(std::string_view line) {
   return FindBytesMarker(line) != std::string_view::npos;
 }
 
-TransferFigures ReadTransferFigures(std::string_view line) {
+namespace {
+
+// The figures of a line whose first " bytes)" stands at close.
+TransferFigures FiguresBefore(std::string_view line, std::size_t close) {
   TransferFigures figures;
   const std::size_t open = FindOpening(line);
   if (open == std::string_view::npos) return figures;
   // The rate stands from column 29 up to the column before " (".
   figures.cps = TextToInt(Columns(line, 29, open));
   const std::size_t first = open + 2;
-  const std::size_t close = FindBytesMarker(line);
   if (close == std::string_view::npos || close < first) return figures;
   const std::string_view size = line.substr(first, std::min<std::size_t>(close - first, 10));
   figures.bytes = ParseInt32(size).value_or(0);
   return figures;
+}
+
+}  // namespace
+
+TransferFigures ReadTransferFigures(std::string_view line) {
+  return FiguresBefore(line, FindBytesMarker(line));
+}
+
+std::optional<TransferFigures> TransferFiguresOf(std::string_view line) {
+  const std::size_t close = FindBytesMarker(line);
+  if (close == std::string_view::npos) return std::nullopt;
+  return FiguresBefore(line, close);
 }
 
 }  // namespace vamo

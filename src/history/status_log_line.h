@@ -11,6 +11,7 @@
 // is the scanner's business.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -145,5 +146,7 @@ struct TransferFigures {
 // True when the line contains " bytes)" (a transfer line).
 bool IsTransferLine(std::string_view line);
 TransferFigures ReadTransferFigures(std::string_view line);
+// Both in one look at the line: nullopt when it is no transfer line.
+std::optional<TransferFigures> TransferFiguresOf(std::string_view line);
 
 }  // namespace vamo

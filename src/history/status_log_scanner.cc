@@ -227,8 +227,10 @@ class LogScan {
   // it tells the direction. That line may also end the call and be a
   // transfer line itself, so this goes on line by line.
   void Transfers(std::string_view line) {
-    while (IsTransferLine(line)) {
-      const TransferFigures figures = ReadTransferFigures(line);
+    for (;;) {
+      const std::optional<TransferFigures> found = TransferFiguresOf(line);
+      if (!found) return;
+      const TransferFigures& figures = *found;
       if (figures.cps > context_.highCps) context_.highCps = figures.cps;
       // The line looked at from here on: line C, or else the transfer line.
       const bool readLineC = figures.bytes > 0;

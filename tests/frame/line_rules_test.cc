@@ -67,5 +67,18 @@ TEST(ParseInt32, KeepsTheFullRangeAndRejectsTheRest) {
   EXPECT_EQ(ParseInt32("12a"), std::nullopt);
 }
 
+// Plain numbers of up to nine digits are read on a shorter way; around its
+// edges the answers are the same.
+TEST(ParseInt32, ShortPlainNumbersAndTheirNeighbours) {
+  const struct {
+    std::string_view text;
+    std::optional<std::int32_t> value;
+  } cases[] = {{"0", 0},          {"000000000", 0},          {"999999999", 999999999},
+               {"1234567890", 1234567890}, {"+5", 5},         {"-5", -5},
+               {"", std::nullopt}, {"5 ", std::nullopt},      {" 5", std::nullopt},
+               {"9/", std::nullopt}, {":1", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(ParseInt32(c.text), c.value) << c.text;
+}
+
 }  // namespace
 }  // namespace vamo

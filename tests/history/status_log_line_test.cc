@@ -149,5 +149,23 @@ TEST(TransferFiguresTest, RateAndSize) {
   }
 }
 
+// The scanner takes a transfer line's figures in one look at the line; it
+// must see what the two separate looks see.
+TEST(TransferFiguresTest, OneLookAgreesWithTwo) {
+  for (const std::string_view line :
+       {"+ 15 Dec 14:36:02 BINK CPS: 1605 (12040 bytes), 8 s",
+        "+ 15 Dec 14:36:02 BINK CPS: 1605 (-5 bytes)",
+        "+ 15 Dec 14:36:02 BINK CPS: 1605 (123456789012 bytes)",
+        "+ 15 Dec 14:36:02 BINK 12 bytes) (", "+ 15 Dec 14:36:02 BINK (12 bytes)",
+        "+ 15 Dec 14:36:02 BINK CPS: 1605 (12040 bytes",
+        "+ 15 Dec 14:36:02 BINK Bits Net (2:10846/170@fidonet)"}) {
+    const std::optional<TransferFigures> figures = TransferFiguresOf(line);
+    ASSERT_EQ(figures.has_value(), IsTransferLine(line)) << line;
+    if (!figures) continue;
+    EXPECT_EQ(figures->cps, ReadTransferFigures(line).cps) << line;
+    EXPECT_EQ(figures->bytes, ReadTransferFigures(line).bytes) << line;
+  }
+}
+
 }  // namespace
 }  // namespace vamo

@@ -6,6 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -52,13 +57,12 @@ std::string FindEntry(const std::string& directory, const std::string& name) {
 // millions of lines copies none of them.
 class FdLineReader : public LineReader {
  public:
-  explicit FdLineReader(int fd) : fd_(fd), buffer_(kBufferBytes) {}
+  explicit FdLineReader(int fd) : fd_(fd), buffer_(kBufferBytes + kSlackBytes) {}
   ~FdLineReader() override { ::close(fd_); }
 
   LineStatus ReadLineView(std::string_view& line, std::size_t maxLength) override {
     const char* const start = buffer_.data() + pos_;
-    const auto* newline =
-        static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    const char* const newline = FindLineEnd(start, buffer_.data() + end_);
     if (newline == nullptr) return ReadBeyondBuffer(line, maxLength);
     const auto length = static_cast<std::size_t>(newline - start);
     pos_ += length + 1;
@@ -68,6 +72,34 @@ class FdLineReader : public LineReader {
 
  private:
   static constexpr std::size_t kBufferBytes = 1 << 16;
+  // The buffer has this many bytes more than are ever read into it, so the
+  // search for the line end may look at 64 bytes at a time past the end.
+  static constexpr std::size_t kSlackBytes = 64;
+
+  // The first LF in [from, end), null when there is none. A log line is a
+  // few dozen characters: a search inline, a whole line's worth of bytes at
+  // a time, beats a call to memchr for each line.
+  static const char* FindLineEnd(const char* from, const char* end) {
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto hitsAt = [lf](const char* at) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      return static_cast<std::uint64_t>(
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))));
+    };
+    for (const char* at = from; at < end; at += 64) {
+      const std::uint64_t hits = hitsAt(at) | hitsAt(at + 16) << 16 |
+                                 hitsAt(at + 32) << 32 | hitsAt(at + 48) << 48;
+      if (hits != 0) {
+        const char* const found = at + std::countr_zero(hits);
+        return found < end ? found : nullptr;
+      }
+    }
+    return nullptr;
+#else
+    return static_cast<const char*>(std::memchr(from, '\n', end - from));
+#endif
+  }
 
   // A CR directly before the line end is no part of the line; one that the
   // cut leaves out anyway does not matter.
@@ -87,7 +119,7 @@ class FdLineReader : public LineReader {
         end_ -= pos_;
         pos_ = 0;
       }
-      if (end_ == buffer_.size()) return ReadLongLine(line, maxLength);
+      if (end_ == kBufferBytes) return ReadLongLine(line, maxLength);
       if (!Fill()) {
         if (end_ == 0) return LineStatus::kEnd;
         line = Cut(std::string_view(buffer_.data(), end_), maxLength);
@@ -128,7 +160,7 @@ class FdLineReader : public LineReader {
   // or on a read error.
   bool Fill() {
     for (;;) {
-      const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+      const ssize_t got = ::read(fd_, buffer_.data() + end_, kBufferBytes - end_);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return false;
       end_ += static_cast<std::size_t>(got);

@@ -79,8 +79,10 @@ LogStamp ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
 // The same, into stamp: every line has its stamp read (inline, and filling
 // the scanner's own copy), so a rescan that skips a year of lines stays
 // close to the speed of merely reading them.
-[[gnu::always_inline]] inline void ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
-                         int todayMonth, int todayDay, LogStamp& stamp) {
+[[gnu::always_inline]] inline void ReadLogStamp(std::string_view line,
+                                                int monthInForce, int todayYear,
+                                                int todayMonth, int todayDay,
+                                                LogStamp& stamp) {
   using log_line_detail::IsDigit;
   // The usual full stamp of two-digit fields is taken in one go.
   const char* const c = line.data();

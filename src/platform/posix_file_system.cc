@@ -137,7 +137,8 @@ class FdLineReader : public LineReader {
   }
 
   // A line longer than the whole buffer: its start is kept aside, the rest
-  // is read and dropped.
+  // is read and dropped. (Callers keep a few hundred or thousand characters
+  // of a line, far less than the buffer holds.)
   LineStatus ReadLongLine(std::string_view& line, std::size_t maxLength) {
     longLine_.assign(buffer_.data(), std::min(maxLength, end_));
     pos_ = end_ = 0;

@@ -2,11 +2,13 @@
 // The open Version 7 nodelist of a run: NODEX.NDX and NODEX.DAT, opened once
 // at start and read only.
 //
-// Lookups are served from memory: both files are held whole from open on (a
-// real nodelist is a few megabytes), mapped where the system allows and read
-// otherwise, so a search costs no file reads. When a file cannot be held
-// whole it is read block by block instead, one read per tree level; all ways
-// give the same answers.
+// Lookups are served from memory: both files are read whole at the first
+// lookup (a real nodelist is a few megabytes), so a search costs no file
+// reads, and a run that looks nothing up (a rescan of an unchanged log) reads
+// nothing. The files are read, not mapped: a nodelist compiler that rewrites
+// them in place during a run would otherwise kill the run with SIGBUS in the
+// middle of a scan. When a file cannot be held whole it is read block by
+// block instead, one read per tree level; both ways give the same answers.
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +30,7 @@ class Nodelist {
   Nodelist(Nodelist&&) = default;
   Nodelist& operator=(Nodelist&&) = default;
 
-  bool isOpen() const { return blocks_ != nullptr; }
+  bool isOpen() const { return dataFile_ != nullptr; }
 
  private:
   friend MaybeRunEnd OpenNodelist(FileSystem&, Console&, const std::string&,
@@ -36,13 +38,14 @@ class Nodelist {
   friend NodeOffsetResult FindNodeOffset(Nodelist&, const NodeAddress&);
   friend std::optional<NodeInfo> ReadNodeInfo(Nodelist&, std::int32_t);
 
+  // Reads the files into memory, or settles for block reads; once.
+  void Load();
+
   std::unique_ptr<RandomAccessFile> indexFile_;
   std::unique_ptr<RandomAccessFile> dataFile_;
-  // The files' bytes: mapped, or read into the copies.
-  std::span<const std::uint8_t> index_;
-  std::span<const std::uint8_t> data_;
-  std::vector<std::uint8_t> indexCopy_;
-  std::vector<std::uint8_t> dataCopy_;
+  bool loaded_ = false;
+  std::vector<std::uint8_t> index_;
+  std::vector<std::uint8_t> data_;
   bool dataInMemory_ = false;
   std::unique_ptr<IndexBlockSource> blocks_;
 };

@@ -65,12 +65,6 @@ class RandomAccessFile {
   // Last-write date and time in local time.
   virtual std::optional<PackedDateTime> Stamp() = 0;
   virtual bool SetStamp(PackedDateTime stamp) = 0;
-  // The whole file as bytes in memory without reading it first, valid while
-  // the file stays open; nullopt when the file cannot be mapped (it can
-  // still be read).
-  virtual std::optional<std::span<const std::uint8_t>> MapWhole() {
-    return std::nullopt;
-  }
 };
 
 enum class OpenMode {

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,10 +178,7 @@ class FdLineReader : public LineReader {
 class FdFile : public RandomAccessFile {
  public:
   explicit FdFile(int fd) : fd_(fd) {}
-  ~FdFile() override {
-    if (map_ != nullptr) ::munmap(map_, mapSize_);
-    ::close(fd_);
-  }
+  ~FdFile() override { ::close(fd_); }
 
   std::optional<std::uint64_t> Size() override {
     struct stat info;
@@ -248,26 +244,8 @@ class FdFile : public RandomAccessFile {
     return ::futimens(fd_, times) == 0;
   }
 
-  std::optional<std::span<const std::uint8_t>> MapWhole() override {
-    if (map_ == nullptr) {
-      struct stat info;
-      if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0 ||
-          static_cast<std::uint64_t>(info.st_size) > SIZE_MAX)
-        return std::nullopt;
-      const auto size = static_cast<std::size_t>(info.st_size);
-      void* const at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
-      if (at == MAP_FAILED) return std::nullopt;
-      map_ = at;
-      mapSize_ = size;
-    }
-    return std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(map_),
-                                         mapSize_);
-  }
-
  private:
   int fd_;
-  void* map_ = nullptr;
-  std::size_t mapSize_ = 0;
 };
 
 FileError ErrorFromErrno(int error) {

@@ -127,7 +127,9 @@ TEST_F(DriverTest, MissingNodelistEndsWithCodeZero) {
 TEST_F(DriverTest, TheNodelistStaysOpenForTheActions) {
   RunState state = Prepare({});
   ASSERT_TRUE(state.nodelist.isOpen());
-  fake_.files.Delete("/BINK/NODELIST/NODEX.NDX");  // read at open already
+  // The files opened at start serve the actions, whatever happens to their
+  // names meanwhile.
+  fake_.files.Delete("/BINK/NODELIST/NODEX.NDX");
   EXPECT_GE(FindNodeOffset(state.nodelist, {2, 2, 0, 0}).offset, 0);
 }
 

@@ -130,20 +130,6 @@ TEST_F(PosixFileSystemTest, OpenModesCreateReplaceAndReportErrors) {
   EXPECT_FALSE(files_.Delete(dir_ + "/rec"));
 }
 
-TEST_F(PosixFileSystemTest, MapsWholeFilesButNotEmptyOnes) {
-  const std::string bytes("\x01\x00\xff" "data", 7);
-  Write("NODEX.DAT", bytes);
-  Write("empty", "");
-  auto file = files_.Open(dir_ + "/NODEX.DAT", OpenMode::kRead).file;
-  const auto mapped = file->MapWhole();
-  ASSERT_TRUE(mapped);
-  EXPECT_EQ(std::string(mapped->begin(), mapped->end()), bytes);
-  // Asked again, the same bytes without a second mapping.
-  EXPECT_EQ(file->MapWhole()->data(), mapped->data());
-  EXPECT_FALSE(files_.Open(dir_ + "/empty", OpenMode::kRead).file->MapWhole())
-      << "nothing to map: the caller reads the file instead";
-}
-
 TEST_F(PosixFileSystemTest, StampRoundTripsInLocalTime) {
   auto file = files_.Open(dir_ + "/out", OpenMode::kReadWriteCreate).file;
   const PackedDateTime stamp = PackDateTime(1993, 12, 15, 14, 35, 46);

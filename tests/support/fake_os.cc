@@ -72,10 +72,14 @@ class FakeFile : public RandomAccessFile {
   }
 
  private:
+  // As on POSIX, a file deleted while open stays readable through the
+  // handle.
   FakeFileSystem::File& Data() {
-    const auto it = owner_.files.find(path_);
-    if (it == owner_.files.end())
-      throw std::logic_error("fake file deleted while open: " + path_);
+    auto it = owner_.files.find(path_);
+    if (it != owner_.files.end()) return it->second;
+    it = owner_.deletedWhileOpen.find(path_);
+    if (it == owner_.deletedWhileOpen.end())
+      throw std::logic_error("fake file vanished while open: " + path_);
     return it->second;
   }
 
@@ -159,7 +163,11 @@ OpenResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
 }
 
 bool FakeFileSystem::Delete(const std::string& path) {
-  return files.erase(Normal(path)) != 0;
+  const auto it = files.find(Normal(path));
+  if (it == files.end()) return false;
+  deletedWhileOpen[it->first] = std::move(it->second);
+  files.erase(it);
+  return true;
 }
 
 std::optional<std::string> FakeEnvironment::Variable(const std::string& name) {

@@ -42,6 +42,8 @@ class FakeFileSystem : public FileSystem {
   bool Delete(const std::string& path) override;
 
   std::map<std::string, File> files;
+  // Deleted files, still readable through handles opened before.
+  std::map<std::string, File> deletedWhileOpen;
 };
 
 class FakeClock : public Clock {

@@ -122,7 +122,7 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state) {
 
 // The selected actions, always in this order: the scan first, so the viewer
 // and the reports already see the calls it finds. Any action may end the run.
-MaybeRunEnd RunActions([[maybe_unused]] Os& os, [[maybe_unused]] RunState& state) {
+MaybeRunEnd RunActions(Os& os, RunState& state) {
   if (!state.selection.skipScan) {
     if (auto end = ScanMailerLog(os, state)) return end;
   }

@@ -21,6 +21,13 @@ double JulianDay(int day, int month, int year) {
          1720994.5;
 }
 
+std::int64_t DaysSpanned(int firstDay, int firstMonth, int firstYear,
+                         int lastDay, int lastMonth, int lastYear) {
+  const double difference = JulianDay(lastDay, lastMonth, lastYear) -
+                            JulianDay(firstDay, firstMonth, firstYear);
+  return static_cast<std::int64_t>(std::round(difference)) + 1;
+}
+
 int Weekday(int day, int month, int year) {
   // Wide, floored arithmetic: any int input gives a weekday, never overflow.
   std::int64_t y = year < 1900 ? std::int64_t{1900} + year : year;

@@ -1,6 +1,8 @@
 #pragma once
 // Calendar helpers shared by the readers of the history.
 
+#include <cstdint>
+
 namespace vamo {
 
 // Julian day number of the date at 0 h (Gregorian correction from 1582 on).
@@ -10,5 +12,11 @@ double JulianDay(int day, int month, int year);
 // Day of the week in the Gregorian calendar: 0 = Sunday ... 6 = Saturday.
 // A year below 1900 is read as 1900 + year (two-digit years).
 int Weekday(int day, int month, int year);
+
+// Calendar days from the first date to the last, both counted: the
+// difference of their Julian day numbers, rounded, plus 1 (the same date
+// gives 1). Zero or negative when the last date lies before the first.
+std::int64_t DaysSpanned(int firstDay, int firstMonth, int firstYear,
+                         int lastDay, int lastMonth, int lastYear);
 
 }  // namespace vamo

@@ -61,3 +61,27 @@ TEST(Weekday, StaysInRangeForNonsenseDates) {
 
 }  // namespace
 }  // namespace vamo
+
+namespace vamo {
+namespace {
+
+TEST(DaysSpannedTest, BothEndsCounted) {
+  struct Case {
+    int d1, m1, y1, d2, m2, y2;
+    std::int64_t days;
+  } const cases[] = {
+      {1, 7, 1993, 1, 7, 1993, 1},     // the same date
+      {1, 7, 1993, 30, 7, 1993, 30},
+      {1, 7, 1993, 10, 7, 1993, 10},
+      {28, 2, 2000, 1, 3, 2000, 3},    // over a leap day
+      {31, 12, 1993, 1, 1, 1994, 2},
+      {3, 7, 1993, 1, 7, 1993, -1},    // last before first
+      {2, 7, 1993, 1, 7, 1993, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DaysSpanned(c.d1, c.m1, c.y1, c.d2, c.m2, c.y2), c.days)
+        << c.d1 << "." << c.m1 << "." << c.y1 << " to " << c.d2 << "." << c.m2 << "." << c.y2;
+}
+
+}  // namespace
+}  // namespace vamo

@@ -1,0 +1,39 @@
+#pragma once
+// Keys for screen tests: a script of key presses, each screen shown before a
+// key is read kept as text. A script that runs out answers Esc, so a screen
+// under test always comes to an end; overrun counts those answers.
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "screens/key_input.h"
+
+namespace vamo::testing {
+
+class ScriptedKeys : public KeyInput {
+ public:
+  ScriptedKeys() = default;
+  ScriptedKeys(std::initializer_list<KeyPress> keys) : keys(keys) {}
+
+  KeyPress ReadKey(const CellScreen& screen) override {
+    shown.push_back(screen);
+    if (next < keys.size()) return keys[next++];
+    ++overrun;
+    return kEscKey;
+  }
+
+  // Keys typed as characters, one key press each.
+  void Type(std::string_view text) {
+    for (char c : text) keys.push_back(CharacterKey(c));
+  }
+
+  std::vector<KeyPress> keys;
+  std::size_t next = 0;
+  std::size_t overrun = 0;
+  // The screen as it was each time a key was read.
+  std::vector<CellScreen> shown;
+};
+
+}  // namespace vamo::testing

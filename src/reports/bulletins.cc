@@ -1,0 +1,65 @@
+#include "reports/bulletins.h"
+
+#include "history/hourly_usage.h"
+#include "reports/bulletin_chart.h"
+#include "reports/bulletin_options.h"
+#include "reports/report_file.h"
+
+namespace vamo {
+namespace {
+
+constexpr int kMissingHistoryCode = 255;
+
+[[nodiscard]] bool WriteChart(Os& os, const std::string& path,
+                              const std::vector<std::string>& lines) {
+  ReportFile out(os.files, os.console, path);
+  for (const std::string& line : lines) out.Line(line);
+  return out.Close();
+}
+
+}  // namespace
+
+BulletinOutcome WriteBulletins(Os& os, const std::string& mailerDirectory,
+                               const HistoryNames& names, const std::string& taskText,
+                               const std::vector<std::string>& arguments) {
+  const BulletinOptions options = ReadBulletinOptions(arguments);
+  WriteLine(os.console, "Files will be written in " + options.outputDirectory);
+  if (options.opusExtensions) WriteLine(os.console, "using OPUS extensions");
+
+  const BulletinNames files = BulletinFileNames(taskText, options.opusExtensions);
+  struct Chart {
+    TrafficDirection direction;
+    const std::string& history;
+    const std::string& plain;
+    const std::string& ansi;
+  };
+  const Chart charts[] = {
+      {TrafficDirection::kIncoming, names.inbound, files.incomingPlain, files.incomingAnsi},
+      {TrafficDirection::kOutgoing, names.outbound, files.outgoingPlain, files.outgoingAnsi},
+  };
+
+  BulletinOutcome outcome;
+  for (const Chart& chart : charts) {
+    const auto history =
+        os.files.Open(JoinPath(mailerDirectory, chart.history), OpenMode::kRead).file;
+    if (!history) {
+      WriteLine(os.console, "Can't find " + chart.history);
+      outcome.end = RunEnd{kMissingHistoryCode};
+      return outcome;
+    }
+    const std::optional<HourlyUsage> usage = ComputeHourlyUsage(*history);
+    if (!usage) {
+      WriteLine(os.console, "Can't read " + chart.history);
+      outcome.end = RunEnd{kMissingHistoryCode};
+      return outcome;
+    }
+    const std::string& directory = options.outputDirectory;
+    if (!WriteChart(os, directory + chart.plain, PlainChartLines(*usage, chart.direction)))
+      outcome.allWritten = false;
+    if (!WriteChart(os, directory + chart.ansi, AnsiChartLines(*usage, chart.direction)))
+      outcome.allWritten = false;
+  }
+  return outcome;
+}
+
+}  // namespace vamo

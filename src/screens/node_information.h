@@ -1,0 +1,21 @@
+#pragma once
+// The node information window over the history viewer: every figure of the
+// current call, the remote node's nodelist entry with its tariff zone, and a
+// holiday mark. Alt-A takes a corrected address, written into the history
+// file when the window closes.
+
+#include "frame/run_end.h"
+#include "frame/tariff_settings.h"
+#include "nodelist/nodelist.h"
+#include "platform/file_system.h"
+#include "screens/screen.h"
+#include "screens/viewer_state.h"
+
+namespace vamo {
+
+// Runs until a key other than Alt-A; the screen beneath is restored. Ends the
+// run (exit code 1) only when the nodelist index cannot be read.
+MaybeRunEnd ShowNodeInformation(Screen& screen, ViewerState& viewer, FileSystem& files,
+                                Nodelist& nodelist, const TariffSettings& tariff);
+
+}  // namespace vamo

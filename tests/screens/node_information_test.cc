@@ -1,0 +1,168 @@
+#include "screens/node_information.h"
+
+#include <gtest/gtest.h>
+
+#include "viewer_fixture.h"
+
+namespace vamo {
+namespace {
+
+using testing::NumberedCall;
+using testing::ViewerFixture;
+
+class NodeInformationTest : public ViewerFixture {
+ protected:
+  // A history whose last record (index 2) is a call to the address, ending
+  // on the given day and month of 1993.
+  void PutCallTo(NodeAddress address, int day = 1, int month = 3) {
+    CallRecord call = NumberedCall(7);
+    call.endTime = PackDateTime(1993, month, day, 21, 5, 0);
+    call.zone = static_cast<std::int16_t>(address.zone);
+    call.net = static_cast<std::int16_t>(address.net);
+    call.node = static_cast<std::int16_t>(address.node);
+    call.point = static_cast<std::int16_t>(address.point);
+    call.seconds = 3725;
+    call.cost = 4711;
+    call.bytesReceived = 1234567;
+    call.bytesSent = 89;
+    call.filesReceived = 12;
+    call.filesSent = 3;
+    call.highCps = 2345;
+    PutCalls(kOutbound, {NumberedCall(0), NumberedCall(1), call});
+  }
+
+  // Inner row of the window as text, inner columns 1 to 65.
+  static std::string Inner(const CellScreen& cells, int row) {
+    std::string text;
+    for (int column = 8; column < 73; ++column)
+      text += static_cast<char>(cells.at(column, row + 5).character);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  static std::string InnerAttribute(const CellScreen& cells, int column, int row) {
+    return cells.Attributes(column + 7, row + 5, 1);
+  }
+  // The window as shown when the key after Enter was read.
+  const CellScreen& Window() const { return Shown(2); }
+};
+
+TEST_F(NodeInformationTest, ListedNodeWithEveryFigureOfTheCall) {
+  PutCallTo({2, 240, 5, 0});
+  RunViewer({kEndKey, kEnterKey, kEscKey});
+  const CellScreen& shown = Window();
+  const std::string expected[] = {
+      " Task :  2                     Record    :  2",
+      "",
+      " Date      :    01.03.93       Address   :  2:240/5.0",
+      " Time      :       21:05       System    :  Joes Bbs",
+      " Connected :     1:02:05       Location  :  Bonn",
+      " Costs     :       47.11       Sysop     :  Joe Sysop",
+      "                               Phone     :  49-228-123456",
+      " Received  :   1.234.567       Baud      :  9600",
+      " Sent      :          89       Modemflag :",
+      "",
+      " Files in  :          12       Timezone  :  CITY",
+      " Files out :           3",
+      "",
+      " High CPS  :        2345",
+      "",
+  };
+  for (int row = 1; row <= 15; ++row) EXPECT_EQ(Inner(shown, row), expected[row - 1]) << row;
+  std::string title;
+  for (int column = 53; column < 74; ++column) title += static_cast<char>(shown.at(column, 5).character);
+  EXPECT_EQ(title, "\xCD Node Information \xCD\xBB");
+  EXPECT_EQ(InnerAttribute(shown, 2, 1), "70");   // task line black
+  EXPECT_EQ(InnerAttribute(shown, 10, 1), "7E");  // task number yellow
+  EXPECT_EQ(InnerAttribute(shown, 45, 1), "7E");  // record index yellow
+  EXPECT_EQ(InnerAttribute(shown, 2, 3), "70");   // labels black
+  EXPECT_EQ(InnerAttribute(shown, 17, 3), "74");  // values red
+  EXPECT_EQ(InnerAttribute(shown, 45, 7), "74");
+  EXPECT_EQ(InnerAttribute(shown, 45, 11), "7F");  // zone name white
+  EXPECT_EQ(shown.Attributes(54, 5, 1), "71");     // title blue
+  EXPECT_EQ(shown.Attributes(7, 5, 1), "7B");      // frame light cyan
+  EXPECT_EQ(shown.Attributes(74, 22, 2), "0707");  // shadow
+  // Closing brings the viewer back as it was.
+  EXPECT_EQ(Shown(3).Text(), Shown(1).Text());
+}
+
+TEST_F(NodeInformationTest, UnlistedPointIsShownWithItsBossNode) {
+  PutCallTo({2, 240, 5, 9});
+  RunViewer({kEndKey, kEnterKey, kEscKey});
+  EXPECT_EQ(Inner(Window(), 3), " Date      :    01.03.93       Address   :  2:240/5.9");
+  EXPECT_EQ(Inner(Window(), 4).substr(31), "System    :  Joes Bbs");
+  EXPECT_EQ(Inner(Window(), 7).substr(31), "Phone     :  49-228-123456");
+  EXPECT_EQ(Inner(Window(), 11).substr(31), "Timezone  :  CITY");
+}
+
+TEST_F(NodeInformationTest, UnlistedNodeOnAHolidayShowsTheMarkInRed) {
+  PutCallTo({2, 240, 99, 0}, 25, 12);
+  RunViewer({kEndKey, kEnterKey, kEscKey});
+  EXPECT_EQ(Inner(Window(), 3).substr(31), "Address   :  2:240/99.0");
+  for (int row : {4, 5, 6, 7, 8, 9, 11}) EXPECT_EQ(Inner(Window(), row).find(": ", 31), std::string::npos) << row;
+  EXPECT_EQ(Inner(Window(), 14), " High CPS  :        2345                    Holyday");
+  EXPECT_EQ(InnerAttribute(Window(), 45, 14), "74");
+}
+
+TEST_F(NodeInformationTest, ListedNodeOnAHolidayShowsTheMarkInWhite) {
+  PutCallTo({2, 240, 6, 0}, 1, 1);
+  RunViewer({kEndKey, kEnterKey, kEscKey});
+  EXPECT_EQ(Inner(Window(), 5).substr(31), "Location  :  Bonn-beuel");
+  EXPECT_EQ(Inner(Window(), 11).substr(31), "Timezone  :  REGION");
+  EXPECT_EQ(Inner(Window(), 14).substr(44), "Holyday");
+  EXPECT_EQ(InnerAttribute(Window(), 45, 14), "7F");
+}
+
+TEST_F(NodeInformationTest, LongNamesEndAtTheFrameAndAnUndefinedZoneHasNoName) {
+  PutCallTo({2, 240, 7, 0});
+  RunViewer({kEndKey, kEnterKey, kEscKey});
+  EXPECT_EQ(Inner(Window(), 4).substr(31), "System    :  Far Away Systems Int");
+  EXPECT_EQ(Inner(Window(), 6).substr(31), "Sysop     :  Bartholomew Longname");
+  EXPECT_EQ(Inner(Window(), 7), "                               Phone     :  7-095-1");
+  EXPECT_EQ(Inner(Window(), 11), " Files in  :          12       Timezone  :");
+}
+
+TEST_F(NodeInformationTest, TypedAddressIsStoredWhenTheWindowCloses) {
+  PutCallTo({2, 240, 99, 0});
+  std::vector<KeyPress> keys = {kEndKey, kEnterKey, AltLetterKey('a')};
+  for (char c : std::string("1:2/3")) keys.push_back(CharacterKey(c));
+  keys.push_back(kEnterKey);
+  keys.push_back(AltLetterKey('a'));
+  for (char c : std::string("2:240/5")) keys.push_back(CharacterKey(c));
+  keys.push_back(kEnterKey);
+  keys.push_back(kEscKey);
+  const std::size_t afterSecond = keys.size() - 1;
+  keys.push_back(kEnterKey);
+  const ViewerResult result = RunViewer(keys);
+  EXPECT_FALSE(result.end);
+
+  const CallRecord stored = *ReadCallRecord(
+      *files_.Open(kOutbound, OpenMode::kRead).file, 2);
+  EXPECT_EQ(AddressText(stored.zone, stored.net, stored.node, stored.point), "2:240/5.0");
+  EXPECT_EQ(stored.seconds, 3725);  // the rest of the record as it was
+  EXPECT_EQ(files_.Bytes(kOutbound).size(), 3 * kCallRecordSize);
+
+  // The window shows the entry as understood, with its node's entry.
+  const CellScreen& window = Shown(afterSecond);
+  EXPECT_EQ(Inner(window, 3).substr(31), "Address   :  2:240/5.0");
+  EXPECT_EQ(Inner(window, 4).substr(31), "System    :  Joes Bbs");
+  // The highlighted row shows the new address at once.
+  const CellScreen& viewer = Shown(afterSecond + 1);
+  EXPECT_EQ(NodeOnRow(viewer, 3), 5);
+  EXPECT_EQ(HighlightedRows(viewer), std::vector<int>{3});
+  // Opened again, the window shows the stored address.
+  EXPECT_EQ(Inner(Shown(afterSecond + 2), 3).substr(31), "Address   :  2:240/5.0");
+}
+
+TEST_F(NodeInformationTest, AnyOtherKeyClosesWithoutWritingTheFile) {
+  PutCallTo({2, 240, 5, 0});
+  const std::vector<std::uint8_t> before = files_.Bytes(kOutbound);
+  files_.failingWrites.insert(kOutbound);  // a write would show
+  RunViewer({kEnterKey, kEscKey, kDownKey, kEnterKey, CharacterKey('x')});
+  EXPECT_EQ(files_.Bytes(kOutbound), before);
+  EXPECT_EQ(Inner(Shown(1), 1), " Task :  2                     Record    :  0");
+  EXPECT_EQ(Inner(Shown(4), 1), " Task :  2                     Record    :  1");
+  EXPECT_EQ(Shown(5).Text(), Shown(3).Text());
+}
+
+}  // namespace
+}  // namespace vamo

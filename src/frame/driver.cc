@@ -10,6 +10,9 @@
 #include "history/packed_date_time.h"
 #include "history/status_log_scanner.h"
 #include "mailerstats/mailer_statistics.h"
+#include "reports/bulletins.h"
+#include "reports/summary_report.h"
+#include "reports/traffic_report.h"
 
 #ifndef VAMO_BUILD_STAMP
 #define VAMO_BUILD_STAMP "00/00/00 00:00"
@@ -120,23 +123,45 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state) {
   return cost.end;
 }
 
+// How the actions ended: a Part may end the run early with its own code;
+// a report or bulletin file that could not be written turns a normal end
+// into exit code 1, so that a cron job does not take it for success.
+struct ActionsOutcome {
+  MaybeRunEnd end;
+  bool fileNotWritten = false;
+};
+
+constexpr int kFileNotWrittenCode = 1;
+
 // The selected actions, always in this order: the scan first, so the viewer
 // and the reports already see the calls it finds. Any action may end the run.
-MaybeRunEnd RunActions(Os& os, RunState& state) {
+ActionsOutcome RunActions(Os& os, RunState& state) {
+  ActionsOutcome outcome;
   if (!state.selection.skipScan) {
-    if (auto end = ScanMailerLog(os, state)) return end;
+    if ((outcome.end = ScanMailerLog(os, state))) return outcome;
   }
-  // TO WIRE, each in its place:
-  //   unless selection.noViewer: the history viewer
-  //   if selection.summaryReport: the summary report
-  //   if selection.trafficReport: the traffic report
-  //   if selection.bulletins: the bulletins
+  // TO WIRE in its place: unless selection.noViewer, the history viewer.
+  if (state.selection.summaryReport) {
+    if (!WriteSummaryReport(os, state.mailerDirectory, state.historyNames))
+      outcome.fileNotWritten = true;
+  }
+  if (state.selection.trafficReport) {
+    if (!WriteTrafficReport(os, state.mailerDirectory, state.historyNames,
+                            state.arguments, state.today))
+      outcome.fileNotWritten = true;
+  }
+  if (state.selection.bulletins) {
+    const BulletinOutcome bulletins =
+        WriteBulletins(os, state.mailerDirectory, state.historyNames,
+                       state.mailer.taskText, state.arguments);
+    if (!bulletins.allWritten) outcome.fileNotWritten = true;
+    if ((outcome.end = bulletins.end)) return outcome;
+  }
   if (state.selection.mailerStatistics) {
-    if (auto end = UpdateMailerStatistics(os, state.mailerDirectory,
-                                          state.historyNames.days))
-      return end;
+    outcome.end = UpdateMailerStatistics(os, state.mailerDirectory,
+                                         state.historyNames.days);
   }
-  return std::nullopt;
+  return outcome;
 }
 
 void ShowClosingLine(Console& console) {
@@ -163,9 +188,15 @@ int RunVamop(const std::vector<std::string>& arguments, Os& os) {
   RunState state;
   state.arguments = arguments;
   if (const auto end = PrepareRun(os, state)) return end->exitCode;
-  if (const auto end = RunActions(os, state)) return end->exitCode;
+  const ActionsOutcome outcome = RunActions(os, state);
+  // A Part's own exit code stands; an early end with code 0 still reports
+  // the file that was not written.
+  if (outcome.end) {
+    if (outcome.end->exitCode == 0 && outcome.fileNotWritten) return kFileNotWrittenCode;
+    return outcome.end->exitCode;
+  }
   ShowClosingLine(os.console);
-  return 0;
+  return outcome.fileNotWritten ? kFileNotWrittenCode : 0;
 }
 
 }  // namespace vamo

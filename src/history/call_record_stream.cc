@@ -1,7 +1,6 @@
 #include "history/call_record_stream.h"
 
 #include <algorithm>
-#include <span>
 
 #include "history/history_files.h"
 
@@ -19,14 +18,6 @@ CallRecordStream::CallRecordStream(RandomAccessFile& file) : file_(file) {
     return;
   }
   recordCount_ = *count;
-}
-
-bool CallRecordStream::Next(CallRecord& record) {
-  if (nextInBlock_ == blockRecords_ && !Refill()) return false;
-  const std::uint8_t* const at = block_.data() + nextInBlock_ * kCallRecordSize;
-  record = DecodeCallRecord(std::span<const std::uint8_t, kCallRecordSize>(at, kCallRecordSize));
-  ++nextInBlock_;
-  return true;
 }
 
 bool CallRecordStream::Refill() {

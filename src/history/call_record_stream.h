@@ -4,6 +4,7 @@
 // million. A partial record at the end of the file is not handed out.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "history/call_record.h"
@@ -18,7 +19,13 @@ class CallRecordStream {
   explicit CallRecordStream(RandomAccessFile& file);
 
   // The next record; false after the last one or when a read failed.
-  bool Next(CallRecord& record);
+  bool Next(CallRecord& record) {
+    if (nextInBlock_ == blockRecords_ && !Refill()) return false;
+    const std::uint8_t* const at = block_.data() + nextInBlock_ * kCallRecordSize;
+    record = DecodeCallRecord(std::span<const std::uint8_t, kCallRecordSize>(at, kCallRecordSize));
+    ++nextInBlock_;
+    return true;
+  }
 
   // True when a read failed: the records handed out so far are not all.
   bool failed() const { return failed_; }

@@ -1,11 +1,10 @@
 #include "reports/summary_report.h"
 
-#include <cmath>
-#include <cstdio>
 
 #include "frame/text_format.h"
 #include "history/calendar.h"
 #include "history/call_record_stream.h"
+#include "reports/report_fields.h"
 #include "reports/report_file.h"
 #include "reports/traffic_totals.h"
 
@@ -17,13 +16,6 @@ std::string UsDate(PackedDateTime stamp) {
   const DateTimeFields date = UnpackDateTime(stamp);
   return std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
          std::to_string(date.year);
-}
-
-// One decimal, halves rounded away from zero, right-aligned in 6.
-std::string OneDecimal(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", std::round(value * 10.0) / 10.0);
-  return PadLeft(text, 6);
 }
 
 struct HistoryBlock {
@@ -70,14 +62,14 @@ void WriteBlock(Os& os, ReportFile& out, const std::string& path) {
   const TrafficTotals& totals = block->totals;
   const double calls = totals.calls;
   out.Line("");
-  out.Line("Records                 : " + PadLeft(std::to_string(totals.calls), 6));
-  out.Line("Avarage calls per day   : " + OneDecimal(calls / days));
+  out.Line("Records                 : " + NumberField(totals.calls, 6));
+  out.Line("Avarage calls per day   : " + OneDecimalField(calls / days, 6));
   out.Line("");
   out.Line("                         summary        per call       per day");
   out.Line(std::string(62, '-'));
   const auto amounts = [&](const char* label, double sum) {
-    out.Line(label + FormatAmount(sum, 14) + FormatAmount(sum / calls, 14) +
-             FormatAmount(sum / days, 14));
+    out.Line(label + AmountField(sum, 14) + AmountField(sum / calls, 14) +
+             AmountField(sum / days, 14));
   };
   amounts("Received bytes    : ", totals.bytesReceived);
   amounts("Transmitted bytes : ", totals.bytesSent);

@@ -1,8 +1,13 @@
 #include "reports/traffic_report.h"
 
+#include <array>
+#include <string_view>
+#include <vector>
+
 #include "frame/node_address.h"
 #include "frame/text_format.h"
 #include "history/call_record_stream.h"
+#include "reports/report_fields.h"
 #include "reports/report_file.h"
 #include "reports/traffic_totals.h"
 
@@ -15,6 +20,64 @@ std::string AddressOf(const CallRecord& record) {
                      static_cast<std::uint16_t>(record.node),
                      static_cast<std::uint16_t>(record.point));
 }
+
+// The digits of value at `at`; returns the position behind them.
+char* PutNumber(char* at, std::uint16_t value) {
+  char digits[5];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value = static_cast<std::uint16_t>(value / 10);
+  } while (value != 0);
+  while (count > 0) *at++ = digits[--count];
+  return at;
+}
+
+// AddressText of the record in the caller's buffer: a report over a
+// million calls tests every address, and a string for each would cost more
+// than reading the file. 23 characters at most.
+std::string_view AddressInto(const CallRecord& record, std::array<char, 24>& buffer) {
+  char* at = buffer.data();
+  at = PutNumber(at, static_cast<std::uint16_t>(record.zone));
+  *at++ = ':';
+  at = PutNumber(at, static_cast<std::uint16_t>(record.net));
+  *at++ = '/';
+  at = PutNumber(at, static_cast<std::uint16_t>(record.node));
+  *at++ = '.';
+  at = PutNumber(at, static_cast<std::uint16_t>(record.point));
+  return std::string_view(buffer.data(), static_cast<std::size_t>(at - buffer.data()));
+}
+
+// Whether a record's address text holds the match text, remembered per
+// address: a history has a few hundred addresses over a million calls.
+class AddressMatcher {
+ public:
+  explicit AddressMatcher(std::string_view text) : text_(text), slots_(kSlots) {}
+
+  bool Matches(const CallRecord& record) {
+    const std::uint64_t key = std::uint64_t{static_cast<std::uint16_t>(record.zone)} << 48 |
+                              std::uint64_t{static_cast<std::uint16_t>(record.net)} << 32 |
+                              std::uint64_t{static_cast<std::uint16_t>(record.node)} << 16 |
+                              std::uint64_t{static_cast<std::uint16_t>(record.point)};
+    Slot& slot = slots_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+    if (!slot.used || slot.key != key) {
+      std::array<char, 24> buffer;
+      slot = {key, true, AddressInto(record, buffer).find(text_) != std::string_view::npos};
+    }
+    return slot.matches;
+  }
+
+ private:
+  static constexpr int kSlotBits = 12;  // 64 KB
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  struct Slot {
+    std::uint64_t key = 0;
+    bool used = false;
+    bool matches = false;
+  };
+  std::string_view text_;
+  std::vector<Slot> slots_;
+};
 
 std::string MonthText(const MonthStart& month) {
   return FormatDate(1, static_cast<std::uint16_t>(month.month), month.year);
@@ -33,12 +96,12 @@ void WriteSectionSummary(ReportFile& out, const TrafficTotals& totals) {
   }
   const double calls = totals.calls;
   out.Line("");
-  out.Line("Records                 : " + PadLeft(std::to_string(totals.calls), 6));
+  out.Line("Records                 : " + NumberField(totals.calls, 6));
   out.Line("");
   out.Line("                           summary      per call");
   out.Line(std::string(48, '-'));
   const auto amounts = [&](const char* label, double sum) {
-    out.Line(label + FormatAmount(sum, 14) + FormatAmount(sum / calls, 14));
+    out.Line(label + AmountField(sum, 14) + AmountField(sum / calls, 14));
   };
   amounts("Received bytes    : ", totals.bytesReceived);
   amounts("Sent bytes        : ", totals.bytesSent);
@@ -64,11 +127,10 @@ void WriteSection(Os& os, ReportFile& out, const std::string& historyPath,
   if (auto file = os.files.Open(historyPath, OpenMode::kRead).file) {
     CallRecordStream stream(*file);
     CallRecord record;
+    AddressMatcher matcher(options.matchText);
     while (stream.Next(record)) {
       if (!period.Contains(record.endTime)) continue;
-      if (options.nodeGiven &&
-          AddressOf(record).find(options.matchText) == std::string::npos)
-        continue;
+      if (options.nodeGiven && !matcher.Matches(record)) continue;
       totals.Add(record);
       if (options.details) out.Line(TrafficDetailLine(record));
     }

@@ -251,7 +251,8 @@ TEST_F(DriverTest, HelpAndVersionTouchNothing) {
 TEST_F(DriverTest, HelpNamesEveryCommandWordAndOption) {
   Run({"--help"});
   for (const char* word : {"VIEW", "PACK", "REPORT", "SUMMARY", "BULLETIN", "GLANCE",
-                           "/C", "/EE", "--version", "BINKLEY"})
+                           "/C", "/EE", "--version", "BINKLEY", "-M<n>", "-P<n>",
+                           "-D ", "-I ", "-O ", "-F<file>", "/D<dir>", "/OPUS"})
     EXPECT_NE(fake_.console.text.find(word), std::string::npos) << word;
 }
 

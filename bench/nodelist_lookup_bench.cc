@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "history/call_cost.h"
-#include "nodelist/nodelist_compiler.h"
-#include "nodelist/nodelist_generator.h"
+#include "lib/nodelist_compiler.h"
+#include "lib/nodelist_generator.h"
 #include "platform/posix_file_system.h"
 
 namespace {

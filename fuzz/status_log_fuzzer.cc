@@ -10,10 +10,10 @@
 #include "history/call_cost.h"
 #include "history/call_record.h"
 #include "history/day_record.h"
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 #include "history/status_log_scanner.h"
 #include "nodelist/nodelist.h"
-#include "nodelist/nodelist_compiler.h"
+#include "lib/nodelist_compiler.h"
 #include "support/fake_os.h"
 
 namespace {

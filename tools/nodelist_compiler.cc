@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "nodelist/nodelist_compiler.h"
+#include "lib/nodelist_compiler.h"
 #include "frame/node_address.h"
-#include "nodelist/nodelist_generator.h"
+#include "lib/nodelist_generator.h"
 #include "nodelist/v7_format.h"
 #include "platform/posix_file_system.h"
 

@@ -12,8 +12,8 @@
 #include "converter/xfer_conversion.h"
 #include "history/calendar.h"
 #include "history/day_record.h"
-#include "history/little_endian.h"
-#include "history/packed_date_time.h"
+#include "base/little_endian.h"
+#include "base/packed_date_time.h"
 #include "mailerstats/mailer_stats_block.h"
 #include "platform/posix_file_system.h"
 

@@ -1,239 +1,18 @@
 // Writes a BinkleyTerm status log of made-up mail calls between the nodes of
-// a nodelist text: outbound and inbound calls, rings, human callers, failed
-// dials, session chatter, transfers both ways, unknown systems, points and
-// calls over midnight, in the mailer's fixed columns. The same arguments
-// give the same log. For the sample mailer directory and the benchmark.
+// a nodelist text. The same arguments give the same log. For the sample
+// mailer directory and the benchmark.
 //
 //   status_log_generator NODELIST_TEXT OUTPUT CALLS DAYS YEAR MONTH DAY [SEED]
 //
 // The log covers DAYS days ending on YEAR-MONTH-DAY.
 
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
-#include "frame/node_address.h"
-#include "nodelist/nodelist_compiler.h"
-
-namespace {
-
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-struct Date {
-  int year, month, day;
-};
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-Date NextDay(Date d) {
-  if (++d.day > DaysInMonth(d.year, d.month)) {
-    d.day = 1;
-    if (++d.month > 12) {
-      d.month = 1;
-      ++d.year;
-    }
-  }
-  return d;
-}
-
-Date PreviousDay(Date d) {
-  if (--d.day < 1) {
-    if (--d.month < 1) {
-      d.month = 12;
-      --d.year;
-    }
-    d.day = DaysInMonth(d.year, d.month);
-  }
-  return d;
-}
-
-// A fixed pseudo-random sequence (xorshift), so a seed gives one log.
-class Random {
- public:
-  explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
-  std::uint32_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return state_;
-  }
-  int Between(int low, int high) {
-    return low + static_cast<int>(Next() % static_cast<std::uint32_t>(high - low + 1));
-  }
-  bool Chance(int percent) { return Between(1, 100) <= percent; }
-
- private:
-  std::uint32_t state_;
-};
-
-class LogWriter {
- public:
-  LogWriter(std::FILE* out, Date first) : out_(out), first_(first) {}
-
-  // time: seconds since 00:00 of the first day.
-  void Line(char mark, std::int64_t time, const std::string& message) {
-    const auto day = static_cast<int>(time / 86400);
-    while (dayIndex_ < day) {
-      current_ = NextDay(current_);
-      ++dayIndex_;
-    }
-    const auto second = static_cast<int>(time % 86400);
-    std::fprintf(out_, "%c %02d %s %02d:%02d:%02d BINK %s\n", mark, current_.day,
-                 kMonths[current_.month - 1], second / 3600, second / 60 % 60,
-                 second % 60, message.c_str());
-  }
-
- private:
-  std::FILE* out_;
-  Date first_;
-  Date current_ = first_;
-  int dayIndex_ = 0;
-};
-
-std::string Address(const vamo::NodeAddress& a) {
-  std::string text = std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" +
-                     std::to_string(a.node);
-  if (a.point != 0) text += "." + std::to_string(a.point);
-  return text;
-}
-
-std::string PacketName(Random& random, const char* suffix) {
-  char name[16];
-  std::snprintf(name, sizeof name, "%08X%s", random.Next(), suffix);
-  return name;
-}
-
-class CallWriter {
- public:
-  CallWriter(LogWriter& log, Random& random,
-             const std::vector<vamo::NodelistEntry>& nodes,
-             const std::vector<vamo::NodelistEntry>& points)
-      : log_(log), random_(random), nodes_(nodes), points_(points) {}
-
-  // One call starting at time that must be over before limit.
-  void Call(std::int64_t time, std::int64_t limit) {
-    limit_ = limit;
-    const int kind = random_.Between(1, 100);
-    if (kind <= 55) {
-      Outbound(time);
-    } else {
-      Inbound(time);
-    }
-  }
-
- private:
-  std::int64_t Later(std::int64_t time, int low, int high) {
-    const std::int64_t next = time + random_.Between(low, high);
-    return next < limit_ ? next : limit_;
-  }
-
-  const vamo::NodelistEntry& AnyNode() {
-    if (random_.Chance(1)) return Stranger();
-    return nodes_[random_.Next() % nodes_.size()];
-  }
-
-  // A system the nodelist does not list (yet).
-  const vamo::NodelistEntry& Stranger() {
-    stranger_.address = {2, static_cast<std::uint16_t>(random_.Between(9000, 9099)),
-                         static_cast<std::uint16_t>(random_.Between(1, 99)), 0};
-    stranger_.systemName = "New System";
-    return stranger_;
-  }
-
-  void Outbound(std::int64_t t) {
-    const vamo::NodelistEntry& remote = AnyNode();
-    log_.Line('+', t, "Dialing " + Address(remote.address));
-    if (random_.Chance(10)) {
-      t = Later(t, 20, 45);
-      log_.Line(' ', t, random_.Chance(50) ? "No carrier" : "Busy");
-      return;
-    }
-    Session(Later(t, 15, 30), remote, false);
-  }
-
-  void Inbound(std::int64_t t) {
-    if (random_.Chance(75)) {
-      log_.Line('#', t, "Ring");
-    } else {
-      log_.Line(':', t, "Incoming call at 14400");
-    }
-    if (random_.Chance(6)) {
-      t = Later(t, 5, 12);
-      log_.Line(':', t, "Connect 2400");
-      t = Later(t, 1, 3);
-      log_.Line('+', t, "Spawning BBS, please wait");
-      log_.Line(' ', Later(t, 60, 1800), "Returned from BBS");
-      return;
-    }
-    const vamo::NodelistEntry& remote =
-        !points_.empty() && random_.Chance(15) ? points_[random_.Next() % points_.size()]
-                                               : AnyNode();
-    Session(Later(t, 5, 12), remote, true);
-  }
-
-  void Session(std::int64_t t, const vamo::NodelistEntry& remote, bool inbound) {
-    static const char* const kSpeeds[] = {"2400", "9600", "14400/ARQ/V32BIS",
-                                          "16800/ARQ/HST", "19200/ARQ/V32TERBO"};
-    log_.Line(':', t, std::string("Connect ") + kSpeeds[random_.Next() % 5]);
-    const int chatter = random_.Between(1, 100);
-    if (chatter <= 8) {
-      t = Later(t, 1, 3);
-      log_.Line(':', t, "Intro: Welcome, please wait");
-    } else if (chatter <= 12) {
-      t = Later(t, 1, 3);
-      log_.Line(':', t, "CRC error in received EMSI packet");
-    } else if (chatter <= 20) {
-      t = Later(t, 1, 2);
-      log_.Line(':', t, "Modem reports V.42bis");
-    } else if (chatter <= 23) {
-      t = Later(t, 5, 10);
-      log_.Line(':', t, "Timeout waiting for EMSI, trying FTS-0001");
-    }
-    t = Later(t, 1, 4);
-    if (random_.Chance(2)) {
-      log_.Line('+', t, "Unknown mailer, no address given");
-    } else {
-      const std::string domain = random_.Chance(50) ? "@fidonet" : "";
-      log_.Line('+', t, remote.systemName + " (" + Address(remote.address) + domain + ")");
-    }
-    if (random_.Chance(30)) {
-      t = Later(t, 0, 1);
-      log_.Line(' ', t, inbound ? "Remote is using BinkleyTerm 2.50"
-                                : "Sending mail for " + Address(remote.address));
-    }
-    const int received = random_.Between(0, inbound ? 2 : 3);
-    const int sent = random_.Between(0, inbound ? 3 : 2);
-    for (int i = 0; i < received + sent; ++i) {
-      const bool receiving = i < received;
-      const int cps = random_.Between(180, 1900);
-      const int bytes = random_.Chance(3) ? 0 : random_.Between(300, 120000);
-      t = Later(t, 1 + bytes / cps, 2 + bytes / cps);
-      log_.Line(random_.Chance(50) ? '+' : '*', t,
-                "CPS: " + std::to_string(cps) + " (" + std::to_string(bytes) + " bytes)");
-      if (bytes == 0) continue;
-      log_.Line('*', t, receiving ? "Received-Z " + PacketName(random_, ".PKT")
-                                  : "Sent-Z " + PacketName(random_, ".MO0"));
-    }
-    log_.Line('*', Later(t, 1, 5), "End of connection attempt");
-  }
-
-  LogWriter& log_;
-  Random& random_;
-  const std::vector<vamo::NodelistEntry>& nodes_;
-  const std::vector<vamo::NodelistEntry>& points_;
-  std::int64_t limit_ = 0;
-  vamo::NodelistEntry stranger_;
-};
-
-}  // namespace
+#include "lib/nodelist_compiler.h"
+#include "lib/status_log_generator.h"
 
 int main(int argc, char** argv) {
   if (argc != 8 && argc != 9) {
@@ -249,20 +28,13 @@ int main(int argc, char** argv) {
   }
   std::ostringstream text;
   text << nodelistFile.rdbuf();
-  std::vector<vamo::NodelistEntry> nodes, points;
-  for (vamo::NodelistEntry& entry : vamo::ParseNodelistText(text.str())) {
-    if (entry.address.node == 0) continue;  // zone, region and net coordinators
-    (entry.address.point != 0 ? points : nodes).push_back(std::move(entry));
-  }
-  if (nodes.empty()) {
-    std::fprintf(stderr, "no nodes in %s\n", argv[1]);
-    return 1;
-  }
-  const std::int64_t calls = std::stoll(argv[3]);
-  const int days = std::stoi(argv[4]);
-  Date first{std::stoi(argv[5]), std::stoi(argv[6]), std::stoi(argv[7])};
-  for (int i = 1; i < days; ++i) first = PreviousDay(first);
-  const auto seed = static_cast<std::uint32_t>(argc == 9 ? std::stoul(argv[8]) : 1993);
+  vamo::StatusLogPlan plan;
+  plan.calls = std::stoll(argv[3]);
+  plan.days = std::stoi(argv[4]);
+  plan.lastYear = std::stoi(argv[5]);
+  plan.lastMonth = std::stoi(argv[6]);
+  plan.lastDay = std::stoi(argv[7]);
+  if (argc == 9) plan.seed = static_cast<std::uint32_t>(std::stoul(argv[8]));
 
   std::FILE* out = std::fopen(argv[2], "wb");
   if (out == nullptr) {
@@ -271,23 +43,10 @@ int main(int argc, char** argv) {
   }
   static char buffer[1 << 20];
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
-
-  Random random(seed);
-  LogWriter log(out, first);
-  CallWriter writer(log, random, nodes, points);
-  const std::int64_t span = std::int64_t{days} * 86400;
-  log.Line('+', 0, "Begin, BinkleyTerm Version 2.50");
-  for (std::int64_t i = 0; i < calls; ++i) {
-    // Every call has a slot of its own; it starts in the first half.
-    const std::int64_t start = span * i / calls;
-    const std::int64_t end = span * (i + 1) / calls;
-    std::int64_t time = start + 1 + random.Next() % ((end - start) / 2 + 1);
-    // Now and then a call runs over midnight.
-    const std::int64_t midnight = (start / 86400 + 1) * 86400;
-    if (midnight - 40 > start && midnight + 60 < end && random.Chance(50))
-      time = midnight - 40;
-    writer.Call(time, end - 1 > time ? end - 1 : time);
+  if (!vamo::WriteStatusLog(vamo::ParseNodelistText(text.str()), plan, out)) {
+    std::fprintf(stderr, "no nodes in %s, or no calls or days asked for\n", argv[1]);
+    std::fclose(out);
+    return 1;
   }
-  log.Line(' ', span - 1, "Waiting for calls");
   return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "history/day_record.h"
-#include "history/little_endian.h"
-#include "history/packed_date_time.h"
+#include "base/little_endian.h"
+#include "base/packed_date_time.h"
 
 namespace vamo {
 namespace {

@@ -1,13 +1,10 @@
 #include "frame/line_rules.h"
 
+#include "base/ascii_case.h"
+
 namespace vamo {
 
-std::string UpperText(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
+std::string UpperText(std::string_view text) { return AsciiUpperText(text); }
 
 std::string NormalizeLine(std::string_view line) {
   std::string squeezed;

@@ -1,6 +1,6 @@
 #include "history/call_record.h"
 
-#include "history/little_endian.h"
+#include "base/little_endian.h"
 
 namespace vamo {
 

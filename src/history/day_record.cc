@@ -1,22 +1,9 @@
 #include "history/day_record.h"
 
-#include "history/little_endian.h"
+#include "base/little_endian.h"
+#include "base/wrapping_sum.h"
 
 namespace vamo {
-namespace {
-
-// Sums in unsigned arithmetic so an overflow wraps instead of being undefined.
-std::int16_t Wrap16(std::int16_t a, std::int16_t b) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(
-      static_cast<std::uint16_t>(a) + static_cast<std::uint16_t>(b)));
-}
-
-std::int32_t Wrap32(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) +
-                                   static_cast<std::uint32_t>(b));
-}
-
-}  // namespace
 
 std::array<std::uint8_t, kDayRecordSize> EncodeDayRecord(const DayRecord& r) {
   std::array<std::uint8_t, kDayRecordSize> bytes{};
@@ -48,14 +35,14 @@ DayRecord DecodeDayRecord(std::span<const std::uint8_t, kDayRecordSize> bytes) {
 
 DayRecord AddDayCounters(const DayRecord& total, const DayRecord& portion) {
   DayRecord sum = total;
-  sum.inboundCalls = Wrap16(total.inboundCalls, portion.inboundCalls);
-  sum.outboundCalls = Wrap16(total.outboundCalls, portion.outboundCalls);
-  sum.humanCallers = Wrap16(total.humanCallers, portion.humanCallers);
-  sum.filesReceived = Wrap16(total.filesReceived, portion.filesReceived);
-  sum.filesSent = Wrap16(total.filesSent, portion.filesSent);
-  sum.connects = Wrap16(total.connects, portion.connects);
-  sum.bytesReceived = Wrap32(total.bytesReceived, portion.bytesReceived);
-  sum.bytesSent = Wrap32(total.bytesSent, portion.bytesSent);
+  sum.inboundCalls = WrappingSum(total.inboundCalls, portion.inboundCalls);
+  sum.outboundCalls = WrappingSum(total.outboundCalls, portion.outboundCalls);
+  sum.humanCallers = WrappingSum(total.humanCallers, portion.humanCallers);
+  sum.filesReceived = WrappingSum(total.filesReceived, portion.filesReceived);
+  sum.filesSent = WrappingSum(total.filesSent, portion.filesSent);
+  sum.connects = WrappingSum(total.connects, portion.connects);
+  sum.bytesReceived = WrappingSum(total.bytesReceived, portion.bytesReceived);
+  sum.bytesSent = WrappingSum(total.bytesSent, portion.bytesSent);
   return sum;
 }
 

@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <span>
 
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 
 namespace vamo {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frame/line_rules.h"
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 
 namespace vamo {
 namespace {

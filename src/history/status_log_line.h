@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 #include "platform/file_system.h"
 
 namespace vamo {

@@ -5,8 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/packed_date_time.h"
+#include "base/wrapping_sum.h"
 #include "history/history_files.h"
-#include "history/packed_date_time.h"
 #include "history/status_log_line.h"
 
 namespace vamo {
@@ -29,15 +30,8 @@ struct CallContext {
   std::uint8_t filesSent = 0;
 };
 
-// The counters of the history wrap around; the sums are done unsigned so
-// that wrapping is defined.
 std::int16_t PlusOne(std::int16_t value) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value) + 1u);
-}
-
-std::int32_t Plus(std::int32_t value, std::int32_t amount) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) +
-                                   static_cast<std::uint32_t>(amount));
+  return WrappingSum(value, std::int16_t{1});
 }
 
 // Whole seconds from start to end, over midnight when end is the smaller,
@@ -205,8 +199,8 @@ class LogScan {
     record.point = static_cast<std::int16_t>(address.point);
     record.bytesReceived = context_.bytesReceived;
     record.bytesSent = context_.bytesSent;
-    totals_.bytesReceived = Plus(totals_.bytesReceived, context_.bytesReceived);
-    totals_.bytesSent = Plus(totals_.bytesSent, context_.bytesSent);
+    totals_.bytesReceived = WrappingSum(totals_.bytesReceived, context_.bytesReceived);
+    totals_.bytesSent = WrappingSum(totals_.bytesSent, context_.bytesSent);
     record.cost = price_(record.seconds, address, current_.day, current_.month,
                          current_.year, current_.hour);
     record.highCps = context_.highCps;
@@ -244,11 +238,11 @@ class LogScan {
         continue;
       }
       if (MessageBeginsWith(line, "Received")) {
-        context_.bytesReceived = Plus(context_.bytesReceived, figures.bytes);
+        context_.bytesReceived = WrappingSum(context_.bytesReceived, figures.bytes);
         ++context_.filesReceived;
         totals_.filesReceived = PlusOne(totals_.filesReceived);
       } else if (MessageBeginsWith(line, "Sent")) {
-        context_.bytesSent = Plus(context_.bytesSent, figures.bytes);
+        context_.bytesSent = WrappingSum(context_.bytesSent, figures.bytes);
         ++context_.filesSent;
         totals_.filesSent = PlusOne(totals_.filesSent);
       }

@@ -1,6 +1,6 @@
 #include "mailerstats/mailer_stats_block.h"
 
-#include "history/little_endian.h"
+#include "base/little_endian.h"
 
 namespace vamo {
 namespace {

@@ -1,13 +1,10 @@
 #include "nodelist/name_case.h"
 
+#include "base/ascii_case.h"
+
 namespace vamo {
 
-std::string LowerCase(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
+std::string LowerCase(std::string_view text) { return AsciiLowerText(text); }
 
 std::string ProperCase(std::string_view text) {
   std::string result = LowerCase(text);
@@ -15,7 +12,7 @@ std::string ProperCase(std::string_view text) {
   for (char& c : result) {
     if (wordStart) {
       if (c >= 'a' && c <= 'z') {
-        c = static_cast<char>(c - 'a' + 'A');
+        c = AsciiUpper(c);
         wordStart = false;
       }
     } else if (c == ' ') {

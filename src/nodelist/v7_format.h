@@ -31,7 +31,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "history/little_endian.h"
+#include "base/little_endian.h"
 
 namespace vamo::v7 {
 

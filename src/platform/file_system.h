@@ -13,11 +13,9 @@
 #include <string>
 #include <string_view>
 
-namespace vamo {
+#include "base/packed_date_time.h"
 
-// Date and time in the 32-bit DOS/OS/2 file-time layout (see
-// history/packed_date_time.h for the bit fields).
-using PackedDateTime = std::uint32_t;
+namespace vamo {
 
 enum class FileError {
   kNone,

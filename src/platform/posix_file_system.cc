@@ -16,7 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "history/packed_date_time.h"
+#include "base/ascii_case.h"
+#include "base/packed_date_time.h"
 
 namespace vamo {
 namespace {
@@ -24,17 +25,6 @@ namespace {
 bool Exists(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) {
-      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
 }
 
 // The entry of directory whose name equals name without regard to case; the
@@ -45,7 +35,7 @@ std::string FindEntry(const std::string& directory, const std::string& name) {
   std::string best;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string candidate = entry->d_name;
-    if (EqualIgnoringCase(candidate, name) && (best.empty() || candidate < best))
+    if (EqualIgnoringAsciiCase(candidate, name) && (best.empty() || candidate < best))
       best = candidate;
   }
   ::closedir(dir);

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "history/day_record.h"
-#include "history/little_endian.h"
-#include "history/packed_date_time.h"
+#include "base/little_endian.h"
+#include "base/packed_date_time.h"
 #include "support/fake_os.h"
 
 namespace vamo {

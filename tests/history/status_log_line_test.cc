@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 
 namespace vamo {
 namespace {

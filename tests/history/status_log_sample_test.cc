@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 #include "history/status_log_scanner.h"
 #include "support/status_log_scan_harness.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "history/day_record.h"
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 #include "support/fake_os.h"
 
 namespace vamo {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "nodelist/nodelist_compiler.h"
+#include "lib/nodelist_compiler.h"
 #include "support/fake_os.h"
 
 namespace vamo {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 
 namespace vamo {
 namespace {

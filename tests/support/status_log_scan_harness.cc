@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 
 namespace vamo::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "frame/run_selection.h"
+#include "app/run_selection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "frame/driver.h"
+#include "app/driver.h"
 
 #include <gtest/gtest.h>
 
-#include "history/packed_date_time.h"
-#include "nodelist/nodelist_compiler.h"
+#include "base/packed_date_time.h"
+#include "lib/nodelist_compiler.h"
 #include "support/fake_os.h"
 
 namespace vamo {

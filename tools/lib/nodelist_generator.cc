@@ -1,4 +1,4 @@
-#include "nodelist/nodelist_generator.h"
+#include "lib/nodelist_generator.h"
 
 #include <algorithm>
 #include <map>

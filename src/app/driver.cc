@@ -1,4 +1,4 @@
-#include "frame/driver.h"
+#include "app/driver.h"
 
 #include <string_view>
 
@@ -7,7 +7,7 @@
 #include "frame/run_end.h"
 #include "frame/tariff_settings_reader.h"
 #include "history/call_cost.h"
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 #include "history/status_log_scanner.h"
 #include "mailerstats/mailer_statistics.h"
 #include "reports/bulletins.h"

@@ -8,7 +8,7 @@
 
 #include "frame/mailer_config.h"
 #include "frame/run_end.h"
-#include "frame/run_selection.h"
+#include "app/run_selection.h"
 #include "frame/tariff_settings.h"
 #include "history/history_files.h"
 #include "nodelist/nodelist.h"

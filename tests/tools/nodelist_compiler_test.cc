@@ -1,4 +1,4 @@
-#include "nodelist/nodelist_compiler.h"
+#include "lib/nodelist_compiler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/driver.h"
+#include "app/driver.h"
 #include "history/call_record.h"
-#include "history/packed_date_time.h"
-#include "nodelist/nodelist_compiler.h"
+#include "base/packed_date_time.h"
+#include "lib/nodelist_compiler.h"
 #include "support/fake_os.h"
 #include "support/status_log_scan_harness.h"
 

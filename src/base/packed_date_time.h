@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "platform/file_system.h"
-
 namespace vamo {
+
+using PackedDateTime = std::uint32_t;
 
 struct DateTimeFields {
   int year = 1980;  // full year

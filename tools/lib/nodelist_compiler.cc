@@ -1,10 +1,11 @@
-#include "nodelist/nodelist_compiler.h"
+#include "lib/nodelist_compiler.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <tuple>
 
+#include "base/ascii_case.h"
 #include "nodelist/name_case.h"
 #include "nodelist/node_record.h"
 #include "nodelist/v7_format.h"
@@ -186,7 +187,7 @@ class TreeBuilder {
 std::string PackableText(std::string_view text) {
   std::string result(text.substr(0, kMaxNodeText));
   for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = AsciiUpper(c);
     if (kPackedCharacters.find(c) == std::string_view::npos) c = ' ';
   }
   return result;

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/driver.h"
+#include "app/driver.h"
 #include "platform/posix_file_system.h"
 #include "platform/system_services.h"
 

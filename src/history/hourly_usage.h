@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 #include "platform/file_system.h"
 
 namespace vamo {

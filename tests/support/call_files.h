@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "history/call_record.h"
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 
 namespace vamo::testing {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 #include "platform/clock.h"
 
 namespace vamo {

@@ -2,7 +2,7 @@
 
 #include "frame/node_address.h"
 #include "frame/text_format.h"
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 #include "screens/node_information.h"
 
 namespace vamo {

@@ -5,7 +5,7 @@
 #include "frame/node_address.h"
 #include "frame/text_format.h"
 #include "history/call_cost.h"
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 #include "nodelist/name_case.h"
 
 namespace vamo {

@@ -10,7 +10,7 @@
 
 #include "history/call_record.h"
 #include "history/history_files.h"
-#include "nodelist/nodelist_compiler.h"
+#include "lib/nodelist_compiler.h"
 #include "screens/history_viewer.h"
 #include "support/call_files.h"
 #include "support/fake_os.h"

@@ -12,7 +12,7 @@
 #include "converter/xfer_conversion.h"
 #include "history/calendar.h"
 #include "history/call_record.h"
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 
 namespace {
 

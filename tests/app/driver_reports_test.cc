@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/driver.h"
-#include "nodelist/nodelist_compiler.h"
+#include "app/driver.h"
+#include "lib/nodelist_compiler.h"
 #include "support/call_files.h"
 #include "support/fake_os.h"
 

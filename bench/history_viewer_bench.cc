@@ -1,0 +1,121 @@
+// Opening the history viewer on a call file of 10 and of 1,000,000 records,
+// to the first screen and out again with Esc, and moving by one row and by
+// one page. The viewer reads only the records it shows, so the figures for
+// 1,000,000 records match those of 22 (one full page, the same 20 rows
+// drawn) and stay close to those of 10 (10 rows drawn); the counters give
+// the record reads per iteration.
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "history/call_record.h"
+#include "history/history_files.h"
+#include "history/packed_date_time.h"
+#include "platform/posix_file_system.h"
+#include "screens/history_viewer.h"
+
+namespace {
+
+using namespace vamo;
+
+// The real file system, counting the reads of the files it opens.
+class CountingFile : public RandomAccessFile {
+ public:
+  CountingFile(std::unique_ptr<RandomAccessFile> file, long& reads) : file_(std::move(file)), reads_(reads) {}
+  std::optional<std::uint64_t> Size() override { return file_->Size(); }
+  std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+    ++reads_;
+    return file_->ReadAt(offset, bytes);
+  }
+  bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
+    return file_->WriteAt(offset, bytes);
+  }
+  std::optional<PackedDateTime> Stamp() override { return file_->Stamp(); }
+  bool SetStamp(PackedDateTime stamp) override { return file_->SetStamp(stamp); }
+
+ private:
+  std::unique_ptr<RandomAccessFile> file_;
+  long& reads_;
+};
+
+class CountingFileSystem : public PosixFileSystem {
+ public:
+  OpenResult Open(const std::string& path, OpenMode mode) override {
+    OpenResult result = PosixFileSystem::Open(path, mode);
+    if (result.file) result.file = std::make_unique<CountingFile>(std::move(result.file), reads);
+    return result;
+  }
+  long reads = 0;
+};
+
+// Keys: the given ones, then Esc.
+class Keys : public KeyInput {
+ public:
+  explicit Keys(std::vector<KeyPress> keys) : keys_(std::move(keys)) {}
+  KeyPress ReadKey(const CellScreen&) override {
+    return next_ < keys_.size() ? keys_[next_++] : kEscKey;
+  }
+
+ private:
+  std::vector<KeyPress> keys_;
+  std::size_t next_ = 0;
+};
+
+// A mailer directory with an outbound history of the given length.
+const std::string& Directory(long records) {
+  static std::map<long, std::string> directories;
+  std::string& directory = directories[records];
+  if (!directory.empty()) return directory;
+  char pattern[] = "/tmp/vamo_viewer_bench_XXXXXX";
+  directory = mkdtemp(pattern);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(records) * kCallRecordSize);
+  for (long n = 0; n < records; ++n) {
+    CallRecord record;
+    record.endTime = PackDateTime(1993, 1 + n % 12, 1 + n % 28, n % 24, n % 60, 0);
+    record.zone = 2;
+    record.net = static_cast<std::int16_t>(n % 1000);
+    record.node = static_cast<std::int16_t>(n % 30000);
+    record.bytesReceived = static_cast<std::int32_t>(n);
+    const auto encoded = EncodeCallRecord(record);
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  }
+  std::FILE* file = std::fopen((directory + "/SAVEOUT.HIS").c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+  return directory;
+}
+
+void Run(benchmark::State& state, const std::vector<KeyPress>& keys) {
+  const std::string& directory = Directory(state.range(0));
+  CountingFileSystem files;
+  const HistoryNames names{"SAVEIN.HIS", "SAVEOUT.HIS", "TRANSFER.HIS"};
+  Nodelist nodelist;
+  const TariffSettings tariff;
+  for (auto _ : state) {
+    Keys input(keys);
+    Screen screen(input);
+    ViewerSetup setup{files, directory, names, nodelist, tariff, {}};
+    benchmark::DoNotOptimize(RunHistoryViewer(screen, setup));
+  }
+  state.counters["reads"] =
+      benchmark::Counter(static_cast<double>(files.reads), benchmark::Counter::kAvgIterations);
+}
+
+void BM_OpenToFirstScreen(benchmark::State& state) { Run(state, {}); }
+void BM_OpenAndMoveUpOneRow(benchmark::State& state) { Run(state, {kUpKey}); }
+void BM_OpenAndPageUp(benchmark::State& state) { Run(state, {kPageUpKey}); }
+
+BENCHMARK(BM_OpenToFirstScreen)->Arg(10)->Arg(22)->Arg(1000000);
+BENCHMARK(BM_OpenAndMoveUpOneRow)->Arg(10)->Arg(22)->Arg(1000000);
+BENCHMARK(BM_OpenAndPageUp)->Arg(10)->Arg(22)->Arg(1000000);
+
+}  // namespace
+
+BENCHMARK_MAIN();

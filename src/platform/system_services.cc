@@ -49,11 +49,18 @@ bool ColourWanted() {
   return noColour == nullptr || *noColour == '\0';
 }
 
+bool OutputIsTerminal() {
+  return ::isatty(STDOUT_FILENO) == 1 && TermTakesEscapes(std::getenv("TERM"));
+}
+
 }  // namespace
 
+bool TermTakesEscapes(const char* term) {
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
 StdioConsole::StdioConsole()
-    : StdioConsole(stdout, ::isatty(STDOUT_FILENO) == 1,
-                   ::isatty(STDOUT_FILENO) == 1 && ColourWanted()) {}
+    : StdioConsole(stdout, OutputIsTerminal(), OutputIsTerminal() && ColourWanted()) {}
 
 StdioConsole::StdioConsole(std::FILE* out, bool terminal, bool colour)
     : out_(out), terminal_(terminal), colour_(terminal && colour) {}

@@ -20,11 +20,15 @@ class ProcessEnvironment : public Environment {
   std::string CurrentDirectory() override;
 };
 
+// A terminal of this TERM value takes escape sequences: set, and not "dumb".
+bool TermTakesEscapes(const char* term);
+
 // Standard output and input. Attributes become colours only on a terminal
 // (and not when NO_COLOR is set); into a pipe or a file only the text goes.
 class StdioConsole : public Console {
  public:
-  // Standard output, colours decided by isatty and NO_COLOR.
+  // Standard output, a terminal when isatty and TermTakesEscapes say so,
+  // colours unless NO_COLOR.
   StdioConsole();
   // Output into out, as a terminal or not, with or without colours.
   StdioConsole(std::FILE* out, bool terminal, bool colour);

@@ -29,6 +29,14 @@ std::string Output(bool terminal, bool colour) {
   return text;
 }
 
+TEST(StdioConsole, DumbOrUnsetTermTakesNoEscapes) {
+  EXPECT_FALSE(TermTakesEscapes(nullptr));
+  EXPECT_FALSE(TermTakesEscapes(""));
+  EXPECT_FALSE(TermTakesEscapes("dumb"));
+  EXPECT_TRUE(TermTakesEscapes("xterm"));
+  EXPECT_TRUE(TermTakesEscapes("tmux-256color"));
+}
+
 TEST(StdioConsole, PipesAndFilesGetOnlyTheText) {
   EXPECT_EQ(Output(false, false), "VAMO\nThanx\n");
   EXPECT_EQ(Output(false, true), "VAMO\nThanx\n") << "colour needs a terminal";

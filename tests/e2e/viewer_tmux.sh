@@ -1,0 +1,106 @@
+#!/bin/bash
+# Runs the built vamop VIEW on the sample inside a detached tmux session of
+# 80x25 (no tty needed): the viewer's first screen, its keys, the node
+# window, the swap to the inbound history, and the way out with exit code 0
+# and the closing line on the terminal as it was. Also: no viewer without a
+# terminal, and a clear message on a terminal that is too small.
+source "$(dirname "$0")/harness.bash"
+command -v tmux >/dev/null || { echo "tmux is not installed (tools/ensure-deps.sh)"; exit 1; }
+
+fresh
+# The sample's call history comes from its status log.
+run "$work/sample" PACK
+[ "$code" -eq 0 ] || fail "PACK for the history: exit code $code"
+
+T="tmux -L vamo_e2e$$ -f /dev/null"
+trap '$T kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+screen() { $T capture-pane -p -t app; }
+# wait_for <text>: until the screen shows it (5 s at most).
+wait_for() {
+  for _ in $(seq 100); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
+  fail "screen never showed: $1"
+  screen
+  return 1
+}
+# wait_gone <text>: until the screen no longer shows it.
+wait_gone() {
+  for _ in $(seq 100); do screen | grep -qF -- "$1" || return 0; sleep 0.05; done
+  fail "screen still shows: $1"
+  return 1
+}
+# start <columns> <rows> <arguments...>: vamop in a new session.
+start() {
+  local columns=$1 rows=$2
+  shift 2
+  $T kill-server 2>/dev/null
+  $T new-session -d -s app -x "$columns" -y "$rows" \
+    "cd '$work/sample' && env TERM=tmux-256color LC_ALL=C.UTF-8 BINKLEY='$work/sample' '$bin' $*"
+  $T set-option -t app remain-on-exit on >/dev/null
+}
+# ended: waits for the process to end; its exit code in $status.
+ended() {
+  for _ in $(seq 100); do
+    if [ "$($T display-message -p -t app '#{pane_dead}')" = 1 ]; then
+      status=$($T display-message -p -t app '#{pane_dead_status}')
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "vamop did not end"
+  status=-1
+}
+
+start 80 25 VIEW
+wait_for " VAMO SAVEOUT.HIS " || { finish "viewer in tmux"; }
+first=$(screen)
+grep -qF "T# Day      Time     Address        Inbound   Outbound  FIn FOut  CPS  Costs" <<<"$first" ||
+  fail "no column header"
+grep -qE "^│ +[0-9]+ [0-9]{2}\.[0-9]{2}\.[0-9]{2} [0-9]{2}:[0-9]{2} [0-9]+:[0-9]+/[0-9]+\.[0-9]+ " <<<"$first" ||
+  fail "no list row"
+grep -qF "Alt-S=Swap-History  ↑=Prev  ↓=Next" <<<"$first" || fail "no key line"
+grep -qF "Compiled" <<<"$first" && fail "the banner shows through the viewer"
+
+$T send-keys -t app Home
+wait_for "$(sed -n 4p <<<"$first" | cut -c1-3)" >/dev/null
+sleep 0.1
+$T send-keys -t app Down
+$T send-keys -t app End
+$T send-keys -t app Enter
+wait_for " Node Information "
+screen | grep -qF "Record    :" || fail "node window without its record line"
+$T send-keys -t app Escape
+wait_gone " Node Information "
+$T send-keys -t app M-s
+wait_for " VAMO SAVEIN.HIS "
+$T send-keys -t app Escape
+ended
+[ "$status" = 0 ] || fail "exit code $status after Esc"
+last=$(screen)
+grep -qF "Thanx using VAMO for OS/2...." <<<"$last" || fail "no closing line"
+grep -qF "VAMO SAVEIN.HIS" <<<"$last" && fail "the viewer stayed on the terminal"
+grep -qF "Compiled" <<<"$last" || fail "the terminal did not come back as it was"
+
+# Too small: a clear line, not a broken screen; growing brings the viewer.
+start 60 20 VIEW
+wait_for "Terminal too small"
+$T resize-window -t app -x 80 -y 25 2>/dev/null
+wait_for " VAMO SAVEOUT.HIS "
+$T send-keys -t app Escape
+ended
+[ "$status" = 0 ] || fail "exit code $status after the small terminal"
+
+# No terminal to drive: one line, and the run goes on to its end.
+start 80 25 VIEW "</dev/null"
+wait_for "Thanx using VAMO for OS/2...."
+screen | grep -qF "History viewer not started: standard input or output is not a terminal" ||
+  fail "no line about the missing terminal"
+ended
+[ "$status" = 0 ] || fail "exit code $status without a terminal"
+
+run "$work/sample" VIEW
+[ "$code" -eq 0 ] || fail "VIEW into a pipe: exit code $code"
+grep -qF "History viewer not started" "$work/out.txt" || fail "VIEW into a pipe: no line about it"
+grep -q $'\x1b' "$work/out.txt" && fail "VIEW into a pipe: escape sequences"
+
+finish "viewer in tmux"

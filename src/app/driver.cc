@@ -13,6 +13,7 @@
 #include "reports/bulletins.h"
 #include "reports/summary_report.h"
 #include "reports/traffic_report.h"
+#include "screens/viewer_session.h"
 
 #ifndef VAMO_BUILD_STAMP
 #define VAMO_BUILD_STAMP "00/00/00 00:00"
@@ -158,12 +159,16 @@ constexpr int kFileNotWrittenCode = 1;
 
 // The selected actions, always in this order: the scan first, so the viewer
 // and the reports already see the calls it finds. Any action may end the run.
-ActionsOutcome RunActions(Os& os, RunState& state) {
+ActionsOutcome RunActions(Os& os, RunState& state, Terminal* terminal) {
   ActionsOutcome outcome;
   if (!state.selection.skipScan) {
     if ((outcome.end = ScanMailerLog(os, state))) return outcome;
   }
-  // TO WIRE in its place: unless selection.noViewer, the history viewer.
+  if (!state.selection.noViewer) {
+    ViewerSetup setup{os.files, state.mailerDirectory, state.historyNames,
+                      state.nodelist, state.tariff, OtherScreens(os, state)};
+    if ((outcome.end = RunViewerSession(terminal, os.console, setup))) return outcome;
+  }
   if (state.selection.summaryReport) {
     if (!WriteSummaryReport(os, state.mailerDirectory, state.historyNames))
       outcome.fileNotWritten = true;
@@ -205,13 +210,15 @@ std::string FindMailerDirectory(Environment& environment) {
   return directory;
 }
 
-int RunVamop(const std::vector<std::string>& arguments, Os& os) {
+ViewerScreens OtherScreens(Os&, RunState&) { return {}; }
+
+int RunVamop(const std::vector<std::string>& arguments, Os& os, Terminal* terminal) {
   if (const auto code = AnswerInformationRequest(arguments, os.console)) return *code;
   ShowBanner(os.console);
   RunState state;
   state.arguments = arguments;
   if (const auto end = PrepareRun(os, state)) return end->exitCode;
-  const ActionsOutcome outcome = RunActions(os, state);
+  const ActionsOutcome outcome = RunActions(os, state, terminal);
   // A Part's own exit code stands; an early end with code 0 still reports
   // the file that was not written.
   if (outcome.end) {

@@ -15,6 +15,8 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/os.h"
+#include "screens/history_viewer.h"
+#include "screens/terminal.h"
 
 namespace vamo {
 
@@ -44,7 +46,14 @@ std::string FindMailerDirectory(Environment& environment);
 // the mailer configuration is missing.
 MaybeRunEnd PrepareRun(Os& os, RunState& state);
 
-// One whole run; arguments without the program name. Returns the exit code.
-int RunVamop(const std::vector<std::string>& arguments, Os& os);
+// The screens the viewer opens with Alt-G, Alt-T and Alt-D, over the run's
+// values; empty ones until they are built.
+ViewerScreens OtherScreens(Os& os, RunState& state);
+
+// One whole run; arguments without the program name. The viewer runs on the
+// terminal; without one (null) it says so and the run goes on. Returns the
+// exit code.
+int RunVamop(const std::vector<std::string>& arguments, Os& os,
+             Terminal* terminal = nullptr);
 
 }  // namespace vamo

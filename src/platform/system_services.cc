@@ -44,16 +44,16 @@ std::string ProcessEnvironment::CurrentDirectory() {
 
 namespace {
 
-bool ColourWanted() {
-  const char* noColour = std::getenv("NO_COLOR");
-  return noColour == nullptr || *noColour == '\0';
-}
-
 bool OutputIsTerminal() {
   return ::isatty(STDOUT_FILENO) == 1 && TermTakesEscapes(std::getenv("TERM"));
 }
 
 }  // namespace
+
+bool ColourWanted() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return noColour == nullptr || *noColour == '\0';
+}
 
 bool TermTakesEscapes(const char* term) {
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";

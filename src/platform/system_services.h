@@ -20,6 +20,9 @@ class ProcessEnvironment : public Environment {
   std::string CurrentDirectory() override;
 };
 
+// NO_COLOR unset or empty.
+bool ColourWanted();
+
 // A terminal of this TERM value takes escape sequences: set, and not "dumb".
 bool TermTakesEscapes(const char* term);
 

@@ -14,6 +14,7 @@ run "$work/sample" PACK
 
 T="tmux -L vamo_e2e$$ -f /dev/null"
 trap '$T kill-server 2>/dev/null; rm -rf "$work"' EXIT
+$T kill-server 2>/dev/null
 
 screen() { $T capture-pane -p -t app; }
 # wait_for <text>: until the screen shows it (5 s at most).
@@ -34,15 +35,16 @@ start() {
   local columns=$1 rows=$2
   shift 2
   $T kill-server 2>/dev/null
-  $T new-session -d -s app -x "$columns" -y "$rows" \
-    "cd '$work/sample' && env TERM=tmux-256color LC_ALL=C.UTF-8 BINKLEY='$work/sample' '$bin' $*"
-  $T set-option -t app remain-on-exit on >/dev/null
+  # The pane stays after the end, also of a run that ends at once.
+  $T start-server \; set-option -g remain-on-exit on \; new-session -d -s app -x "$columns" -y "$rows" \
+    "cd '$work/sample' && env TERM=tmux-256color LC_ALL=C.UTF-8 BINKLEY='$work/sample' '$bin' $*; echo vamop-exit=\$?"
 }
-# ended: waits for the process to end; its exit code in $status.
+# ended: waits for the process to end; its exit code (echoed by the shell
+# behind it) in $status.
 ended() {
   for _ in $(seq 100); do
     if [ "$($T display-message -p -t app '#{pane_dead}')" = 1 ]; then
-      status=$($T display-message -p -t app '#{pane_dead_status}')
+      status=$(screen | sed -n 's/^vamop-exit=//p')
       return 0
     fi
     sleep 0.05
@@ -61,9 +63,6 @@ grep -qE "^│ +[0-9]+ [0-9]{2}\.[0-9]{2}\.[0-9]{2} [0-9]{2}:[0-9]{2} [0-9]+:[0-
 grep -qF "Alt-S=Swap-History  ↑=Prev  ↓=Next" <<<"$first" || fail "no key line"
 grep -qF "Compiled" <<<"$first" && fail "the banner shows through the viewer"
 
-$T send-keys -t app Home
-wait_for "$(sed -n 4p <<<"$first" | cut -c1-3)" >/dev/null
-sleep 0.1
 $T send-keys -t app Down
 $T send-keys -t app End
 $T send-keys -t app Enter

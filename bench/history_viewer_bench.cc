@@ -16,7 +16,7 @@
 
 #include "history/call_record.h"
 #include "history/history_files.h"
-#include "history/packed_date_time.h"
+#include "base/packed_date_time.h"
 #include "platform/posix_file_system.h"
 #include "screens/history_viewer.h"
 

@@ -139,13 +139,12 @@ class HistoryViewer {
   }
 
   // The usage graph and the summary read the history file, so the current
-  // record is read again after them; the empty history has no record for
-  // them to show.
+  // record is read again after them; an empty history has none to read.
   bool OpenScreen(const ViewerScreen& open, bool readsHistory) {
     if (!open) return true;
-    if (readsHistory && state_.Empty()) return true;
     if (!Continue(open(screen_, state_))) return false;
-    return !readsHistory || DrawRecordRow(state_.currentRecord, state_.currentRow);
+    if (!readsHistory || state_.Empty()) return true;
+    return DrawRecordRow(state_.currentRecord, state_.currentRow);
   }
 
   bool Down() {

@@ -220,17 +220,23 @@ TEST_F(HistoryViewerTest, ScreensNotThereYetLeaveTheirKeysDoingNothing) {
   for (std::size_t n = 1; n <= 3; ++n) EXPECT_EQ(Shown(n).Text(), Shown(0).Text());
 }
 
-TEST_F(HistoryViewerTest, EmptyHistoryShowsNoRecordAndNothingToOpen) {
+TEST_F(HistoryViewerTest, EmptyHistoryShowsNoRecordButItsGraphAndSummaryOpen) {
   PutCalls(kOutbound, {});
-  bool opened = false;
+  std::string opened;
   screens_.usageGraph = [&](Screen&, ViewerState&) -> MaybeRunEnd {
-    opened = true;
+    opened += 'G';
     return std::nullopt;
   };
-  const ViewerResult result =
-      RunViewer({kEnterKey, AltLetterKey('g'), kHomeKey, kEndKey, kDownKey, kPageDownKey});
+  screens_.summary = [&](Screen&, ViewerState&) -> MaybeRunEnd {
+    opened += 'T';
+    return std::nullopt;
+  };
+  const ViewerResult result = RunViewer({kEnterKey, AltLetterKey('g'), AltLetterKey('t'), kHomeKey,
+                                         kEndKey, kDownKey, kPageDownKey});
   EXPECT_FALSE(result.end);
-  EXPECT_FALSE(opened);
+  // The graph and the summary show an empty history as such; there is no
+  // record to read again after them.
+  EXPECT_EQ(opened, "GT");
   for (const CellScreen& shown : keys_.shown) {
     EXPECT_EQ(Nodes(shown), Range(0, -1, 20));
     EXPECT_TRUE(HighlightedRows(shown).empty());

@@ -1,0 +1,255 @@
+#include "screens/today_at_glance.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/wrapping_sum.h"
+#include "frame/text_format.h"
+#include "history/calendar.h"
+#include "history/day_record.h"
+#include "history/history_files.h"
+#include "screens/key_codes.h"
+
+namespace vamo {
+namespace {
+
+constexpr int kLabelColumn = 2;
+constexpr int kValueColumn = 26;
+constexpr std::size_t kValueWidth = 14;
+constexpr int kWeekdayColumn = 14;
+constexpr int kDateColumn = 32;
+constexpr int kHeadingRow = 2;
+constexpr std::size_t kDaysPerRead = 4096;
+
+constexpr char kHeadingLabel[] = "  Weekday :           Date :   ";
+constexpr const char* kWeekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+// The eight figures of a day in the order of the window, with their rows.
+struct FigureField {
+  int row;
+  bool bytes;  // a byte total; the others are counts
+};
+constexpr std::array<FigureField, 8> kFields{{
+    {4, false},   // inbound mail calls
+    {5, false},   // outbound mail calls
+    {6, false},   // human callers
+    {8, false},   // files sent
+    {9, true},    // bytes sent
+    {11, false},  // files received
+    {12, true},   // bytes received
+    {14, false},  // RINGs counted
+}};
+using Figures = std::array<double, 8>;
+
+Figures FiguresOf(const DayRecord& day) {
+  return {double(day.inboundCalls), double(day.outboundCalls), double(day.humanCallers),
+          double(day.filesSent),    double(day.bytesSent),     double(day.filesReceived),
+          double(day.bytesReceived), double(day.connects)};
+}
+
+// The sums of all days: the counts in 32 bits, wrapping like the day file's
+// own counters, the bytes in doubles.
+struct DayTotals {
+  std::int32_t inboundCalls = 0, outboundCalls = 0, humanCallers = 0, filesSent = 0,
+               filesReceived = 0, connects = 0;
+  double bytesSent = 0, bytesReceived = 0;
+
+  void Add(const DayRecord& day) {
+    inboundCalls = WrappingSum(inboundCalls, std::int32_t{day.inboundCalls});
+    outboundCalls = WrappingSum(outboundCalls, std::int32_t{day.outboundCalls});
+    humanCallers = WrappingSum(humanCallers, std::int32_t{day.humanCallers});
+    filesSent = WrappingSum(filesSent, std::int32_t{day.filesSent});
+    filesReceived = WrappingSum(filesReceived, std::int32_t{day.filesReceived});
+    connects = WrappingSum(connects, std::int32_t{day.connects});
+    bytesSent += day.bytesSent;
+    bytesReceived += day.bytesReceived;
+  }
+
+  Figures AsFigures() const {
+    return {double(inboundCalls), double(outboundCalls), double(humanCallers),
+            double(filesSent),    bytesSent,             double(filesReceived),
+            bytesReceived,        double(connects)};
+  }
+};
+
+std::string Line(std::size_t count) { return std::string(count, '\xC4'); }
+
+class TodayAtGlance {
+ public:
+  TodayAtGlance(Screen& screen, FileSystem& files, const std::string& path) : screen_(screen) {
+    file_ = files.Open(path, OpenMode::kRead).file;
+    if (file_) {
+      const std::optional<std::uint64_t> count = WholeRecordCount(*file_, kDayRecordSize);
+      // Beyond 2^31 days the index would not fit; no real file comes near.
+      days_ = count ? static_cast<std::int64_t>(std::min<std::uint64_t>(*count, 0x7FFFFFFF)) : 0;
+    }
+    current_ = days_ - 1;
+  }
+
+  void Run() {
+    screen_.OpenWindow(window_, 20, 5, 45, 15, kBlack, kLightGrey);
+    screen_.SetFrame(window_, kDoubleFrame, kLightCyan, kLightGrey, true);
+    screen_.SetTitle(window_, " Today at Glance ", kBlue, kLightGrey);
+    WriteLabels();
+    for (;;) {
+      ShowDay();
+      switch (screen_.ReadKeyCode()) {
+        case key_code::kLeft:
+          if (current_ > 0) --current_;
+          break;
+        case key_code::kRight:
+          if (current_ < days_ - 1) ++current_;
+          break;
+        case key_code::kHome:
+          if (days_ > 0) current_ = 0;
+          break;
+        case key_code::kEnd:
+          current_ = days_ - 1;
+          break;
+        case key_code::kAltS:
+          ShowAllDays(false);
+          break;
+        case key_code::kAltA:
+          ShowAllDays(true);
+          break;
+        default:
+          file_.reset();
+          screen_.CloseWindow(window_);
+          return;
+      }
+    }
+  }
+
+ private:
+  void WriteLabels() {
+    screen_.SetForeground(kBlack);
+    const std::string rows[] = {
+        "  Inbound mail calls                   ",
+        "  Outbound mail calls                  ",
+        "  Human callers                        ",
+        "  " + Line(36) + " ",
+        "  Files sent                           ",
+        "  Bytes sent                           ",
+        "  " + Line(36) + " ",
+        "  Files received                       ",
+        "  Bytes received                       ",
+        "  " + Line(36) + " ",
+        "  RING's counted                      ",
+    };
+    screen_.GoTo(kLabelColumn, kHeadingRow);
+    screen_.WriteText(kHeadingLabel);
+    int row = 4;
+    for (const std::string& text : rows) {
+      screen_.GoTo(kLabelColumn, row++);
+      screen_.WriteText(text);
+    }
+  }
+
+  // The current day, or blank fields when the file holds no day or the day
+  // cannot be read.
+  void ShowDay() {
+    const std::optional<DayRecord> day =
+        current_ >= 0 ? ReadDayRecord(*file_, static_cast<std::uint64_t>(current_))
+                      : std::nullopt;
+    screen_.SetForeground(kYellow);
+    if (day) {
+      const DateTimeFields date = UnpackDateTime(day->day);
+      screen_.GoTo(kWeekdayColumn, kHeadingRow);
+      screen_.WriteText(kWeekdayNames[Weekday(date.day, date.month, date.year)]);
+      screen_.GoTo(kDateColumn, kHeadingRow);
+      screen_.WriteText(FormatDate(static_cast<std::uint16_t>(date.day),
+                                   static_cast<std::uint16_t>(date.month), date.year));
+    } else {
+      screen_.GoTo(kWeekdayColumn, kHeadingRow);
+      screen_.WriteText("   ");
+      screen_.GoTo(kDateColumn, kHeadingRow);
+      screen_.WriteText("        ");
+    }
+    screen_.SetForeground(kRed);
+    if (day)
+      WriteFigures(FiguresOf(*day), false);
+    else
+      WriteBlankFigures();
+    screen_.SetForeground(kBlack);
+  }
+
+  // The totals (or the average day) of all days, until any key; then the day
+  // view takes the heading row back.
+  void ShowAllDays(bool average) {
+    const std::optional<DayTotals> totals = ReadTotals();
+    screen_.GoTo(kLabelColumn, kHeadingRow);
+    screen_.SetForeground(kWhite);
+    const std::string count = FormatCount(static_cast<std::int32_t>(days_));
+    screen_.WriteText(average ? "  Average for the last " + count + " days     "
+                              : "  Summary for the last " + count + " days   ");
+    screen_.SetForeground(average ? kLightCyan : kLightGreen);
+    // An average of no days, or sums of a file that could not be read whole,
+    // would be made-up figures.
+    if (!totals || (average && days_ == 0)) {
+      WriteBlankFigures();
+    } else if (average) {
+      Figures figures = totals->AsFigures();
+      for (double& value : figures) value /= static_cast<double>(days_);
+      WriteFigures(figures, true);
+    } else {
+      WriteFigures(totals->AsFigures(), false);
+    }
+    screen_.SetForeground(kBlack);
+    screen_.ReadKeyCode();
+    screen_.GoTo(kLabelColumn, kHeadingRow);
+    screen_.WriteText(kHeadingLabel);
+  }
+
+  void WriteFigures(const Figures& figures, bool allAmounts) {
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+      screen_.GoTo(kValueColumn, kFields[i].row);
+      if (allAmounts || kFields[i].bytes)
+        screen_.WriteText(FormatAmount(figures[i], kValueWidth));
+      else
+        screen_.WriteText(
+            PadLeft(FormatCount(static_cast<std::int32_t>(figures[i])), kValueWidth));
+    }
+  }
+
+  void WriteBlankFigures() {
+    for (const FigureField& field : kFields) {
+      screen_.GoTo(kValueColumn, field.row);
+      screen_.WriteText(std::string(kValueWidth, ' '));
+    }
+  }
+
+  // Every day of the file, many records per read.
+  std::optional<DayTotals> ReadTotals() {
+    DayTotals totals;
+    std::vector<std::uint8_t> block;
+    for (std::int64_t first = 0; first < days_;) {
+      const auto count =
+          static_cast<std::size_t>(std::min<std::int64_t>(kDaysPerRead, days_ - first));
+      block.resize(count * kDayRecordSize);
+      if (!ReadExactly(*file_, static_cast<std::uint64_t>(first) * kDayRecordSize, block))
+        return std::nullopt;
+      for (std::size_t i = 0; i < count; ++i)
+        totals.Add(DecodeDayRecord(
+            std::span<const std::uint8_t, kDayRecordSize>(block.data() + i * kDayRecordSize,
+                                                          kDayRecordSize)));
+      first += static_cast<std::int64_t>(count);
+    }
+    return totals;
+  }
+
+  Screen& screen_;
+  Window window_;
+  std::unique_ptr<RandomAccessFile> file_;
+  std::int64_t days_ = 0;
+  std::int64_t current_ = -1;
+};
+
+}  // namespace
+
+void ShowTodayAtGlance(Screen& screen, FileSystem& files, const std::string& dayFilePath) {
+  TodayAtGlance(screen, files, dayFilePath).Run();
+}
+
+}  // namespace vamo

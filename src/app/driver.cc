@@ -13,6 +13,7 @@
 #include "reports/bulletins.h"
 #include "reports/summary_report.h"
 #include "reports/traffic_report.h"
+#include "screens/viewer_screens.h"
 #include "screens/viewer_session.h"
 
 #ifndef VAMO_BUILD_STAMP
@@ -55,7 +56,13 @@ constexpr std::string_view kUsage[] = {
     "                  call's address (stored when the window closes)",
     "  Alt-S           swap between outbound and inbound calls",
     "  Esc             leave the viewer",
-    "  Alt-G, Alt-T, Alt-D   usage graph, summary, today at a glance: coming",
+    "  Alt-G           usage graph: connect time per hour of an average day",
+    "  Alt-T           summary: totals, and averages per call and per day",
+    "                  (both close on any key)",
+    "  Alt-D           today at a glance: the newest day of the day file; there",
+    "                  Left Right Home End step through the days, Alt-S shows",
+    "                  the totals of all days, Alt-A the average day, and any",
+    "                  other key closes it",
     "",
     "BULLETIN options:",
     "  /D<dir>         write the bulletins into <dir> (bare /D: the root directory)",
@@ -210,7 +217,7 @@ std::string FindMailerDirectory(Environment& environment) {
   return directory;
 }
 
-ViewerScreens OtherScreens(Os&, RunState&) { return {}; }
+ViewerScreens OtherScreens(Os& os, RunState&) { return MakeViewerScreens(os.files); }
 
 int RunVamop(const std::vector<std::string>& arguments, Os& os, Terminal* terminal) {
   if (const auto code = AnswerInformationRequest(arguments, os.console)) return *code;

@@ -47,7 +47,7 @@ std::string FindMailerDirectory(Environment& environment);
 MaybeRunEnd PrepareRun(Os& os, RunState& state);
 
 // The screens the viewer opens with Alt-G, Alt-T and Alt-D, over the run's
-// values; empty ones until they are built.
+// values.
 ViewerScreens OtherScreens(Os& os, RunState& state);
 
 // One whole run; arguments without the program name. The viewer runs on the

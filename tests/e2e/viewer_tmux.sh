@@ -70,6 +70,58 @@ wait_for " Node Information "
 screen | grep -qF "Record    :" || fail "node window without its record line"
 $T send-keys -t app Escape
 wait_gone " Node Information "
+
+# The usage graph, the summary and today at a glance open over the viewer
+# and leave it as it was, highlight and colours included.
+sleep 0.1
+viewer=$($T capture-pane -p -e -t app)
+$T send-keys -t app M-g
+wait_for "Average systemusage by mailtraffic for the last "
+graph=$(screen)
+grep -qF "     00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19 20 21 22 23" <<<"$graph" ||
+  fail "graph without its hour labels"
+grep -qE "^│ 20│" <<<"$graph" || fail "outbound graph not on its scale of 20"
+grep -qF "▒▒" <<<"$graph" || fail "the sample's graph shows no filled cell"
+$T send-keys -t app x
+wait_gone "Average systemusage"
+sleep 0.1
+[ "$($T capture-pane -p -e -t app)" = "$viewer" ] || fail "the viewer changed after the graph"
+
+$T send-keys -t app M-t
+wait_for " Summary "
+summary=$(screen)
+grep -qE "Total entrys   : +[0-9]+ +Total days     : +[0-9]+" <<<"$summary" || fail "summary without its counts"
+grep -qE "Report starts  : +[0-9]{2}\.[0-9]{2}\.[0-9]{2} [0-9]{2}:[0-9]{2}" <<<"$summary" ||
+  fail "summary without its first call"
+grep -qE "online time    : +[0-9]+:[0-9]{2}:[0-9]{2}" <<<"$summary" || fail "summary without online time"
+$T send-keys -t app x
+wait_gone " Summary "
+sleep 0.1
+[ "$($T capture-pane -p -e -t app)" = "$viewer" ] || fail "the viewer changed after the summary"
+
+$T send-keys -t app M-d
+wait_for " Today at Glance "
+newest=$(screen | grep -oE "Date : +[0-9]{2}\.[0-9]{2}\.[0-9]{2}")
+screen | grep -qE "Weekday : (Sun|Mon|Tue|Wed|Thu|Fri|Sat) " || fail "today at a glance without a weekday"
+[ -n "$newest" ] || fail "today at a glance without a date"
+$T send-keys -t app Home
+sleep 0.1
+$T send-keys -t app End
+wait_for "$newest"
+$T send-keys -t app M-s
+wait_for "Summary for the last "
+screen | grep -qE "Inbound mail calls +[0-9.]+" || fail "totals without inbound calls"
+$T send-keys -t app x
+wait_for "$newest"
+$T send-keys -t app M-a
+wait_for "Average for the last "
+$T send-keys -t app x
+wait_for "$newest"
+$T send-keys -t app Enter
+wait_gone " Today at Glance "
+sleep 0.1
+[ "$($T capture-pane -p -e -t app)" = "$viewer" ] || fail "the viewer changed after today at a glance"
+
 $T send-keys -t app M-s
 wait_for " VAMO SAVEIN.HIS "
 $T send-keys -t app Escape

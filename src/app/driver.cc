@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "app/build_stamp.h"
+
 #include "frame/line_rules.h"
 #include "frame/mailer_config_reader.h"
 #include "frame/run_end.h"
@@ -15,10 +17,6 @@
 #include "reports/traffic_report.h"
 #include "screens/viewer_screens.h"
 #include "screens/viewer_session.h"
-
-#ifndef VAMO_BUILD_STAMP
-#define VAMO_BUILD_STAMP "00/00/00 00:00"
-#endif
 
 namespace vamo {
 namespace {
@@ -103,7 +101,7 @@ void ShowBanner(Console& console) {
   console.ClearScreen();
   console.SetAttribute(kNormalAttribute);
   WriteLine(console, VersionLine() + "  call accounting for BinkleyTerm");
-  WriteLine(console, std::string("Compiled : ") + VAMO_BUILD_STAMP);
+  WriteLine(console, "Compiled : " + BuildStamp());
 }
 
 }  // namespace

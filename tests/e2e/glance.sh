@@ -1,34 +1,61 @@
 #!/bin/bash
-# Runs the built vamop with GLANCE (and VIEW, so that no scan changes the day
-# file) on copies of the sample mailer directory: the printout, the bytes of
-# BINKLEY.SCD, and the ends without a day file or without BINKLEY.SCD.
+# Runs the built vamop with GLANCE on copies of the sample mailer directory:
+# after the scan of the sample log the newest day's figures go into
+# BINKLEY.SCD beside the mailer's own figures of that day; nothing else of the
+# block changes; and the ends without a day file or without BINKLEY.SCD.
 source "$(dirname "$0")/harness.bash"
 
-# The newest day of the sample TRANSFER.HIS (23.11.2026): 8 inbound calls,
-# 8 outbound, 2 human callers, 33 files in, 23 files out.
-block=$'New Settings now:\n\nDay in Month : 23\nBBS/Mail     : 2/8\nCalls/Good   : 8/7\nFilesIn/out  : 33/23\nLastnode     : 2:2426/1500.0'
-zeros16='\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
-printf "$zeros16\x17\x00\x02\x00\x08\x00\x08\x00\x07\x00\x21\x00\x17\x00\x00\x00\x02\x00\x7a\x09\xdc\x05\x00\x00" >"$work/expected.scd"
-
 fresh
-run "$work/sample" VIEW GLANCE
+cp "$work/sample/BINKLEY.SCD" "$work/before.scd"
+run "$work/sample" GLANCE
 [ "$code" -eq 0 ] || fail "GLANCE: exit code $code"
 grep -qxF -- "Thanx using VAMO for OS/2...." "$work/out.txt" || fail "GLANCE: no closing line"
-tr -d '\r' <"$work/out.txt" >"$work/plain.txt"
-diff <(printf '%s\n' "$block") <(sed -n '/^New Settings now:$/,/^Lastnode/p' "$work/plain.txt") >/dev/null ||
-  fail "GLANCE: block lines differ: $(cat "$work/plain.txt")"
-cmp -s "$work/sample/BINKLEY.SCD" "$work/expected.scd" || fail "GLANCE: BINKLEY.SCD bytes differ"
 
+days=$work/sample/TRANSFER.HIS
+newest=$(( ($(stat -c %s "$days") / 24 - 1) * 24 ))
+day_of_month=$(( ($(u32 "$days" "$newest") >> 16) & 31 ))
+inbound=$(u16 "$days" $((newest + 4)))
+outbound=$(u16 "$days" $((newest + 6)))
+human=$(u16 "$days" $((newest + 8)))
+files_in=$(u16 "$days" $((newest + 10)))
+files_out=$(u16 "$days" $((newest + 12)))
+good=$(u16 "$work/before.scd" 24)
+[ "$(u16 "$work/before.scd" 16)" -eq "$day_of_month" ] ||
+  fail "the sample's BINKLEY.SCD is not of the newest day ($day_of_month)"
+[ "$good" -le "$outbound" ] || fail "the sample has more good calls ($good) than calls ($outbound)"
+lastnode="$(u16 "$work/before.scd" 32):$(u16 "$work/before.scd" 34)/$(u16 "$work/before.scd" 36).$(u16 "$work/before.scd" 38)"
+expected="New Settings now:
+
+Day in Month : $day_of_month
+BBS/Mail     : $human/$inbound
+Calls/Good   : $outbound/$good
+FilesIn/out  : $files_in/$files_out
+Lastnode     : $lastnode"
+diff <(printf '%s\n' "$expected") <(sed -n '/^New Settings now:$/,/^Lastnode/p' "$work/out.txt") >/dev/null ||
+  fail "GLANCE: block lines differ: $(cat "$work/out.txt")"
+scd=$work/sample/BINKLEY.SCD
+for field in "18 $human" "20 $inbound" "22 $outbound" "26 $files_in" "28 $files_out"; do
+  set -- $field
+  [ "$(u16 "$scd" "$1")" -eq "$2" ] || fail "GLANCE: BINKLEY.SCD offset $1 is $(u16 "$scd" "$1"), not $2"
+done
+for range in "0 18" "24 2" "30 10"; do
+  set -- $range
+  cmp -s <(tail -c +$(($1 + 1)) "$scd" | head -c "$2") <(tail -c +$(($1 + 1)) "$work/before.scd" | head -c "$2") ||
+    fail "GLANCE: bytes $1 to $(($1 + $2 - 1)) of BINKLEY.SCD changed"
+done
+
+cp "$scd" "$work/once.scd"
 run "$work/sample" VIEW GLANCE
-cmp -s "$work/sample/BINKLEY.SCD" "$work/expected.scd" || fail "GLANCE twice differs from once"
+cmp -s "$scd" "$work/once.scd" || fail "GLANCE twice differs from once"
 
 fresh
+cp "$work/sample/BINKLEY.SCD" "$work/before.scd"
 rm "$work/sample/TRANSFER.HIS"
 run "$work/sample" VIEW GLANCE
 [ "$code" -eq 0 ] || fail "no day file: exit code $code"
 [ "$(tail -n 1 "$work/out.txt")" = "Can't find TRANSFER.HIS" ] ||
   fail "no day file: last line is '$(tail -n 1 "$work/out.txt")'"
-cmp -s "$work/sample/BINKLEY.SCD" "$source/examples/BINKLEY.SCD" || fail "no day file: BINKLEY.SCD changed"
+cmp -s "$work/sample/BINKLEY.SCD" "$work/before.scd" || fail "no day file: BINKLEY.SCD changed"
 
 fresh
 rm "$work/sample/BINKLEY.SCD"

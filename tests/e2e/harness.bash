@@ -20,10 +20,23 @@ run() {
   code=$?
 }
 
-# fresh: a new copy of the sample mailer directory in $work/sample.
+# fresh: a new copy of the sample mailer directory in $work/sample, with its
+# status log, day file and BINKLEY.SCD made for the three weeks before today.
 fresh() {
   rm -rf "$work/sample"
   cp -r "$source/examples" "$work/sample"
+  "$build/sample_mailer" "$work/sample" || fail "sample_mailer could not write the sample"
+}
+
+# u16 <file> <offset> and u32 <file> <offset>: a little-endian number.
+u16() { od -An -v --endian=little -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
+u32() { od -An -v --endian=little -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
+
+# record_dates <file> <record size>: the date of every record (a packed date
+# and time in its first four bytes) as YYYYMMDD, one a line.
+record_dates() {
+  od -An -v -tu1 -w"$2" "$1" |
+    awk '{ d = $3 + 256 * $4; printf "%04d%02d%02d\n", 1980 + int(d / 512), int(d / 32) % 16, d % 32 }'
 }
 
 # finish <name>: the verdict of the script, as its last command.

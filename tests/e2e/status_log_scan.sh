@@ -13,16 +13,20 @@ run "$work/sample" PACK
 [ "$code" -eq 0 ] || fail "PACK: exit code $code"
 grep -qxF -- "Thanx using VAMO for OS/2...." "$work/out.txt" || fail "PACK: no closing line"
 grep -qxF -- "Can't find entry in Phonetable of VAMO.CFG!" "$work/out.txt" ||
-  fail "PACK: the sample's unpublished nodes give no cost warning"
+  fail "PACK: the sample's nodes in New Zealand give no cost warning"
+grep -q -- "-Unpublished-" "$work/out.txt" && fail "PACK: the sample log calls an unpublished node"
+grep -q "Dialing" "$work/sample/BINKLEY.LOG" || fail "PACK: the sample log dials nobody"
 for file in SAVEIN.HIS SAVEOUT.HIS; do
   bytes=$(size "$work/sample/$file")
   { [ "$bytes" -gt 0 ] && [ $((bytes % 29)) -eq 0 ]; } || fail "PACK: $file holds $bytes bytes"
 done
 calls=$(( ($(size "$work/sample/SAVEIN.HIS") + $(size "$work/sample/SAVEOUT.HIS")) / 29 ))
-ends=$(grep -c '^\* .\{20\} End of' "$source/examples/BINKLEY.LOG")
+ends=$(grep -c '^\* .\{20\} End of' "$work/sample/BINKLEY.LOG")
 [ "$calls" -eq "$ends" ] || fail "PACK: $calls calls recorded for $ends call ends"
 days=$(( $(size "$work/sample/TRANSFER.HIS") / 24 - days_before ))
-log_days=$(cut -c3-8 "$source/examples/BINKLEY.LOG" | sort -u | wc -l)
+# Days with a connection or the end of a call; the closing line at midnight
+# of today brings no traffic.
+log_days=$(grep -E '^.{18}BINK (Connect|End of)' "$work/sample/BINKLEY.LOG" | cut -c3-8 | sort -u | wc -l)
 [ "$days" -eq "$log_days" ] || fail "PACK: $days days added for $log_days days of log"
 
 mkdir "$work/before"

@@ -61,7 +61,10 @@ class Random {
 
 class LogWriter {
  public:
-  LogWriter(std::FILE* out, Date first) : out_(out), first_(first) {}
+  LogWriter(std::FILE* out, Date first, std::vector<StatusLogDay>* days)
+      : out_(out), first_(first), days_(days) {
+    NoteDay();
+  }
 
   // time: seconds since 00:00 of the first day.
   void Line(char mark, std::int64_t time, const std::string& message) {
@@ -69,6 +72,7 @@ class LogWriter {
     while (dayIndex_ < day) {
       current_ = NextDay(current_);
       ++dayIndex_;
+      NoteDay();
     }
     const auto second = static_cast<int>(time % 86400);
     std::fprintf(out_, "%c %02d %s %02d:%02d:%02d BINK %s\n", mark, current_.day,
@@ -76,9 +80,22 @@ class LogWriter {
                  second % 60, message.c_str());
   }
 
+  // The tally of the day of the line last written.
+  StatusLogDay* Today() { return days_ != nullptr ? &days_->back() : nullptr; }
+
  private:
+  void NoteDay() {
+    if (days_ == nullptr) return;
+    StatusLogDay day;
+    day.year = current_.year;
+    day.month = current_.month;
+    day.day = current_.day;
+    days_->push_back(day);
+  }
+
   std::FILE* out_;
   Date first_;
+  std::vector<StatusLogDay>* days_;
   Date current_ = first_;
   int dayIndex_ = 0;
 };
@@ -99,9 +116,9 @@ std::string PacketName(Random& random, const char* suffix) {
 class CallWriter {
  public:
   CallWriter(LogWriter& log, Random& random,
-             const std::vector<NodelistEntry>& nodes,
+             const std::vector<NodelistEntry>& dialable,
              const std::vector<NodelistEntry>& points)
-      : log_(log), random_(random), nodes_(nodes), points_(points) {}
+      : log_(log), random_(random), dialable_(dialable), points_(points) {}
 
   // One call starting at time that must be over before limit.
   void Call(std::int64_t time, std::int64_t limit) {
@@ -120,9 +137,11 @@ class CallWriter {
     return next < limit_ ? next : limit_;
   }
 
-  const NodelistEntry& AnyNode() {
+  // A caller: any node with a phone number, now and then a system the
+  // nodelist does not list.
+  const NodelistEntry& AnyCaller() {
     if (random_.Chance(1)) return Stranger();
-    return nodes_[random_.Next() % nodes_.size()];
+    return dialable_[random_.Next() % dialable_.size()];
   }
 
   // A system the nodelist does not list (yet).
@@ -134,7 +153,7 @@ class CallWriter {
   }
 
   void Outbound(std::int64_t t) {
-    const NodelistEntry& remote = AnyNode();
+    const NodelistEntry& remote = dialable_[random_.Next() % dialable_.size()];
     log_.Line('+', t, "Dialing " + Address(remote.address));
     if (random_.Chance(10)) {
       t = Later(t, 20, 45);
@@ -160,7 +179,7 @@ class CallWriter {
     }
     const NodelistEntry& remote =
         !points_.empty() && random_.Chance(15) ? points_[random_.Next() % points_.size()]
-                                               : AnyNode();
+                                               : AnyCaller();
     Session(Later(t, 5, 12), remote, true);
   }
 
@@ -168,6 +187,7 @@ class CallWriter {
     static const char* const kSpeeds[] = {"2400", "9600", "14400/ARQ/V32BIS",
                                           "16800/ARQ/HST", "19200/ARQ/V32TERBO"};
     log_.Line(':', t, std::string("Connect ") + kSpeeds[random_.Next() % 5]);
+    if (StatusLogDay* day = log_.Today()) ++day->connects;
     const int chatter = random_.Between(1, 100);
     if (chatter <= 8) {
       t = Later(t, 1, 3);
@@ -196,6 +216,7 @@ class CallWriter {
     }
     const int received = random_.Between(0, inbound ? 2 : 3);
     const int sent = random_.Between(0, inbound ? 3 : 2);
+    bool movedFile = false;
     for (int i = 0; i < received + sent; ++i) {
       const bool receiving = i < received;
       const int cps = random_.Between(180, 1900);
@@ -204,37 +225,56 @@ class CallWriter {
       log_.Line(random_.Chance(50) ? '+' : '*', t,
                 "CPS: " + std::to_string(cps) + " (" + std::to_string(bytes) + " bytes)");
       if (bytes == 0) continue;
+      movedFile = true;
       log_.Line('*', t, receiving ? "Received-Z " + PacketName(random_, ".PKT")
                                   : "Sent-Z " + PacketName(random_, ".MO0"));
     }
     log_.Line('*', Later(t, 1, 5), "End of connection attempt");
+    if (StatusLogDay* day = log_.Today()) {
+      day->lastRemote = remote.address;
+      if (!inbound) {
+        ++day->outboundCalls;
+        if (movedFile) ++day->goodOutboundCalls;
+      }
+    }
   }
 
   LogWriter& log_;
   Random& random_;
-  const std::vector<NodelistEntry>& nodes_;
+  const std::vector<NodelistEntry>& dialable_;
   const std::vector<NodelistEntry>& points_;
   std::int64_t limit_ = 0;
   NodelistEntry stranger_;
 };
 
+// A mailer can dial only a node whose entry gives a number, not
+// "-Unpublished-".
+bool HasPhoneNumber(const NodelistEntry& entry) {
+  return !entry.phoneNumber.empty() && entry.phoneNumber[0] >= '0' &&
+         entry.phoneNumber[0] <= '9';
+}
+
 }  // namespace
 
-
 bool WriteStatusLog(const std::vector<NodelistEntry>& entries,
-                    const StatusLogPlan& plan, std::FILE* out) {
-  std::vector<NodelistEntry> nodes, points;
+                    const StatusLogPlan& plan, std::FILE* out,
+                    std::vector<StatusLogDay>* days) {
+  std::vector<NodelistEntry> dialable, points;
   for (const NodelistEntry& entry : entries) {
     if (entry.address.node == 0) continue;  // zone, region and net coordinators
-    (entry.address.point != 0 ? points : nodes).push_back(entry);
+    if (entry.address.point != 0)
+      points.push_back(entry);
+    else if (HasPhoneNumber(entry))
+      dialable.push_back(entry);
   }
-  if (nodes.empty() || plan.calls <= 0 || plan.days <= 0) return false;
+  if (dialable.empty() || plan.calls <= 0 || plan.days <= 0) return false;
+  if (days != nullptr) days->clear();
   Date first{plan.lastYear, plan.lastMonth, plan.lastDay};
   for (int i = 1; i < plan.days; ++i) first = PreviousDay(first);
 
   Random random(plan.seed);
-  LogWriter log(out, first);
-  CallWriter writer(log, random, nodes, points);
+  LogWriter log(out, first, days);
+  CallWriter writer(log, random, dialable, points);
   const std::int64_t calls = plan.calls;
   const std::int64_t span = std::int64_t{plan.days} * 86400;
   log.Line('+', 0, "Begin, BinkleyTerm Version 2.50");
@@ -249,7 +289,7 @@ bool WriteStatusLog(const std::vector<NodelistEntry>& entries,
       time = midnight - 40;
     writer.Call(time, end - 1 > time ? end - 1 : time);
   }
-  log.Line(' ', span - 1, "Waiting for calls");
+  log.Line(' ', span - 86400 + plan.closingSecond, "Waiting for calls");
   return true;
 }
 

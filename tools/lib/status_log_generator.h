@@ -20,11 +20,30 @@ struct StatusLogPlan {
   int lastMonth = 1;
   int lastDay = 1;
   std::uint32_t seed = 1993;
+  // The last line, "Waiting for calls", this many seconds after the start
+  // of the last day; 86400 puts it at midnight after it, so that a scan
+  // meets the next day and stores the last day's totals.
+  std::int64_t closingSecond = 86399;
 };
 
-// Writes the log of plan to out, calling the nodes of entries (zone, region
-// and net coordinators are left out). False when entries holds no node.
+// What the log holds of one day, counted as the scanner counts it: calls by
+// the day of their "End of" line, connections by their "Connect" line.
+struct StatusLogDay {
+  int year = 0, month = 0, day = 0;
+  int connects = 0;
+  int outboundCalls = 0;
+  int goodOutboundCalls = 0;  // outbound calls that moved a file
+  NodeAddress lastRemote{};   // of the last call that ended on the day
+};
+
+// Writes the log of plan to out. The calls go to and come from nodes with a
+// phone number (an "-Unpublished-" node cannot be dialled, nor priced); some
+// inbound calls come from points and from systems the nodelist does not
+// list. Zone, region and net coordinators are left out.
+// When days is given it receives one entry per day the log touches. False
+// when entries holds no node with a phone number.
 [[nodiscard]] bool WriteStatusLog(const std::vector<NodelistEntry>& entries,
-                                  const StatusLogPlan& plan, std::FILE* out);
+                                  const StatusLogPlan& plan, std::FILE* out,
+                                  std::vector<StatusLogDay>* days = nullptr);
 
 }  // namespace vamo

@@ -12,7 +12,7 @@ floor() {
     frame) echo 2 ;;
     nodelist) echo 3 ;;
     history) echo 4 ;;
-    mailerstats | converter) echo 5 ;;
+    mailerstats | converter | export) echo 5 ;;
     screens | reports) echo 6 ;;
     app) echo 7 ;;
     *) echo "" ;;

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when run as root;
 # otherwise prints the apt-get line and fails.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libncurses-dev tmux faketime groff-base)
+packages=(cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libncurses-dev tmux faketime groff-base dpkg-dev fakeroot)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

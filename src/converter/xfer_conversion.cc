@@ -86,6 +86,11 @@ CalendarDate DateOfDayNumber(std::int32_t dayNumber) {
 int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
                 Console& console) {
   WriteLine(console, "XferConv - converts TRANSFER.HIS to new format");
+  // Asked for, the syntax is an answer, not a mistake.
+  if (!arguments.empty() && (arguments[0] == "-h" || arguments[0] == "--help")) {
+    ShowSyntax(console);
+    return 0;
+  }
   if (arguments.size() < 2) {
     ShowSyntax(console);
     return 1;

@@ -101,6 +101,16 @@ TEST_F(XferConvTest, FewerThanTwoArgumentsShowTheSyntax) {
   }
 }
 
+TEST_F(XferConvTest, HelpShowsTheSyntaxAndEndsWell) {
+  for (const char* help : {"-h", "--help"}) {
+    testing::FakeOs os;
+    os.files.PutBytes("OLD.HIS", Join(OldRecord(5000, 1)));
+    EXPECT_EQ(RunXferConv({help, "OLD.HIS", "NEW.HIS"}, os.files, os.console), 0) << help;
+    EXPECT_EQ(os.console.text, kTitle + kSyntax) << help;
+    EXPECT_EQ(os.files.files.size(), 1u) << help << ": no file touched";
+  }
+}
+
 TEST_F(XferConvTest, ConvertsRecordsAndLeavesOutUnusedDays) {
   fake.files.PutBytes("OLD.HIS",
                       Join(OldRecord(144710, 1), OldRecord(-1, 2),

@@ -1,0 +1,113 @@
+// vamocsv: a call file or a day file of the history as CSV, to standard
+// output or a file. Exit codes: 0 done (also with a torn record at the end,
+// which is said and left out), 1 a file could not be read or written, 2 a
+// wrong command line.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "export/csv_export.h"
+#include "export/csv_options.h"
+#include "platform/posix_file_system.h"
+
+namespace {
+
+constexpr std::string_view kHelp[] = {
+    vamo::kCsvUsage,
+    "Writes a call file (SAVEIN.HIS, SAVEOUT.HIS) or a day file (TRANSFER.HIS)",
+    "of VAMO's history as CSV (RFC 4180) with a header row: dates and times in",
+    "ISO 8601 local time, the address as text, the cost in currency units.",
+    "",
+    "  --calls         the file holds call records (default for SAVE*.HIS)",
+    "  --days          the file holds day records (default for TRANS*.HIS)",
+    "  -o CSVFILE      write CSVFILE instead of standard output",
+    "  -h, --help      show this text",
+};
+
+class StdoutSink : public vamo::TextSink {
+ public:
+  bool Write(std::string_view text) override {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  }
+};
+
+class FileSink : public vamo::TextSink {
+ public:
+  explicit FileSink(vamo::RandomAccessFile& file) : file_(file) {}
+  bool Write(std::string_view text) override {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (!file_.WriteAt(offset_, std::span(bytes, text.size()))) return false;
+    offset_ += text.size();
+    return true;
+  }
+
+ private:
+  vamo::RandomAccessFile& file_;
+  std::uint64_t offset_ = 0;
+};
+
+void Say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+std::string Reason(vamo::FileError error) {
+  switch (error) {
+    case vamo::FileError::kNotFound: return "no such file";
+    case vamo::FileError::kPathNotFound: return "no such directory";
+    case vamo::FileError::kAccessDenied: return "permission denied";
+    default: return "cannot be opened";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const vamo::CsvOptionsResult parsed =
+      vamo::ParseCsvOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (parsed.options.help) {
+    for (std::string_view line : kHelp) std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+    return 0;
+  }
+  if (!parsed.error.empty()) {
+    Say("vamocsv: " + parsed.error);
+    Say(std::string(vamo::kCsvUsage));
+    return 2;
+  }
+  const vamo::CsvOptions& options = parsed.options;
+  vamo::PosixFileSystem files;
+  const vamo::OpenResult history = files.Open(options.historyPath, vamo::OpenMode::kRead);
+  if (!history.file) {
+    Say("Can't open " + options.historyPath + ": " + Reason(history.error));
+    return 1;
+  }
+
+  StdoutSink toStdout;
+  std::unique_ptr<vamo::RandomAccessFile> outputFile;
+  std::unique_ptr<FileSink> toFile;
+  if (options.outputPath) {
+    vamo::OpenResult opened = files.Open(*options.outputPath, vamo::OpenMode::kCreateReplace);
+    if (!opened.file) {
+      Say("Can't create " + *options.outputPath + ": " + Reason(opened.error));
+      return 1;
+    }
+    outputFile = std::move(opened.file);
+    toFile = std::make_unique<FileSink>(*outputFile);
+  }
+  vamo::TextSink& sink = toFile ? static_cast<vamo::TextSink&>(*toFile) : toStdout;
+
+  const vamo::ExportResult result = vamo::ExportHistory(*history.file, options.kind, sink);
+  const std::string output = options.outputPath.value_or("standard output");
+  const bool flushed = toFile || std::fflush(stdout) == 0;
+  if (result.writeFailed || !flushed) {
+    Say("Can't write " + output);
+    return 1;
+  }
+  if (result.readFailed) {
+    Say("Can't read " + options.historyPath + " after " + std::to_string(result.records) +
+        " records");
+    return 1;
+  }
+  if (result.tornBytes != 0)
+    Say(options.historyPath + " ends in " + std::to_string(result.tornBytes) +
+        " bytes of a torn record; they are not exported");
+  return 0;
+}

@@ -70,7 +70,7 @@ constexpr std::string_view kUsage[] = {
     "Options:",
     "  /C<file>        read <file> instead of BINKLEY.CFG",
     "  /EE             use the history files without the task number",
-    "  --help          show this text",
+    "  -h, --help      show this text",
     "  --version       show the version",
     "",
     "The mailer directory (VAMO.CFG, BINKLEY.CFG, history files) is taken from",
@@ -81,11 +81,11 @@ std::string VersionLine() {
   return std::string(kProgramName) + " " + kProgramVersion;
 }
 
-// --help and --version answer without touching any file or the screen.
+// -h, --help and --version answer without touching any file or the screen.
 std::optional<int> AnswerInformationRequest(
     const std::vector<std::string>& arguments, Console& console) {
   for (const std::string& argument : arguments) {
-    if (argument == "--help") {
+    if (argument == "--help" || argument == "-h") {
       for (std::string_view line : kUsage) WriteLine(console, line);
       return 0;
     }

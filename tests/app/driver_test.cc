@@ -235,6 +235,8 @@ TEST_F(DriverTest, HelpAndVersionTouchNothing) {
   const Case cases[] = {
       {{"--help"}, "BINKLEY"},
       {{"VIEW", "--help"}, "REPORT"},
+      {{"-h"}, "BINKLEY"},
+      {{"PACK", "-h"}, "REPORT"},
       {{"--version"}, "3.0"},
   };
   for (const Case& c : cases) {

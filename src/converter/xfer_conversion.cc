@@ -12,6 +12,10 @@ namespace {
 
 constexpr int kReadError = 100;
 constexpr int kWriteError = 101;
+constexpr int kAccessDenied = 5;
+constexpr int kNotOldLayout = 1;
+// The new file is written under its name with this behind it, then renamed.
+constexpr char kPartSuffix[] = ".TMP";
 
 using OldRecord = std::array<std::uint8_t, kDayRecordSize>;
 
@@ -22,7 +26,7 @@ int OpenErrorNumber(FileError error) {
     case FileError::kPathNotFound:
       return 3;
     default:
-      return 5;
+      return kAccessDenied;
   }
 }
 
@@ -95,11 +99,13 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
     ShowSyntax(console);
     return 1;
   }
+  const std::string& oldName = arguments[0];
+  const std::string& newName = arguments[1];
 
-  OpenResult old = files.Open(arguments[0], OpenMode::kRead);
+  OpenResult old = files.Open(oldName, OpenMode::kRead);
   if (!old.file) return RuntimeError(console, OpenErrorNumber(old.error));
 
-  // Every whole record is read before the new file is created, so naming the
+  // Every whole record is read before anything is written, so naming the
   // same file twice converts it instead of emptying it first.
   std::vector<OldRecord> records;
   bool readFailed = false;
@@ -120,21 +126,53 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
     if (count == 0 || *size % kDayRecordSize != 0) readFailed = true;
   }
   old.file.reset();
+  if (records.empty()) return RuntimeError(console, kReadError);
 
-  OpenResult created = files.Open(arguments[1], OpenMode::kCreateReplace);
-  if (!created.file) return RuntimeError(console, OpenErrorNumber(created.error));
-
-  std::uint64_t written = 0;
-  for (OldRecord& record : records) {
-    std::optional<PackedDateTime> packed;
-    WriteLine(console, DescribeRecord(LoadI32(record, 0), packed));
-    if (!packed) continue;
-    StoreU32(record, 0, *packed);
-    if (!created.file->WriteAt(written * kDayRecordSize, record))
-      return RuntimeError(console, kWriteError);
-    ++written;
+  // A file in the new layout (or any other) read as the old one gives dates
+  // far outside the mailer's years: converting it would throw its days away.
+  std::vector<std::optional<PackedDateTime>> days(records.size());
+  std::vector<std::string> lines(records.size());
+  std::size_t dated = 0, undated = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::int32_t dayNumber = LoadI32(records[i], 0);
+    lines[i] = DescribeRecord(dayNumber, days[i]);
+    if (days[i]) {
+      ++dated;
+    } else if (dayNumber != -1) {
+      ++undated;
+    }
   }
-  if (readFailed) return RuntimeError(console, kReadError);
+  if (dated == 0 || 2 * undated > records.size()) {
+    WriteLine(console, oldName +
+                           " does not look like a day file of the old layout - "
+                           "nothing converted");
+    return kNotOldLayout;
+  }
+
+  // The new file takes its final name only once it is whole: a failed run
+  // leaves both names as they were.
+  const std::string partName = newName + kPartSuffix;
+  OpenResult part = files.Open(partName, OpenMode::kCreateReplace);
+  if (!part.file) return RuntimeError(console, OpenErrorNumber(part.error));
+  const auto giveUp = [&](int number) {
+    part.file.reset();
+    (void)files.Delete(partName);
+    return RuntimeError(console, number);
+  };
+
+  std::vector<std::uint8_t> converted;
+  converted.reserve(dated * kDayRecordSize);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    WriteLine(console, lines[i]);
+    if (!days[i]) continue;
+    StoreU32(records[i], 0, *days[i]);
+    converted.insert(converted.end(), records[i].begin(), records[i].end());
+  }
+  if (readFailed) return giveUp(kReadError);
+  if (!part.file->WriteAt(0, converted) || !part.file->Sync())
+    return giveUp(kWriteError);
+  part.file.reset();
+  if (!files.Rename(partName, newName)) return giveUp(kAccessDenied);
   return 0;
 }
 

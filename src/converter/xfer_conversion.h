@@ -30,9 +30,15 @@ struct CalendarDate {
 CalendarDate DateOfDayNumber(std::int32_t dayNumber);
 
 // Runs the converter on the arguments (without the program name) and
-// returns the process exit code: 0 done, 1 syntax shown, otherwise the
-// number of the file error that stopped it (2 old file missing, 3 path not
-// found, 5 access denied, 100 read error, 101 write error).
+// returns the process exit code: 0 done; 1 syntax shown, or the old file
+// does not look like the old layout (no record names a mailer's day, or
+// most name none); otherwise the number of the file error that stopped it
+// (2 old file missing, 3 path not found, 5 access denied, 100 read error,
+// 101 write error).
+//
+// The new file is written as <new>.TMP and renamed to <new> only when the
+// whole conversion succeeded, so a failed run changes neither file, also
+// when old and new are the same name.
 int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
                 Console& console);
 

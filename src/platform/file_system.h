@@ -63,6 +63,11 @@ class RandomAccessFile {
   // Last-write date and time in local time.
   virtual std::optional<PackedDateTime> Stamp() = 0;
   virtual bool SetStamp(PackedDateTime stamp) = 0;
+  // Cuts the file to size bytes (or lengthens it with zero bytes).
+  virtual bool Truncate(std::uint64_t /*size*/) { return false; }
+  // Returns once the file's bytes and its directory entry are on the disk,
+  // so that a power loss after it cannot undo them.
+  virtual bool Sync() { return false; }
 };
 
 enum class OpenMode {
@@ -85,6 +90,9 @@ class FileSystem {
   virtual std::unique_ptr<LineReader> OpenText(const std::string& path) = 0;
   virtual OpenResult Open(const std::string& path, OpenMode mode) = 0;
   virtual bool Delete(const std::string& path) = 0;
+  // Gives the file `from` the name `to`, replacing a file of that name in
+  // one step: a reader sees either the old file or the new one.
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;
 };
 
 // directory + separator + name, the way every file of the mailer directory

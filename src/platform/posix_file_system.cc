@@ -167,7 +167,7 @@ class FdLineReader : public LineReader {
 
 class FdFile : public RandomAccessFile {
  public:
-  explicit FdFile(int fd) : fd_(fd) {}
+  FdFile(int fd, std::string hostPath) : fd_(fd), hostPath_(std::move(hostPath)) {}
   ~FdFile() override { ::close(fd_); }
 
   std::optional<std::uint64_t> Size() override {
@@ -234,8 +234,29 @@ class FdFile : public RandomAccessFile {
     return ::futimens(fd_, times) == 0;
   }
 
+  bool Truncate(std::uint64_t size) override {
+    for (;;) {
+      if (::ftruncate(fd_, static_cast<off_t>(size)) == 0) return true;
+      if (errno != EINTR) return false;
+    }
+  }
+
+  // A file just created is only safe once its directory knows it too.
+  bool Sync() override {
+    if (::fsync(fd_) != 0) return false;
+    const std::size_t slash = hostPath_.rfind('/');
+    const std::string directory =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : hostPath_.substr(0, slash));
+    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return false;
+    const bool synced = ::fsync(dirFd) == 0;
+    ::close(dirFd);
+    return synced;
+  }
+
  private:
   int fd_;
+  std::string hostPath_;
 };
 
 FileError ErrorFromErrno(int error) {
@@ -339,12 +360,16 @@ OpenResult PosixFileSystem::Open(const std::string& path, OpenMode mode) {
     result.error = FileError::kAccessDenied;
     return result;
   }
-  result.file = std::make_unique<FdFile>(fd);
+  result.file = std::make_unique<FdFile>(fd, host);
   return result;
 }
 
 bool PosixFileSystem::Delete(const std::string& path) {
   return ::unlink(ResolveHostPath(path).c_str()) == 0;
+}
+
+bool PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  return ::rename(ResolveHostPath(from).c_str(), ResolveHostPath(to).c_str()) == 0;
 }
 
 }  // namespace vamo

@@ -15,6 +15,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<LineReader> OpenText(const std::string& path) override;
   OpenResult Open(const std::string& path, OpenMode mode) override;
   bool Delete(const std::string& path) override;
+  bool Rename(const std::string& from, const std::string& to) override;
 };
 
 // The host path for a path value: separators turned into "/", existing

@@ -127,7 +127,9 @@ TEST_F(XferConvTest, DaysWithoutAPackedFormAreLeftOutAndNamed) {
   fake.files.PutBytes("OLD.HIS",
                       Join(OldRecord(59, 1), OldRecord(60, 2), OldRecord(366, 3),
                            OldRecord(-2, 4), OldRecord(185543, 5),
-                           OldRecord(138792, 6), OldRecord(185542, 7)));
+                           OldRecord(138792, 6), OldRecord(185542, 7),
+                           OldRecord(144710, 8), OldRecord(144711, 9),
+                           OldRecord(144712, 10), OldRecord(144713, 11)));
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(fake.console.text,
             kTitle +
@@ -137,10 +139,49 @@ TEST_F(XferConvTest, DaysWithoutAPackedFormAreLeftOutAndNamed) {
                 "day number -2 - left out, no date\n"
                 "1.1.2108 - left out, not within 1980 to 2107\n"
                 "1.1.1980\n"
-                "31.12.2107\n");
+                "31.12.2107\n"
+                "15.3.1996\n16.3.1996\n17.3.1996\n18.3.1996\n");
   EXPECT_EQ(fake.files.Bytes("NEW.HIS"),
             Join(NewRecord(PackDateTime(1980, 1, 1, 0, 0, 0), 6),
-                 NewRecord(PackDateTime(2107, 12, 31, 0, 0, 0), 7)));
+                 NewRecord(PackDateTime(2107, 12, 31, 0, 0, 0), 7),
+                 NewRecord(PackDateTime(1996, 3, 15, 0, 0, 0), 8),
+                 NewRecord(PackDateTime(1996, 3, 16, 0, 0, 0), 9),
+                 NewRecord(PackDateTime(1996, 3, 17, 0, 0, 0), 10),
+                 NewRecord(PackDateTime(1996, 3, 18, 0, 0, 0), 11)));
+}
+
+// A day file that is not of the old layout (most often one converted
+// already) is said in one line; no file is written or changed.
+TEST_F(XferConvTest, FileNotOfTheOldLayoutIsLeftAlone) {
+  const auto newLayout = Join(NewRecord(PackDateTime(1996, 3, 15, 0, 0, 0), 1),
+                              NewRecord(PackDateTime(1996, 3, 16, 0, 0, 0), 2),
+                              NewRecord(PackDateTime(2024, 2, 29, 0, 0, 0), 3));
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> old;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"new layout", newLayout, {"OLD.HIS", "NEW.HIS"}},
+      {"new layout in place", newLayout, {"OLD.HIS", "OLD.HIS"}},
+      {"unused records only", Join(OldRecord(-1, 1), OldRecord(-1, 2)),
+       {"OLD.HIS", "NEW.HIS"}},
+      {"most records without a date",
+       Join(OldRecord(144710, 1), OldRecord(-5, 2), OldRecord(185543, 3)),
+       {"OLD.HIS", "NEW.HIS"}},
+  };
+  for (const auto& c : cases) {
+    testing::FakeOs os;
+    os.files.PutBytes("OLD.HIS", c.old, 77);
+    EXPECT_EQ(RunXferConv(c.arguments, os.files, os.console), 1) << c.name;
+    EXPECT_EQ(os.console.text,
+              kTitle +
+                  "OLD.HIS does not look like a day file of the old layout - "
+                  "nothing converted\n")
+        << c.name;
+    EXPECT_EQ(os.files.Bytes("OLD.HIS"), c.old) << c.name;
+    EXPECT_EQ(os.files.StampOf("OLD.HIS"), 77u) << c.name;
+    EXPECT_EQ(os.files.files.size(), 1u) << c.name << ": a file was written";
+  }
 }
 
 TEST_F(XferConvTest, ExistingNewFileIsReplaced) {
@@ -158,34 +199,36 @@ TEST_F(XferConvTest, SameFileTwiceIsConvertedNotEmptied) {
             Join(NewRecord(PackDateTime(1996, 3, 15, 0, 0, 0), 1)));
 }
 
+// A run that fails leaves the new name as it was (here a file of an earlier
+// run) and no part-written file behind.
 TEST_F(XferConvTest, UnreadableRecordsEndWithReadError) {
   struct Case {
     std::string name;
     std::vector<std::uint8_t> old;
     std::string lines;
-    std::vector<std::uint8_t> converted;
   } cases[] = {
-      {"empty", {}, "", {}},
-      {"partial only", std::vector<std::uint8_t>(23, 1), "", {}},
+      {"empty", {}, ""},
+      {"partial only", std::vector<std::uint8_t>(23, 1), ""},
       {"partial last record",
        [] {
          auto bytes = Join(OldRecord(144710, 1), OldRecord(144711, 2));
          bytes.resize(bytes.size() + 10, 0x77);
          return bytes;
        }(),
-       "15.3.1996\n16.3.1996\n",
-       Join(NewRecord(PackDateTime(1996, 3, 15, 0, 0, 0), 1),
-            NewRecord(PackDateTime(1996, 3, 16, 0, 0, 0), 2))},
+       "15.3.1996\n16.3.1996\n"},
   };
+  const std::vector<std::uint8_t> earlier(48, 0xEE);
   for (const auto& c : cases) {
     testing::FakeOs os;
     os.files.PutBytes("OLD.HIS", c.old);
+    os.files.PutBytes("NEW.HIS", earlier);
     EXPECT_EQ(RunXferConv({"OLD.HIS", "NEW.HIS"}, os.files, os.console), 100)
         << c.name;
     EXPECT_EQ(os.console.text, kTitle + c.lines + "Runtime error 100\n")
         << c.name;
-    ASSERT_TRUE(os.files.Has("NEW.HIS")) << c.name;
-    EXPECT_EQ(os.files.Bytes("NEW.HIS"), c.converted) << c.name;
+    EXPECT_EQ(os.files.Bytes("NEW.HIS"), earlier) << c.name;
+    EXPECT_EQ(os.files.Bytes("OLD.HIS"), c.old) << c.name;
+    EXPECT_FALSE(os.files.Has("NEW.HIS.TMP")) << c.name;
   }
 }
 
@@ -193,27 +236,34 @@ TEST_F(XferConvTest, FileFaultsEndWithTheirErrorNumber) {
   struct Case {
     std::string name;
     std::function<void(testing::FakeFileSystem&)> setUp;
-    std::vector<std::string> arguments;
     int code;
     std::string lines;
   } cases[] = {
-      {"old missing", [](auto& f) { f.files.erase("OLD.HIS"); },
-       {"OLD.HIS", "NEW.HIS"}, 2, ""},
-      {"old not accessible", [](auto& f) { f.unopenable.insert("OLD.HIS"); },
-       {"OLD.HIS", "NEW.HIS"}, 5, ""},
-      {"new not creatable", [](auto& f) { f.readOnly.insert("NEW.HIS"); },
-       {"OLD.HIS", "NEW.HIS"}, 5, ""},
-      {"write fails", [](auto& f) { f.failingWrites.insert("NEW.HIS"); },
-       {"OLD.HIS", "NEW.HIS"}, 101, "15.3.1996\n"},
+      {"old missing", [](auto& f) { f.files.erase("OLD.HIS"); }, 2, ""},
+      {"old not accessible", [](auto& f) { f.unopenable.insert("OLD.HIS"); }, 5, ""},
+      {"new file not creatable", [](auto& f) { f.unopenable.insert("NEW.HIS.TMP"); },
+       5, ""},
+      {"new name not replaceable", [](auto& f) { f.readOnly.insert("NEW.HIS"); },
+       5, "15.3.1996\n0.0.0\n"},
+      {"write fails", [](auto& f) { f.failingWrites.insert("NEW.HIS.TMP"); },
+       101, "15.3.1996\n0.0.0\n"},
+      {"disk full", [](auto& f) { f.failAtChange = 2; }, 101, "15.3.1996\n0.0.0\n"},
   };
   for (const auto& c : cases) {
     testing::FakeOs os;
-    os.files.PutBytes("OLD.HIS", Join(OldRecord(144710, 1), OldRecord(-1, 2)));
+    const auto old = Join(OldRecord(144710, 1), OldRecord(-1, 2));
+    os.files.PutBytes("OLD.HIS", old);
     c.setUp(os.files);
-    EXPECT_EQ(RunXferConv(c.arguments, os.files, os.console), c.code) << c.name;
+    EXPECT_EQ(RunXferConv({"OLD.HIS", "NEW.HIS"}, os.files, os.console), c.code)
+        << c.name;
     EXPECT_EQ(os.console.text,
               kTitle + c.lines + "Runtime error " + std::to_string(c.code) + "\n")
         << c.name;
+    EXPECT_FALSE(os.files.Has("NEW.HIS")) << c.name;
+    os.files.failAtChange.reset();
+    if (os.files.Has("OLD.HIS")) {
+      EXPECT_EQ(os.files.Bytes("OLD.HIS"), old) << c.name;
+    }
   }
 }
 

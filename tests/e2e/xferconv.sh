@@ -44,11 +44,26 @@ expect "access denied" 5 "${title}Runtime error 5"$'\n' -- adir NEW3.HIS
 
 : >EMPTY.HIS
 expect "empty old file" 100 "${title}Runtime error 100"$'\n' -- EMPTY.HIS NEW4.HIS
-[ -e NEW4.HIS ] && [ ! -s NEW4.HIS ] || fail "empty old file: new file not created empty"
+[ -e NEW4.HIS ] && fail "empty old file: new file created"
 
+# A failed run leaves the new name as it was and no part-written file.
 head -c 58 OLD.HIS >TORN.HIS
+cp expected.his NEW5.HIS
 expect "partial last record" 100 "${title}15.3.1996"$'\n'"0.0.0"$'\n'"Runtime error 100"$'\n' -- TORN.HIS NEW5.HIS
-printf "\x00\x00\x6f\x20$counters" >expected5.his
-cmp -s NEW5.HIS expected5.his || fail "partial last record: converted records differ"
+cmp -s NEW5.HIS expected.his || fail "partial last record: earlier new file changed"
+[ -e NEW5.HIS.TMP ] && fail "partial last record: part-written file left"
+
+# A file in the new layout, converted again by mistake, is left alone.
+not_old=$'NEW.HIS does not look like a day file of the old layout - nothing converted\n'
+cp NEW.HIS NEW.BAK
+expect "new layout" 1 "${title}${not_old}" -- NEW.HIS NEW6.HIS
+[ -e NEW6.HIS ] && fail "new layout: a new file was written"
+expect "new layout in place" 1 "${title}${not_old}" -- NEW.HIS NEW.HIS
+cmp -s NEW.HIS NEW.BAK || fail "new layout in place: the file changed"
+
+# In place: the old file becomes the converted one.
+cp OLD.BAK INPLACE.HIS
+expect "in place" 0 "${title}15.3.1996"$'\n'"0.0.0"$'\n'"16.3.1996"$'\n' -- INPLACE.HIS INPLACE.HIS
+cmp -s INPLACE.HIS expected.his || fail "in place: converted bytes differ"
 
 finish "xferconv end-to-end"

@@ -139,5 +139,22 @@ TEST_F(PosixFileSystemTest, StampRoundTripsInLocalTime) {
   EXPECT_EQ(files_.Open(dir_ + "/out", OpenMode::kRead).file->Stamp(), stamp);
 }
 
+// The steps a scan and the converter use to put a file down safely.
+TEST_F(PosixFileSystemTest, CutsSyncsAndRenamesOverAnExistingName) {
+  Write("old.his", "old contents");
+  Write("part", "0123456789");
+  auto part = files_.Open(dir_ + "/PART", OpenMode::kReadWrite).file;
+  ASSERT_NE(part, nullptr);
+  EXPECT_TRUE(part->Truncate(4));
+  EXPECT_EQ(part->Size(), 4u);
+  EXPECT_TRUE(part->Sync());
+  part.reset();
+  EXPECT_TRUE(files_.Rename(dir_ + "/PART", dir_ + "/OLD.HIS"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/part"));
+  std::ifstream in(dir_ + "/old.his", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "0123");
+  EXPECT_FALSE(files_.Rename(dir_ + "/none", dir_ + "/other"));
+}
+
 }  // namespace
 }  // namespace vamo

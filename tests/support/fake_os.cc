@@ -56,22 +56,39 @@ class FakeFile : public RandomAccessFile {
   bool WriteAt(std::uint64_t offset,
                std::span<const std::uint8_t> bytes) override {
     if (!writable_ || owner_.failingWrites.count(path_)) return false;
-    auto& data = Data().bytes;
-    if (data.size() < offset + bytes.size()) data.resize(offset + bytes.size());
-    std::copy(bytes.begin(), bytes.end(),
-              data.begin() + static_cast<std::ptrdiff_t>(offset));
+    if (!owner_.AllowChange()) {
+      Put(offset, bytes.first(bytes.size() / 2));
+      return false;
+    }
+    Put(offset, bytes);
     return true;
   }
 
   std::optional<PackedDateTime> Stamp() override { return Data().stamp; }
 
   bool SetStamp(PackedDateTime stamp) override {
+    if (!owner_.AllowChange()) return false;
     Data().stamp = stamp;
     owner_.stampsSet.emplace_back(path_, stamp);
     return true;
   }
 
+  bool Truncate(std::uint64_t size) override {
+    if (!writable_ || !owner_.AllowChange()) return false;
+    Data().bytes.resize(size);
+    return true;
+  }
+
+  bool Sync() override { return !owner_.Dead(); }
+
  private:
+  void Put(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    auto& data = Data().bytes;
+    if (data.size() < offset + bytes.size()) data.resize(offset + bytes.size());
+    std::copy(bytes.begin(), bytes.end(),
+              data.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+
   // As on POSIX, a file deleted while open stays readable through the
   // handle.
   FakeFileSystem::File& Data() {
@@ -150,11 +167,19 @@ OpenResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
       break;
     case OpenMode::kReadWriteCreate:
       if (!exists) {
+        if (!AllowChange()) {
+          result.error = FileError::kOther;
+          return result;
+        }
         files[key] = File{};
         result.created = true;
       }
       break;
     case OpenMode::kCreateReplace:
+      if (!AllowChange()) {
+        result.error = FileError::kOther;
+        return result;
+      }
       files[key] = File{};
       break;
   }
@@ -162,11 +187,29 @@ OpenResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
   return result;
 }
 
+bool FakeFileSystem::AllowChange() {
+  ++changes;
+  if (!failAtChange) return true;
+  return passingFault ? changes != *failAtChange : changes < *failAtChange;
+}
+
 bool FakeFileSystem::Delete(const std::string& path) {
   const auto it = files.find(Normal(path));
   if (it == files.end()) return false;
+  if (!AllowChange()) return false;
   deletedWhileOpen[it->first] = std::move(it->second);
   files.erase(it);
+  return true;
+}
+
+bool FakeFileSystem::Rename(const std::string& from, const std::string& to) {
+  const auto it = files.find(Normal(from));
+  if (it == files.end() || unopenable.count(Normal(to)) || readOnly.count(Normal(to)))
+    return false;
+  if (!AllowChange()) return false;
+  File moved = std::move(it->second);
+  files.erase(it);
+  files[Normal(to)] = std::move(moved);
   return true;
 }
 

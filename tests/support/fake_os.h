@@ -37,9 +37,25 @@ class FakeFileSystem : public FileSystem {
   // Every stamp set on a file is recorded here too, in order.
   std::vector<std::pair<std::string, PackedDateTime>> stampsSet;
 
+  // A disk that fails at the k-th change (1-based; a change is a file
+  // created, a write, a cut, a stamp, a delete or a rename). By default that
+  // change and every later one fail, as when the machine stops or the disk
+  // is full; with passingFault only that one fails. A failing write first
+  // puts down the first half of its bytes, as a torn write would.
+  std::optional<int> failAtChange;
+  bool passingFault = false;
+  int changes = 0;  // changes asked for so far
+  // False when the change now asked for fails; counts it.
+  bool AllowChange();
+  // True once the disk has died.
+  bool Dead() const {
+    return failAtChange && !passingFault && changes >= *failAtChange;
+  }
+
   std::unique_ptr<LineReader> OpenText(const std::string& path) override;
   OpenResult Open(const std::string& path, OpenMode mode) override;
   bool Delete(const std::string& path) override;
+  bool Rename(const std::string& from, const std::string& to) override;
 
   std::map<std::string, File> files;
   // Deleted files, still readable through handles opened before.

@@ -113,9 +113,18 @@ MaybeRunEnd PrepareRun(Os& os, RunState& state) {
   if (auto end = ReadMailerConfig(os, state.mailerDirectory, state.arguments,
                                   state.mailer))
     return end;
+  PlaceInMailerDirectory(state.mailerDirectory, state.mailer);
   if (HasWord(state.arguments, "/EE")) {
     state.mailer.taskText.clear();
     state.mailer.taskNumber = 0;
+  }
+  // The task text goes into the history file names: anything but a number
+  // could lead them out of the mailer directory ("1/../../x").
+  if (!state.mailer.taskText.empty() && !ParseTaskNumber(state.mailer.taskText)) {
+    WriteLine(os.console, "TASKNUMBER " + state.mailer.taskText + " in " +
+                              MailerConfigName(state.arguments) +
+                              " is not a task number");
+    return RunEnd{1};
   }
   state.historyNames = HistoryFileNames(state.mailer.taskText);
 

@@ -78,6 +78,21 @@ void ParseMailerConfig(LineReader& reader, MailerConfig& out) {
     out.ownZone = static_cast<std::uint8_t>(ParseAddress(*ownAddress).zone);
 }
 
+namespace {
+
+bool IsAbsolute(const std::string& path) {
+  return !path.empty() && (path.front() == '/' || path.front() == '\\');
+}
+
+}  // namespace
+
+void PlaceInMailerDirectory(const std::string& mailerDirectory, MailerConfig& config) {
+  if (!IsAbsolute(config.nodelistDirectory))
+    config.nodelistDirectory = JoinPath(mailerDirectory, config.nodelistDirectory);
+  if (!config.statusLogPath.empty() && !IsAbsolute(config.statusLogPath))
+    config.statusLogPath = JoinPath(mailerDirectory, config.statusLogPath);
+}
+
 MaybeRunEnd ReadMailerConfig(Os& os, const std::string& mailerDirectory,
                              const std::vector<std::string>& arguments,
                              MailerConfig& out) {

@@ -25,6 +25,14 @@ std::optional<std::int32_t> ParseTaskNumber(std::string_view text);
 // Fills out from the lines of a mailer configuration.
 void ParseMailerConfig(LineReader& lines, MailerConfig& out);
 
+// The mailer reads its configuration in its own directory, and so takes a
+// relative NODELIST or STATUSLOG from there, whatever directory vamop was
+// started in (cron starts it in the home directory): such a value gets the
+// mailer directory in front. An absolute value ("/" or "\" first) stays as
+// written. No NODELIST line means the nodelist lies in the mailer directory;
+// no STATUSLOG line stays empty.
+void PlaceInMailerDirectory(const std::string& mailerDirectory, MailerConfig& config);
+
 // Reads MailerDirectory/MailerConfigName; a missing file ends the run with
 // code 1.
 MaybeRunEnd ReadMailerConfig(Os& os, const std::string& mailerDirectory,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/packed_date_time.h"
+#include "frame/line_rules.h"
 #include "lib/nodelist_compiler.h"
 #include "support/fake_os.h"
 
@@ -221,12 +222,64 @@ TEST_F(DriverTest, UnsetBinkleyInTheRootDirectoryReadsFromTheRoot) {
 
   fake_.files.Put("/VAMO.CFG", "UNITCHARGE 7\n");
   fake_.files.Put("/BINKLEY.CFG", "");
-  // Without a NODELIST line the nodelist is looked for in the current directory.
+  // Without a NODELIST line the nodelist is looked for in the mailer directory.
   for (const char* name : {"NODEX.NDX", "NODEX.DAT"})
-    fake_.files.files[name] = fake_.files.files[std::string("/BINK/NODELIST/") + name];
+    fake_.files.files[std::string("/") + name] =
+        fake_.files.files[std::string("/BINK/NODELIST/") + name];
   const RunState state = Prepare({});
   EXPECT_EQ(state.mailerDirectory, "");
   EXPECT_EQ(state.tariff.unitCharge, 7);
+}
+
+// Cron starts jobs in the home directory; the mailer reads its own
+// configuration in its directory, and so do we.
+TEST_F(DriverTest, RelativePathsOfTheMailerConfigurationCountFromTheMailerDirectory) {
+  fake_.environment.currentDirectory = "/home/sysop";
+  fake_.files.Put("/bink/BINKLEY.CFG",
+                  "NODELIST NODELIST\\\nSTATUSLOG LOGS\\BINKLEY.LOG\n");
+  for (const char* name : {"NODEX.NDX", "NODEX.DAT"})
+    fake_.files.files[std::string("/bink/NODELIST/") + name] =
+        fake_.files.files[std::string("/BINK/NODELIST/") + name];
+  const RunState state = Prepare({"PACK"});
+  EXPECT_EQ(state.mailer.nodelistDirectory, "/bink/NODELIST\\");
+  EXPECT_EQ(state.mailer.statusLogPath, "/bink/LOGS\\BINKLEY.LOG");
+}
+
+// The task text becomes part of the history file names: only a task number
+// may, anything else would let the names leave the mailer directory.
+TEST_F(DriverTest, TaskTextThatIsNoTaskNumberEndsTheRun) {
+  struct Case {
+    const char* task;
+    std::vector<std::string> arguments;
+    int code;
+    const char* names;  // the inbound call file, when the run goes on
+  } cases[] = {
+      {"1/../../x", {"PACK"}, 1, nullptr},
+      {"X1", {"VIEW", "PACK"}, 1, nullptr},
+      {"3 ; comment", {"VIEW", "PACK"}, 0, "SAVEI3.HIS"},
+      {"-2", {"VIEW", "PACK"}, 0, "SAVEI-2.HIS"},
+      {"$1f", {"VIEW", "PACK"}, 0, "SAVEI$1F.HIS"},
+      {"1/../../x", {"VIEW", "PACK", "/EE"}, 0, "SAVEIN.HIS"},
+  };
+  for (const Case& c : cases) {
+    FakeOs& fake = fake_;
+    fake.console = {};
+    fake.files.Put("/bink/BINKLEY.CFG",
+                   std::string("NODELIST /bink/nodelist/\nTASKNUMBER ") + c.task + "\n");
+    const std::size_t filesBefore = fake.files.files.size();
+    EXPECT_EQ(Run(c.arguments), c.code) << c.task;
+    if (c.code != 0) {
+      EXPECT_EQ(Lines().back(), "TASKNUMBER " + UpperText(c.task) +
+                                    " in BINKLEY.CFG is not a task number")
+          << c.task;
+      EXPECT_EQ(fake.files.files.size(), filesBefore) << c.task << ": a file was made";
+    } else {
+      RunState state;
+      state.arguments = c.arguments;
+      ASSERT_EQ(PrepareRun(fake.os, state), std::nullopt);
+      EXPECT_EQ(state.historyNames.inbound, c.names) << c.task;
+    }
+  }
 }
 
 TEST_F(DriverTest, HelpAndVersionTouchNothing) {

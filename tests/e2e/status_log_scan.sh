@@ -42,7 +42,20 @@ fresh
 rm "$work/sample/BINKLEY.LOG"
 run "$work/sample" PACK
 [ "$code" -eq 0 ] || fail "no log: exit code $code"
-grep -qxF -- "Can't find/open BINKLEY.LOG" "$work/out.txt" ||
+grep -qxF -- "Can't find/open $work/sample/BINKLEY.LOG" "$work/out.txt" ||
   fail "no log: output is '$(cat "$work/out.txt")'"
+
+# From cron: started in another directory, BINKLEY naming the mailer's; the
+# sample's NODELIST and STATUSLOG are relative and count from there.
+fresh
+mkdir -p "$work/home"
+(cd "$work/home" && BINKLEY="$work/sample" "$bin" PACK </dev/null >"$work/out.txt" 2>&1)
+code=$?
+[ "$code" -eq 0 ] || fail "PACK elsewhere: exit code $code"
+grep "^Can't" "$work/out.txt" | grep -qv "Phonetable" &&
+  fail "PACK elsewhere: $(grep "^Can't" "$work/out.txt" | grep -v Phonetable | head -n 1)"
+calls_elsewhere=$(( ($(size "$work/sample/SAVEIN.HIS") + $(size "$work/sample/SAVEOUT.HIS")) / 29 ))
+[ "$calls_elsewhere" -eq "$ends" ] || fail "PACK elsewhere: $calls_elsewhere calls recorded for $ends"
+[ -z "$(ls "$work/home")" ] || fail "PACK elsewhere: wrote $(ls "$work/home") in the current directory"
 
 finish "status log scan end-to-end"

@@ -58,6 +58,28 @@ TEST(ParseTaskNumber, DecimalOrDollarHexInThirtyTwoBits) {
   for (const Case& c : cases) EXPECT_EQ(ParseTaskNumber(c.text), c.expected) << c.text;
 }
 
+TEST(PlaceInMailerDirectory, RelativeValuesGetTheMailerDirectoryInFront) {
+  struct Case {
+    const char* nodelist;
+    const char* log;
+    const char* expectedNodelist;
+    const char* expectedLog;
+  } cases[] = {
+      {"NODELIST\\", "BINKLEY.LOG", "/fido/bink/NODELIST\\", "/fido/bink/BINKLEY.LOG"},
+      {"/NL/", "\\LOGS\\BINK.LOG", "/NL/", "\\LOGS\\BINK.LOG"},
+      {"../NL/", "SUB/B.LOG", "/fido/bink/../NL/", "/fido/bink/SUB/B.LOG"},
+      {"", "", "/fido/bink/", ""},
+  };
+  for (const Case& c : cases) {
+    MailerConfig config;
+    config.nodelistDirectory = c.nodelist;
+    config.statusLogPath = c.log;
+    PlaceInMailerDirectory("/fido/bink", config);
+    EXPECT_EQ(config.nodelistDirectory, c.expectedNodelist) << c.nodelist;
+    EXPECT_EQ(config.statusLogPath, c.expectedLog) << c.log;
+  }
+}
+
 TEST_F(MailerConfigReaderTest, MissingFileEndsTheRunWithCodeOne) {
   struct Case { std::vector<std::string> arguments; const char* message; };
   const Case cases[] = {

@@ -67,16 +67,18 @@ void ReadZoneBlock(SettingsLines& lines, TariffZone* zone) {
 }
 
 // Reads the entry lines of a holiday or phone block up to its end line (or
-// the end of the file); every line but a blank one becomes one entry while
-// the table has room, the rest are counted as ignored.
-template <typename Entry, typename MakeEntry>
+// the end of the file); every line but a blank one, and one the block's
+// check refuses, becomes one entry while the table has room, the rest are
+// counted as ignored.
+template <typename Entry, typename Refuses, typename MakeEntry>
 void ReadEntryBlock(SettingsLines& lines, std::string_view endKeyword,
                     std::vector<Entry>& table, std::size_t limit,
-                    std::size_t& ignored, MakeEntry makeEntry) {
+                    std::size_t& ignored, Refuses refuses, MakeEntry makeEntry) {
   while (const auto line = lines.Next()) {
     if (HasKeyword(*line, endKeyword)) return;
     // A blank phone line would make an empty prefix that matches every number.
     if (IsBlank(*line)) continue;
+    if (refuses(*line)) continue;
     if (table.size() >= limit) {
       ++ignored;
       continue;
@@ -98,6 +100,17 @@ void ReportZeroZone(Console& console, const std::string& prefix) {
   // The sysop acknowledges with Enter; unattended runs (cron, pipes) go on
   // at once with the line ended.
   if (!console.InputIsInteractive() || !console.ReadLine()) console.EndLine();
+}
+
+// An indented phone line keeps a blank in front, so its prefix would be
+// empty: it would match every phone number and hide every entry after it.
+bool RefusePhoneLineWithoutPrefix(const std::string& line, Console& console) {
+  if (!LineWord(line, 1).empty()) return false;
+  std::string shown = line;
+  shown.pop_back();  // the blank the line rules append
+  WriteLine(console, std::string(kTariffSettingsName) + ": phone line \"" + shown +
+                         "\" has no prefix in the first column - ignored");
+  return true;
 }
 
 PhonePrefixEntry MakePhoneEntry(const std::string& line, Console& console) {
@@ -150,12 +163,15 @@ void ParseTariffSettings(LineReader& reader, Console& console,
       ReadZoneBlock(lines, zone);
     } else if (HasKeyword(*line, "BEGIN HOLY")) {
       ReadEntryBlock(lines, "END HOLY", out.holidays, kMaxHolidays,
-                     ignoredHolidays, MakeHoliday);
+                     ignoredHolidays, [](const std::string&) { return false; },
+                     MakeHoliday);
     } else if (HasKeyword(*line, "BEGIN PHONETABLE")) {
-      ReadEntryBlock(lines, "END", out.phoneTable, kMaxPhoneEntries,
-                     ignoredPhones, [&console](const std::string& line) {
-                       return MakePhoneEntry(line, console);
-                     });
+      ReadEntryBlock(
+          lines, "END", out.phoneTable, kMaxPhoneEntries, ignoredPhones,
+          [&console](const std::string& line) {
+            return RefusePhoneLineWithoutPrefix(line, console);
+          },
+          [&console](const std::string& line) { return MakePhoneEntry(line, console); });
     }
   }
   ReportIgnored(console, ignoredZones, kMaxZones, "zones");

@@ -212,6 +212,28 @@ TEST_F(TariffSettingsReaderTest, BlankLinesInsideBlocksAddNothing) {
   EXPECT_EQ(fake_.console.text, "");
 }
 
+// An indented phone line would become an empty prefix that matches every
+// number and hides the entries after it: it is ignored and named instead.
+TEST_F(TariffSettingsReaderTest, IndentedPhoneLinesAreIgnoredAndNamed) {
+  struct Case { const char* line; const char* shown; } cases[] = {
+      {" 3", " 3"},
+      {"   49-228 1", " 49-228 1"},
+      {" 44- 0 ; old entry", " 44- 0"},
+  };
+  for (const Case& c : cases) {
+    FakeOs fake;
+    fake.files.Put("/bink/VAMO.CFG", std::string("BEGIN PHONETABLE\n49- 2\n") + c.line +
+                                         "\n1- 3\nEND\n");
+    TariffSettings s;
+    ASSERT_EQ(ReadTariffSettings(fake.os, "/bink", s), std::nullopt);
+    ASSERT_EQ(s.phoneTable.size(), 2u) << c.line;
+    EXPECT_EQ(s.phoneTable[0].prefix, "49-");
+    EXPECT_EQ(s.phoneTable[1].prefix, "1-") << "the entry after it still counts";
+    EXPECT_EQ(fake.console.text, std::string("VAMO.CFG: phone line \"") + c.shown +
+                                     "\" has no prefix in the first column - ignored\n");
+  }
+}
+
 // However the file ends, every entry is there exactly once.
 TEST_F(TariffSettingsReaderTest, FileEndingInsideOrRightAfterABlock) {
   struct Case { const char* text; std::size_t zones, holidays, phones; };

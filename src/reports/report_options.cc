@@ -20,12 +20,13 @@ void ReadOptionNumber(std::string_view text, std::int32_t& value) {
 }
 
 // ":" alone is every node; otherwise the separators of an address become
-// "_" (2:240/5.1 gives 2_240_5_1).
+// "_" (2:240/5.1 gives 2_240_5_1), and so does "\\", which would lead the
+// report into another directory like "/".
 std::string FileNameFor(const std::string& matchText) {
   if (matchText == ":") return "ALLNODES.REP";
   std::string base = matchText;
   for (char& c : base)
-    if (c == ':' || c == '/' || c == '.') c = '_';
+    if (c == ':' || c == '/' || c == '.' || c == '\\') c = '_';
   return base + ".REP";
 }
 

@@ -30,6 +30,8 @@ TEST(ReportOptionsTest, ReadFromTheWholeCommandLine) {
       {{"REPORT", "-D"}, With("-D", "-D.REP")},
       {{"SUMMARY", "REPORT"}, With("REPORT", "REPORT.REP")},
       {{"REPORT", "2:240/", "-Fmy.txt"}, With("2:240/", "my.txt")},
+      // A target never leads the report out of the current directory.
+      {{"REPORT", "\\tmp\\..\\x"}, With("\\TMP\\..\\X", "_TMP____X.REP")},
   };
   cases[4].expected.details = true;
   for (const Case& c : cases)

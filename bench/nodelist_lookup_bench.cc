@@ -24,6 +24,7 @@ class SilentConsole : public Console {
  public:
   void Write(std::string_view) override {}
   void EndLine() override {}
+  void WriteError(std::string_view) override {}
   void SetAttribute(std::uint8_t) override {}
   void ClearScreen() override {}
   void ShowCursor() override {}

@@ -121,7 +121,7 @@ MaybeRunEnd PrepareRun(Os& os, RunState& state) {
   // The task text goes into the history file names: anything but a number
   // could lead them out of the mailer directory ("1/../../x").
   if (!state.mailer.taskText.empty() && !ParseTaskNumber(state.mailer.taskText)) {
-    WriteLine(os.console, "TASKNUMBER " + state.mailer.taskText + " in " +
+    WriteErrorLine(os.console, "TASKNUMBER " + state.mailer.taskText + " in " +
                               MailerConfigName(state.arguments) +
                               " is not a task number");
     return RunEnd{1};

@@ -31,15 +31,19 @@ int OpenErrorNumber(FileError error) {
 }
 
 int RuntimeError(Console& console, int number) {
-  WriteLine(console, "Runtime error " + std::to_string(number));
+  WriteErrorLine(console, "Runtime error " + std::to_string(number));
   return number;
 }
 
-void ShowSyntax(Console& console) {
-  WriteLine(console, "SYNTAX:");
-  WriteLine(console, "XferConv <oldhisname> <newhisname>");
-  WriteLine(console, "");
-  WriteLine(console, "You have to RENAME the <newhisname> by yourself!");
+// To the output when asked for, else as an error.
+void ShowSyntax(Console& console, bool asked) {
+  for (std::string_view line : {"SYNTAX:", "XferConv <oldhisname> <newhisname>", "",
+                                "You have to RENAME the <newhisname> by yourself!"}) {
+    if (asked)
+      WriteLine(console, line);
+    else
+      WriteErrorLine(console, line);
+  }
 }
 
 std::string DateText(const CalendarDate& date) {
@@ -92,11 +96,11 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
   WriteLine(console, "XferConv - converts TRANSFER.HIS to new format");
   // Asked for, the syntax is an answer, not a mistake.
   if (!arguments.empty() && (arguments[0] == "-h" || arguments[0] == "--help")) {
-    ShowSyntax(console);
+    ShowSyntax(console, true);
     return 0;
   }
   if (arguments.size() < 2) {
-    ShowSyntax(console);
+    ShowSyntax(console, false);
     return 1;
   }
   const std::string& oldName = arguments[0];
@@ -143,7 +147,7 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
     }
   }
   if (dated == 0 || 2 * undated > records.size()) {
-    WriteLine(console, oldName +
+    WriteErrorLine(console, oldName +
                            " does not look like a day file of the old layout - "
                            "nothing converted");
     return kNotOldLayout;

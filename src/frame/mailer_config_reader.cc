@@ -100,7 +100,7 @@ MaybeRunEnd ReadMailerConfig(Os& os, const std::string& mailerDirectory,
   const auto reader =
       name.empty() ? nullptr : os.files.OpenText(JoinPath(mailerDirectory, name));
   if (!reader) {
-    WriteLine(os.console, "Can't find " + name + " in " + mailerDirectory);
+    WriteErrorLine(os.console, "Can't find " + name + " in " + mailerDirectory);
     return RunEnd{1};
   }
   ParseMailerConfig(*reader, out);

@@ -96,10 +96,10 @@ HolidayEntry MakeHoliday(const std::string& line) {
 }
 
 void ReportZeroZone(Console& console, const std::string& prefix) {
-  console.Write("Error: " + prefix + " Zone is ZERO!");
+  console.WriteError("Error: " + prefix + " Zone is ZERO!");
   // The sysop acknowledges with Enter; unattended runs (cron, pipes) go on
   // at once with the line ended.
-  if (!console.InputIsInteractive() || !console.ReadLine()) console.EndLine();
+  if (!console.InputIsInteractive() || !console.ReadLine()) console.WriteError("\n");
 }
 
 // An indented phone line keeps a blank in front, so its prefix would be
@@ -108,7 +108,7 @@ bool RefusePhoneLineWithoutPrefix(const std::string& line, Console& console) {
   if (!LineWord(line, 1).empty()) return false;
   std::string shown = line;
   shown.pop_back();  // the blank the line rules append
-  WriteLine(console, std::string(kTariffSettingsName) + ": phone line \"" + shown +
+  WriteErrorLine(console, std::string(kTariffSettingsName) + ": phone line \"" + shown +
                          "\" has no prefix in the first column - ignored");
   return true;
 }
@@ -125,7 +125,7 @@ PhonePrefixEntry MakePhoneEntry(const std::string& line, Console& console) {
 void ReportIgnored(Console& console, std::size_t ignored, std::size_t limit,
                    std::string_view what) {
   if (ignored == 0) return;
-  WriteLine(console, std::string(kTariffSettingsName) + ": only the first " +
+  WriteErrorLine(console, std::string(kTariffSettingsName) + ": only the first " +
                          std::to_string(limit) + " " + std::string(what) +
                          " are used, " + std::to_string(ignored) +
                          " more ignored");
@@ -183,7 +183,7 @@ MaybeRunEnd ReadTariffSettings(Os& os, const std::string& mailerDirectory,
                                TariffSettings& out) {
   const auto reader = os.files.OpenText(JoinPath(mailerDirectory, kTariffSettingsName));
   if (!reader) {
-    WriteLine(os.console, "Can't find VAMO.CFG in " + mailerDirectory);
+    WriteErrorLine(os.console, "Can't find VAMO.CFG in " + mailerDirectory);
     return RunEnd{1};
   }
   ParseTariffSettings(*reader, os.console, out);

@@ -79,16 +79,16 @@ void WarnUnplaced(CostContext& context, const NodeAddress& address,
       FillSummary(context.nodelist, context.tariff, node.offset, context.summary))
     context.summaryOffset = node.offset;
   Console& console = context.console;
-  WriteLine(console, "Can't find entry in Phonetable of VAMO.CFG!");
-  WriteLine(console, "Please check for " + AddressText(address.zone, address.net,
+  WriteErrorLine(console, "Can't find entry in Phonetable of VAMO.CFG!");
+  WriteErrorLine(console, "Please check for " + AddressText(address.zone, address.net,
                                                         address.node, address.point));
   if (!found) {
-    WriteLine(console, "System was not found in the nodelist");
+    WriteErrorLine(console, "System was not found in the nodelist");
     return;
   }
-  WriteLine(console, "Phonenumber : " + context.summary.phoneNumber);
-  WriteLine(console, "Sysop       : " + ProperCase(context.summary.sysopName));
-  WriteLine(console, "");
+  WriteErrorLine(console, "Phonenumber : " + context.summary.phoneNumber);
+  WriteErrorLine(console, "Sysop       : " + ProperCase(context.summary.sysopName));
+  WriteErrorLine(console, "");
 }
 
 }  // namespace

@@ -290,7 +290,7 @@ MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
 
   std::unique_ptr<LineReader> log = os.files.OpenText(settings.statusLogPath);
   if (!log) {
-    WriteLine(os.console, "Can't find/open " + settings.statusLogPath);
+    WriteErrorLine(os.console, "Can't find/open " + settings.statusLogPath);
     // A call file made just now carries the time of its making; the next
     // scan must still read the whole log.
     if (outbound && outbound->created()) outbound->SetStamp(0);

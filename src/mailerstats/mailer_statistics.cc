@@ -19,7 +19,7 @@ std::optional<DayRecord> NewestDay(FileSystem& files, const std::string& path) {
 }
 
 MaybeRunEnd Refuse(Console& console, const std::string& text) {
-  WriteLine(console, text + " - mailer statistics not updated");
+  WriteErrorLine(console, text + " - mailer statistics not updated");
   return RunEnd{0};
 }
 
@@ -29,7 +29,7 @@ MaybeRunEnd UpdateMailerStatistics(Os& os, const std::string& mailerDirectory,
                                    const std::string& dayFileName) {
   const auto day = NewestDay(os.files, JoinPath(mailerDirectory, dayFileName));
   if (!day) {
-    WriteLine(os.console, "Can't find TRANSFER.HIS");
+    WriteErrorLine(os.console, "Can't find TRANSFER.HIS");
     return RunEnd{0};
   }
 

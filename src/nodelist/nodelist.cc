@@ -27,7 +27,7 @@ MaybeRunEnd OpenNodelist(FileSystem& files, Console& console,
   auto index = data.file ? files.Open(nodelistDirectory + "NODEX.NDX", OpenMode::kRead)
                          : OpenResult{};
   if (!data.file || !index.file) {
-    WriteLine(console, "Can't open Version 7 nodelist in " + nodelistDirectory);
+    WriteErrorLine(console, "Can't open Version 7 nodelist in " + nodelistDirectory);
     return RunEnd{0};
   }
   nodelist.indexFile_ = std::move(index.file);

@@ -62,8 +62,8 @@ bool TermTakesEscapes(const char* term) {
 StdioConsole::StdioConsole()
     : StdioConsole(stdout, OutputIsTerminal(), OutputIsTerminal() && ColourWanted()) {}
 
-StdioConsole::StdioConsole(std::FILE* out, bool terminal, bool colour)
-    : out_(out), terminal_(terminal), colour_(terminal && colour) {}
+StdioConsole::StdioConsole(std::FILE* out, bool terminal, bool colour, std::FILE* err)
+    : out_(out), err_(err), terminal_(terminal), colour_(terminal && colour) {}
 
 void StdioConsole::Write(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), out_);
@@ -76,6 +76,14 @@ void StdioConsole::EndLine() {
   // A scan may warn about thousands of calls: into a pipe or a file the
   // lines go a buffer at a time. A person at the terminal sees each at once.
   if (terminal_) std::fflush(out_);
+}
+
+void StdioConsole::WriteError(std::string_view text) {
+  // What the output holds so far goes first; the error stream is written at
+  // once, so that the lines keep their order wherever both streams end up.
+  std::fflush(out_);
+  std::fwrite(text.data(), 1, text.size(), err_);
+  std::fflush(err_);
 }
 
 void StdioConsole::SetAttribute(std::uint8_t attribute) {

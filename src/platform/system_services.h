@@ -34,12 +34,14 @@ class StdioConsole : public Console {
   // colours unless NO_COLOR.
   StdioConsole();
   // Output into out, as a terminal or not, with or without colours.
-  StdioConsole(std::FILE* out, bool terminal, bool colour);
+  // Errors and warnings go to err (standard error unless given).
+  StdioConsole(std::FILE* out, bool terminal, bool colour, std::FILE* err = stderr);
   ~StdioConsole() override;
   StdioConsole(const StdioConsole&) = delete;
   StdioConsole& operator=(const StdioConsole&) = delete;
   void Write(std::string_view text) override;
   void EndLine() override;
+  void WriteError(std::string_view text) override;
   void SetAttribute(std::uint8_t attribute) override;
   void ClearScreen() override;
   void ShowCursor() override;
@@ -48,6 +50,7 @@ class StdioConsole : public Console {
 
  private:
   std::FILE* out_;
+  std::FILE* err_;
   bool terminal_;
   bool colour_;
 };

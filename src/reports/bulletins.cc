@@ -43,13 +43,13 @@ BulletinOutcome WriteBulletins(Os& os, const std::string& mailerDirectory,
     const auto history =
         os.files.Open(JoinPath(mailerDirectory, chart.history), OpenMode::kRead).file;
     if (!history) {
-      WriteLine(os.console, "Can't find " + chart.history);
+      WriteErrorLine(os.console, "Can't find " + chart.history);
       outcome.end = RunEnd{kMissingHistoryCode};
       return outcome;
     }
     const std::optional<HourlyUsage> usage = ComputeHourlyUsage(*history);
     if (!usage) {
-      WriteLine(os.console, "Can't read " + chart.history);
+      WriteErrorLine(os.console, "Can't read " + chart.history);
       outcome.end = RunEnd{kMissingHistoryCode};
       return outcome;
     }

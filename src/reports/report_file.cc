@@ -28,7 +28,7 @@ ReportFile::ReportFile(FileSystem& files, Console& console, std::string path)
   OpenResult opened = files.Open(path_, OpenMode::kCreateReplace);
   if (!opened.file) {
     failed_ = true;
-    WriteLine(console_, "Can't create " + path_ + ": " +
+    WriteErrorLine(console_, "Can't create " + path_ + ": " +
                             std::string(FileErrorText(opened.error)));
     return;
   }
@@ -67,7 +67,7 @@ void ReportFile::Flush() {
 void ReportFile::Fail(std::string_view what) {
   failed_ = true;
   buffer_.clear();
-  WriteLine(console_, "Can't write " + path_ + ": " + std::string(what));
+  WriteErrorLine(console_, "Can't write " + path_ + ": " + std::string(what));
 }
 
 }  // namespace vamo

@@ -35,7 +35,7 @@ std::optional<HistoryBlock> ReadBlock(Os& os, const std::string& path) {
     block.last = record.endTime;
     block.totals.Add(record);
   }
-  if (stream.failed()) WriteLine(os.console, "Can't read " + path);
+  if (stream.failed()) WriteErrorLine(os.console, "Can't read " + path);
   return block;
 }
 

@@ -134,7 +134,7 @@ void WriteSection(Os& os, ReportFile& out, const std::string& historyPath,
       totals.Add(record);
       if (options.details) out.Line(TrafficDetailLine(record));
     }
-    if (stream.failed()) WriteLine(os.console, "Can't read " + historyPath);
+    if (stream.failed()) WriteErrorLine(os.console, "Can't read " + historyPath);
   }
   WriteSectionSummary(out, totals);
 }

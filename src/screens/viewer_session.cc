@@ -9,7 +9,7 @@ MaybeRunEnd RunViewerSession(Terminal* terminal, Console& console, ViewerSetup& 
   std::string reason = "no terminal";
   std::unique_ptr<KeyInput> keys = terminal ? terminal->Open(reason) : nullptr;
   if (!keys) {
-    WriteLine(console, kViewerNotStarted + reason);
+    WriteErrorLine(console, kViewerNotStarted + reason);
     return std::nullopt;
   }
   ViewerResult result;
@@ -18,7 +18,7 @@ MaybeRunEnd RunViewerSession(Terminal* terminal, Console& console, ViewerSetup& 
     result = RunHistoryViewer(screen, setup);
   }
   keys.reset();  // the terminal is back as it was
-  for (const std::string& line : result.message) WriteLine(console, line);
+  for (const std::string& line : result.message) WriteErrorLine(console, line);
   return result.end;
 }
 

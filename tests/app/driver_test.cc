@@ -282,6 +282,35 @@ TEST_F(DriverTest, TaskTextThatIsNoTaskNumberEndsTheRun) {
   }
 }
 
+// The ends of a run say why as an error line (standard error); the banner
+// and the closing line stay output.
+TEST_F(DriverTest, FailuresAreErrorLinesAndTheRestIsOutput) {
+  struct Case {
+    const char* missing;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"/bink/VAMO.CFG", "Can't find VAMO.CFG in /bink\n"},
+      {"/bink/BINKLEY.CFG", "Can't find BINKLEY.CFG in /bink\n"},
+      {"/BINK/NODELIST/NODEX.NDX", "Can't open Version 7 nodelist in /BINK/NODELIST/\n"},
+      {"/bink/binkley.log", "Can't find/open /BINK/BINKLEY.LOG\n"},
+  };
+  const auto allFiles = fake_.files.files;
+  for (const Case& c : cases) {
+    fake_.files.files = allFiles;
+    fake_.files.files.erase(c.missing);
+    fake_.console = {};
+    Run({"PACK"});
+    EXPECT_EQ(fake_.console.errors, c.error) << c.missing;
+    EXPECT_EQ(fake_.console.text.find("Compiled : "), fake_.console.text.find("\n") + 1)
+        << c.missing;
+  }
+  fake_.files.files = allFiles;
+  fake_.console = {};
+  Run({"VIEW", "PACK"});
+  EXPECT_EQ(fake_.console.errors, "");
+}
+
 TEST_F(DriverTest, HelpAndVersionTouchNothing) {
   fake_.files.files.clear();  // no file at all: a normal run would fail
   struct Case { std::vector<std::string> arguments; const char* mustContain; };

@@ -53,15 +53,15 @@ cp "$work/sample/BINKLEY.SCD" "$work/before.scd"
 rm "$work/sample/TRANSFER.HIS"
 run "$work/sample" VIEW GLANCE
 [ "$code" -eq 0 ] || fail "no day file: exit code $code"
-[ "$(tail -n 1 "$work/out.txt")" = "Can't find TRANSFER.HIS" ] ||
-  fail "no day file: last line is '$(tail -n 1 "$work/out.txt")'"
+[ "$(cat "$work/err.txt")" = "Can't find TRANSFER.HIS" ] ||
+  fail "no day file: errors are '$(cat "$work/err.txt")'"
 cmp -s "$work/sample/BINKLEY.SCD" "$work/before.scd" || fail "no day file: BINKLEY.SCD changed"
 
 fresh
 rm "$work/sample/BINKLEY.SCD"
 run "$work/sample" VIEW GLANCE
 [ "$code" -eq 0 ] || fail "no BINKLEY.SCD: exit code $code"
-tail -n 1 "$work/out.txt" | grep -q "BINKLEY.SCD" || fail "no BINKLEY.SCD: last line does not name the file"
+grep -q "BINKLEY.SCD" "$work/err.txt" || fail "no BINKLEY.SCD: no error line names the file"
 [ -e "$work/sample/BINKLEY.SCD" ] && fail "no BINKLEY.SCD: the file was created"
 
 finish "GLANCE end-to-end"

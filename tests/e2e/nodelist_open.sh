@@ -21,7 +21,7 @@ grep -q "Thanx using VAMO" "$work/out.txt" "$work/err.txt" && fail "unreadable i
 rm "$work/sample/NODELIST/NODEX.NDX"
 run "$work/sample" VIEW PACK
 [ "$code" -eq 0 ] || fail "missing index: exit code $code"
-[ "$(tail -n 1 "$work/out.txt")" = "Can't open Version 7 nodelist in $work/sample/NODELIST\\" ] ||
-  fail "missing index: last line '$(tail -n 1 "$work/out.txt")'"
+[ "$(cat "$work/err.txt")" = "Can't open Version 7 nodelist in $work/sample/NODELIST\\" ] ||
+  fail "missing index: errors '$(cat "$work/err.txt")'"
 
 finish "nodelist open"

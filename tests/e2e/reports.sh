@@ -54,13 +54,13 @@ done
 
 run "$work/sample" REPORT : VIEW -Fnowhere/my.rep BULLETIN
 [ "$code" -eq 1 ] || fail "report not written: exit code $code"
-grep -qxF -- "Can't create nowhere/my.rep: No such file or directory" "$work/out.txt" ||
+grep -qxF -- "Can't create nowhere/my.rep: No such file or directory" "$work/err.txt" ||
   fail "report not written: no line naming the file"
 grep -qxF -- "Thanx using VAMO for OS/2...." "$work/out.txt" || fail "report not written: the run stopped"
 
 rm "$work/sample/SAVEOUT.HIS"
 run "$work/sample" VIEW BULLETIN GLANCE
 [ "$code" -eq 255 ] || fail "no SAVEOUT.HIS: exit code $code"
-[ "$(tail -n 1 "$work/out.txt" | tr -d '\r')" = "Can't find SAVEOUT.HIS" ] || fail "no SAVEOUT.HIS: last line"
+[ "$(tail -n 1 "$work/err.txt" | tr -d '\r')" = "Can't find SAVEOUT.HIS" ] || fail "no SAVEOUT.HIS: last error line"
 
 finish "reports and bulletins end-to-end"

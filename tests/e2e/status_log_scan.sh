@@ -12,7 +12,7 @@ days_before=$(( $(size "$work/sample/TRANSFER.HIS") / 24 ))
 run "$work/sample" PACK
 [ "$code" -eq 0 ] || fail "PACK: exit code $code"
 grep -qxF -- "Thanx using VAMO for OS/2...." "$work/out.txt" || fail "PACK: no closing line"
-grep -qxF -- "Can't find entry in Phonetable of VAMO.CFG!" "$work/out.txt" ||
+grep -qxF -- "Can't find entry in Phonetable of VAMO.CFG!" "$work/err.txt" ||
   fail "PACK: the sample's nodes in New Zealand give no cost warning"
 grep -q -- "-Unpublished-" "$work/out.txt" && fail "PACK: the sample log calls an unpublished node"
 grep -q "Dialing" "$work/sample/BINKLEY.LOG" || fail "PACK: the sample log dials nobody"
@@ -29,6 +29,14 @@ days=$(( $(size "$work/sample/TRANSFER.HIS") / 24 - days_before ))
 log_days=$(grep -E '^.{18}BINK (Connect|End of)' "$work/sample/BINKLEY.LOG" | cut -c3-8 | sort -u | wc -l)
 [ "$days" -eq "$log_days" ] || fail "PACK: $days days added for $log_days days of log"
 
+# Output and warnings into one file, as cron collects them: each in its place.
+fresh
+(cd "$work/sample" && BINKLEY="$work/sample" "$bin" PACK </dev/null >"$work/both.txt" 2>&1)
+first_warning=$(grep -n "^Can't find entry in Phonetable" "$work/both.txt" | head -n 1 | cut -d: -f1)
+[ "$(sed -n 2p "$work/both.txt" | cut -c1-10)" = "Compiled :" ] || fail "2>&1: the banner is not first"
+[ -n "$first_warning" ] && [ "$first_warning" -gt 2 ] || fail "2>&1: warning at line '$first_warning'"
+[ "$(tail -n 1 "$work/both.txt")" = "Thanx using VAMO for OS/2...." ] || fail "2>&1: closing line not last"
+
 mkdir "$work/before"
 cp "$work/sample"/*.HIS "$work/before/"
 run "$work/sample" PACK
@@ -36,14 +44,14 @@ run "$work/sample" PACK
 for file in SAVEIN.HIS SAVEOUT.HIS TRANSFER.HIS; do
   cmp -s "$work/sample/$file" "$work/before/$file" || fail "second PACK changed $file"
 done
-grep -q "Phonetable" "$work/out.txt" && fail "second PACK priced calls again"
+grep -q "Phonetable" "$work/err.txt" && fail "second PACK priced calls again"
 
 fresh
 rm "$work/sample/BINKLEY.LOG"
 run "$work/sample" PACK
 [ "$code" -eq 0 ] || fail "no log: exit code $code"
-grep -qxF -- "Can't find/open $work/sample/BINKLEY.LOG" "$work/out.txt" ||
-  fail "no log: output is '$(cat "$work/out.txt")'"
+[ "$(cat "$work/err.txt")" = "Can't find/open $work/sample/BINKLEY.LOG" ] ||
+  fail "no log: errors are '$(cat "$work/err.txt")'"
 
 # From cron: started in another directory, BINKLEY naming the mailer's; the
 # sample's NODELIST and STATUSLOG are relative and count from there.

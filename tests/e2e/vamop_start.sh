@@ -18,16 +18,19 @@ mkdir "$empty"
 run "$empty"
 [ "$code" -eq 1 ] || fail "missing VAMO.CFG: exit code $code"
 check_banner "missing VAMO.CFG"
-[ "$(line 3)" = "Can't find VAMO.CFG in $empty" ] || fail "missing VAMO.CFG: '$(line 3)'"
-[ "$(wc -l <"$work/out.txt")" -eq 3 ] || fail "missing VAMO.CFG: more output than the message"
+[ "$(cat "$work/err.txt")" = "Can't find VAMO.CFG in $empty" ] ||
+  fail "missing VAMO.CFG: errors '$(cat "$work/err.txt")'"
+[ "$(wc -l <"$work/out.txt")" -eq 2 ] || fail "missing VAMO.CFG: more output than the banner"
 
 # Missing mailer configuration, the default name and one given by /C.
 printf 'UNITCHARGE 23\r\n' >"$empty/VAMO.CFG"
 run "$empty" VIEW PACK
 [ "$code" -eq 1 ] || fail "missing BINKLEY.CFG: exit code $code"
-[ "$(line 3)" = "Can't find BINKLEY.CFG in $empty" ] || fail "missing BINKLEY.CFG: '$(line 3)'"
+[ "$(cat "$work/err.txt")" = "Can't find BINKLEY.CFG in $empty" ] ||
+  fail "missing BINKLEY.CFG: errors '$(cat "$work/err.txt")'"
 run "$empty" /cother.cfg
-[ "$(line 3)" = "Can't find OTHER.CFG in $empty" ] || fail "missing /C file: '$(line 3)'"
+[ "$(cat "$work/err.txt")" = "Can't find OTHER.CFG in $empty" ] ||
+  fail "missing /C file: errors '$(cat "$work/err.txt")'"
 
 # A good run on the sample mailer directory: neither scan nor viewer.
 sample=$work/sample

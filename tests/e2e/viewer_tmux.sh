@@ -151,7 +151,7 @@ ended
 
 run "$work/sample" VIEW
 [ "$code" -eq 0 ] || fail "VIEW into a pipe: exit code $code"
-grep -qF "History viewer not started" "$work/out.txt" || fail "VIEW into a pipe: no line about it"
+grep -qF "History viewer not started" "$work/err.txt" || fail "VIEW into a pipe: no line about it"
 grep -q $'\x1b' "$work/out.txt" && fail "VIEW into a pipe: escape sequences"
 
 finish "viewer in tmux"

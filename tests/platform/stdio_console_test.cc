@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/system_services.h"
 
@@ -73,6 +76,52 @@ TEST(StdioConsole, TerminalLinesShowAtOnceAndPipedTextByTheEnd) {
     std::fclose(out);
     std::free(buffer);
   }
+}
+
+// Output and errors on one file, as "2>&1" into cron's mail or a log gives
+// them: every line where it happened, whether the output is buffered or not.
+TEST(StdioConsole, ErrorsGoToTheirOwnStreamInTheOrderWritten) {
+  for (const bool terminal : {true, false}) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::FILE* out = ::fdopen(::dup(::fileno(file)), "w");
+    std::FILE* err = ::fdopen(::dup(::fileno(file)), "w");
+    ::setvbuf(err, nullptr, _IOFBF, 4096);  // even a buffered error stream
+    {
+      StdioConsole console(out, terminal, false, err);
+      WriteLine(console, "VAMO 3.0");
+      WriteErrorLine(console, "Can't find entry in Phonetable of VAMO.CFG!");
+      WriteLine(console, "Thanx using VAMO for OS/2....");
+      console.WriteError("Error: 0 Zone is ZERO!");
+      console.WriteError("\n");
+    }
+    std::fclose(out);
+    std::fclose(err);
+    std::rewind(file);
+    char text[256] = {};
+    const std::size_t size = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    EXPECT_EQ(std::string(text, size),
+              "VAMO 3.0\nCan't find entry in Phonetable of VAMO.CFG!\n"
+              "Thanx using VAMO for OS/2....\nError: 0 Zone is ZERO!\n")
+        << "terminal " << terminal;
+  }
+}
+
+TEST(StdioConsole, ErrorsCarryNoColour) {
+  std::FILE* out = std::tmpfile();
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* err = ::open_memstream(&buffer, &size);
+  {
+    StdioConsole console(out, true, true, err);
+    console.SetAttribute(14);
+    WriteErrorLine(console, "Can't find TRANSFER.HIS");
+  }
+  std::fclose(err);
+  EXPECT_EQ(std::string(buffer, size), "Can't find TRANSFER.HIS\n");
+  std::free(buffer);
+  std::fclose(out);
 }
 
 }  // namespace

@@ -224,6 +224,11 @@ void FakeConsole::Write(std::string_view t) {
   events += t;
 }
 
+void FakeConsole::WriteError(std::string_view t) {
+  text += t;
+  events += t;
+  errors += t;
+}
 void FakeConsole::EndLine() {
   text += "\n";
   events += "\n";

@@ -82,12 +82,14 @@ class FakeConsole : public Console {
  public:
   std::string text;    // only the text, lines ended by "\n"
   std::string events;  // text plus markers
+  std::string errors;  // the text written as errors and warnings (also in text)
   std::vector<std::string> input;  // lines handed to ReadLine, in order
   std::size_t inputRead = 0;
   bool interactive = false;
 
   void Write(std::string_view t) override;
   void EndLine() override;
+  void WriteError(std::string_view t) override;
   void SetAttribute(std::uint8_t attribute) override;
   void ClearScreen() override { events += "<CLS>"; }
   void ShowCursor() override { events += "<CURSOR>"; }

@@ -9,7 +9,7 @@ fresh
 
 run "$work/sample" VIEW PACK
 [ "$code" -eq 0 ] || fail "sample: exit code $code"
-grep -q "Can't open Version 7 nodelist" "$work/out.txt" && fail "sample: nodelist not opened"
+grep -q "Can't open Version 7 nodelist" "$work/out.txt" "$work/err.txt" && fail "sample: nodelist not opened"
 [ "$(tail -n 1 "$work/out.txt")" = "Thanx using VAMO for OS/2...." ] || fail "sample: no closing line"
 
 cp "$work/sample/NODELIST/NODEX.NDX" "$work/index"

@@ -141,6 +141,19 @@ MaybeRunEnd PrepareRun(Os& os, RunState& state) {
   return std::nullopt;
 }
 
+std::string ScanCountsLine(const ScanCounts& counts) {
+  const auto number = [](std::int64_t value) {
+    std::string digits = std::to_string(value);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+      digits.insert(static_cast<std::size_t>(at), ".");
+    return digits;
+  };
+  return "Scanned " + number(counts.newLines) +
+         (counts.newLines == 1 ? " new log line: " : " new log lines: ") +
+         number(counts.outboundCalls) + " outbound and " + number(counts.inboundCalls) +
+         " inbound calls over " + number(counts.days) + (counts.days == 1 ? " day" : " days");
+}
+
 namespace {
 
 // The new lines of the mailer's status log into the history, every call
@@ -157,7 +170,9 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state) {
   settings.today = state.today;
   CostContext cost{state.tariff, state.mailer.ownZone, state.nodelist,
                    os.console, {}, {}};
-  if (auto end = ScanStatusLog(os, settings, PriceBy(cost))) return end;
+  ScanCounts counts;
+  if (auto end = ScanStatusLog(os, settings, PriceBy(cost), &counts)) return end;
+  if (counts.logRead) WriteLine(os.console, ScanCountsLine(counts));
   return cost.end;
 }
 

@@ -11,6 +11,7 @@
 #include "app/run_selection.h"
 #include "frame/tariff_settings.h"
 #include "history/history_files.h"
+#include "history/status_log_scanner.h"
 #include "nodelist/nodelist.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -49,6 +50,10 @@ MaybeRunEnd PrepareRun(Os& os, RunState& state);
 // The screens the viewer opens with Alt-G, Alt-T and Alt-D, over the run's
 // values.
 ViewerScreens OtherScreens(Os& os, RunState& state);
+
+// The line after a scan: "Scanned 1.234 new log lines: 12 outbound and 7
+// inbound calls over 3 days".
+std::string ScanCountsLine(const ScanCounts& counts);
 
 // One whole run; arguments without the program name. The viewer runs on the
 // terminal; without one (null) it says so and the run goes on. Returns the

@@ -89,6 +89,7 @@ class LogScan {
   }
 
   bool sawStamp() const { return sawStamp_; }
+  const ScanCounts& counts() const { return counts_; }
 
   // Where the next scan goes on: the stamp of the last line read, or of a
   // later line read along with it, so the next scan does not take it again.
@@ -118,6 +119,7 @@ class LogScan {
   // only for the resume mark.
   bool ReadFollowingLine(std::string_view& line) {
     if (!ReadLine(line)) return false;
+    ++counts_.newLines;
     if (line.size() > 2) {
       ReadStamp(line, current_.month, following_);
       followingStamp_ = following_.packed;
@@ -141,6 +143,7 @@ class LogScan {
     const bool dayChange = sawStamp_ && previousDay != current_.day;
     sawStamp_ = true;
     if (current_.packed <= resumeMark_) return;
+    CountNewLine();
 
     if (dayChange) FlushDayTotals(DayKey(previousStamp));
     // Most lines start none of the messages below; their first letter
@@ -211,9 +214,20 @@ class LogScan {
     if (context_.direction == Direction::kInbound) {
       inbound_.Add(record);
       totals_.inboundCalls = PlusOne(totals_.inboundCalls);
+      ++counts_.inboundCalls;
     } else {
       outbound_.Add(record);
       totals_.outboundCalls = PlusOne(totals_.outboundCalls);
+      ++counts_.outboundCalls;
+    }
+  }
+
+  void CountNewLine() {
+    ++counts_.newLines;
+    const PackedDateTime day = DayKey(current_.packed);
+    if (counts_.days == 0 || day != countedDay_) {
+      ++counts_.days;
+      countedDay_ = day;
     }
   }
 
@@ -274,12 +288,14 @@ class LogScan {
   PackedDateTime followingStamp_ = 0;
   CallContext context_;
   DayRecord totals_;
+  ScanCounts counts_{true};
+  PackedDateTime countedDay_ = 0;  // of the last new line counted
 };
 
 }  // namespace
 
 MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
-                          const PriceCall& price) {
+                          const PriceCall& price, ScanCounts* counts) {
   std::optional<CallFile> outbound = OpenCallFile(os.files, settings.outboundPath);
   std::optional<PackedDateTime> resumeMark;
   if (outbound) {
@@ -319,6 +335,7 @@ MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
   if (inboundEmpty) os.files.Delete(settings.inboundPath);
 
   scan.FlushLastDay();
+  if (counts != nullptr) *counts = scan.counts();
   return std::nullopt;
 }
 

@@ -31,9 +31,19 @@ struct ScanSettings {
   LocalDateTime today;          // the log's stamps have no year; today gives it
 };
 
+// What one scan took from the log, to tell the sysop (and cron's mail).
+struct ScanCounts {
+  bool logRead = false;          // false: the scan did not get to the log
+  std::int64_t newLines = 0;     // lines after the resume mark
+  std::int64_t outboundCalls = 0;
+  std::int64_t inboundCalls = 0;
+  std::int64_t days = 0;         // calendar days the new lines fall on
+};
+
 // Reads the status log from the resume mark on. Ends the run (exit code 0)
-// with "Can't find/open " and the path when the log cannot be opened.
+// with "Can't find/open " and the path when the log cannot be opened. When
+// counts is given it receives what the scan took.
 MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
-                          const PriceCall& price);
+                          const PriceCall& price, ScanCounts* counts = nullptr);
 
 }  // namespace vamo

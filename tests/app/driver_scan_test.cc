@@ -79,6 +79,46 @@ TEST_F(DriverScanTest, RunWithoutViewScansAndPricesEveryCall) {
             PackDateTime(1993, 12, 15, 11, 0, 40));
 }
 
+// After the scan one line tells what it took, also when it took nothing.
+TEST_F(DriverScanTest, ScanSaysWhatItAdded) {
+  PutNodelist();
+  // An inbound call on the next day, after the two outbound calls.
+  fake_.files.Put("/BINK/BINKLEY.LOG",
+                  Call("10:00", "2:240/5") + Call("11:00", "2:240/6") +
+                      LogLine('#', "16 Dec 00:10:00", "Ring") + "\n" +
+                      LogLine(':', "16 Dec 00:10:05", "Connect 9600") + "\n" +
+                      LogLine(':', "16 Dec 00:10:06", "Remote (2:240/5)") + "\n" +
+                      LogLine('*', "16 Dec 00:10:30", "End of connection attempt") + "\n");
+  fake_.clock.now.day = 16;
+  ASSERT_EQ(RunVamop({"PACK"}, fake_.os), 0);
+  const std::string first = "Scanned 12 new log lines: 2 outbound and 1 inbound calls over 2 days\n";
+  const std::string& text = fake_.console.text;
+  EXPECT_NE(text.find(first), std::string::npos) << text;
+  EXPECT_LT(text.find(first), text.find("Thanx using VAMO")) << text;
+  EXPECT_EQ(fake_.console.errors.find("Scanned"), std::string::npos);
+
+  fake_.console = {};
+  ASSERT_EQ(RunVamop({"PACK"}, fake_.os), 0);
+  EXPECT_NE(fake_.console.text.find(
+                "Scanned 0 new log lines: 0 outbound and 0 inbound calls over 0 days\n"),
+            std::string::npos)
+      << fake_.console.text;
+}
+
+TEST(ScanCountsLineTest, CountsGroupedInThousandsAndOneInTheSingular) {
+  struct Case {
+    ScanCounts counts;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{true, 1234, 12, 7, 3}, "Scanned 1.234 new log lines: 12 outbound and 7 inbound calls over 3 days"},
+      {{true, 1, 0, 0, 1}, "Scanned 1 new log line: 0 outbound and 0 inbound calls over 1 day"},
+      {{true, 1234567, 1000, 999, 365},
+       "Scanned 1.234.567 new log lines: 1.000 outbound and 999 inbound calls over 365 days"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScanCountsLine(c.counts), c.line);
+}
+
 TEST_F(DriverScanTest, ViewDoesNotScan) {
   PutNodelist();
   EXPECT_EQ(RunVamop({"VIEW", "PACK"}, fake_.os), 0);

@@ -22,6 +22,11 @@ for file in SAVEIN.HIS SAVEOUT.HIS; do
 done
 calls=$(( ($(size "$work/sample/SAVEIN.HIS") + $(size "$work/sample/SAVEOUT.HIS")) / 29 ))
 ends=$(grep -c '^\* .\{20\} End of' "$work/sample/BINKLEY.LOG")
+# What the scan took, in one line: every line of the log, both kinds of
+# calls, and the 21 days of the log plus today's line at midnight.
+group() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/.&/;ta'; }
+said="Scanned $(group "$(wc -l <"$work/sample/BINKLEY.LOG")") new log lines: $(group $(( $(size "$work/sample/SAVEOUT.HIS") / 29 ))) outbound and $(group $(( $(size "$work/sample/SAVEIN.HIS") / 29 ))) inbound calls over 22 days"
+grep -qxF -- "$said" "$work/out.txt" || fail "PACK: no line '$said' in $(grep Scanned "$work/out.txt")"
 [ "$calls" -eq "$ends" ] || fail "PACK: $calls calls recorded for $ends call ends"
 days=$(( $(size "$work/sample/TRANSFER.HIS") / 24 - days_before ))
 # Days with a connection or the end of a call; the closing line at midnight
@@ -45,6 +50,8 @@ for file in SAVEIN.HIS SAVEOUT.HIS TRANSFER.HIS; do
   cmp -s "$work/sample/$file" "$work/before/$file" || fail "second PACK changed $file"
 done
 grep -q "Phonetable" "$work/err.txt" && fail "second PACK priced calls again"
+grep -qxF -- "Scanned 0 new log lines: 0 outbound and 0 inbound calls over 0 days" "$work/out.txt" ||
+  fail "second PACK: $(grep Scanned "$work/out.txt")"
 
 fresh
 rm "$work/sample/BINKLEY.LOG"

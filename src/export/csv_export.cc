@@ -12,47 +12,44 @@
 namespace vamo {
 namespace {
 
-// "00" to "99": numbers are written two digits at a time, which makes the
-// export about as fast as reading the file.
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+// The four digits of every number below 10000, each in 8 bytes so that
+// any 4 of them can be copied at once: numbers are written four digits at a
+// time with hardly a branch, which keeps the export near the speed of
+// reading the file.
+constexpr auto kFourDigits = [] {
+  std::array<char, 10000 * 8> table{};
+  for (int i = 0; i < 10000; ++i) {
+    table[8 * i] = static_cast<char>('0' + i / 1000);
+    table[8 * i + 1] = static_cast<char>('0' + i / 100 % 10);
+    table[8 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    table[8 * i + 3] = static_cast<char>('0' + i % 10);
   }
-  return pairs;
+  return table;
 }();
 
+// Exactly four digits, with leading zeros.
+inline char* Four(std::uint32_t value, char* out) {
+  std::memcpy(out, &kFourDigits[8 * value], 4);
+  return out + 4;
+}
+
 char* Two(unsigned value, char* out) {
-  std::memcpy(out, &kDigitPairs[2 * (value % 100)], 2);
+  std::memcpy(out, &kFourDigits[8 * (value % 100) + 2], 2);
   return out + 2;
 }
 
-unsigned DigitCount(std::uint32_t value) {
-  static constexpr std::uint32_t kPowers[] = {1,      10,      100,      1000,      10000,
-                                              100000, 1000000, 10000000, 100000000, 1000000000};
-  // Bits to decimal digits (1233 / 4096 is just above log10(2)), then one
-  // comparison; 0 counts as one digit.
-  const std::uint32_t nonZero = value | 1;
-  const unsigned guess = ((32 - static_cast<unsigned>(__builtin_clz(nonZero))) * 1233) >> 12;
-  return guess + 1 - (nonZero < kPowers[guess] ? 1 : 0);
+// A number below 10000 without leading zeros. Writes 4 bytes at out.
+inline char* Small(std::uint32_t value, char* out) {
+  const unsigned count = 1 + (value >= 10) + (value >= 100) + (value >= 1000);
+  std::memcpy(out, &kFourDigits[8 * value + 4 - count], 4);
+  return out + count;
 }
 
-// Written from the last digit back, two at a time, straight into place.
+// Writes up to 12 bytes at out.
 inline char* Plain(std::uint32_t value, char* out) {
-  char* const end = out + DigitCount(value);
-  char* at = end;
-  while (value >= 100) {
-    at -= 2;
-    std::memcpy(at, &kDigitPairs[2 * (value % 100)], 2);
-    value /= 100;
-  }
-  if (value >= 10) {
-    std::memcpy(at - 2, &kDigitPairs[2 * value], 2);
-  } else {
-    at[-1] = static_cast<char>('0' + value);
-  }
-  return end;
+  if (value < 10000) return Small(value, out);
+  if (value < 100000000) return Four(value % 10000, Small(value / 10000, out));
+  return Four(value % 10000, Four(value / 10000 % 10000, Small(value / 100000000, out)));
 }
 
 inline char* Plain(std::int32_t value, char* out) {
@@ -63,9 +60,7 @@ inline char* Plain(std::int32_t value, char* out) {
 
 // "YYYY-MM-DD", the fields as stored (a damaged record shows as it is).
 char* Date(PackedDateTime packed, char* out) {
-  const unsigned year = 1980 + (packed >> 25);
-  out = Two(year / 100, out);
-  out = Two(year, out);
+  out = Four(1980 + (packed >> 25), out);
   *out++ = '-';
   out = Two((packed >> 21) & 15, out);
   *out++ = '-';

@@ -28,7 +28,7 @@ class TextSink {
 };
 
 // Room for the longest row either kind can give (about 100 characters with
-// its CR LF), and for the 16 bytes a number may write beyond its digits.
+// its CR LF), and for the few bytes a number may write beyond its digits.
 inline constexpr std::size_t kMaxCsvRowSize = 128;
 
 // The header row with its CR LF.

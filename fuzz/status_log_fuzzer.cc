@@ -58,12 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vamo::Nodelist nodelist;
   if (vamo::OpenNodelist(fake.files, fake.console, "/nl/", nodelist)) std::abort();
   const vamo::TariffSettings tariff = SmallTariff();
-  vamo::CostContext cost{tariff, 2, nodelist, fake.console, {}, std::nullopt};
-  const vamo::PriceCall price = [&cost](std::uint16_t seconds,
-                                        const vamo::NodeAddress& address, int day,
-                                        int month, int year, int hour) {
-    return vamo::CallCost(cost, seconds, address, day, month, year, hour);
-  };
+  vamo::CostContext cost = vamo::MakeCostContext(tariff, 2, nodelist, fake.console);
+  const vamo::PriceCall price = vamo::PriceBy(cost);
 
   vamo::ScanSettings settings;
   settings.inboundPath = "/mail/SAVEIN.HIS";

@@ -168,8 +168,8 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state) {
   settings.statusLogPath = state.mailer.statusLogPath;
   settings.taskNumber = state.mailer.taskNumber;
   settings.today = state.today;
-  CostContext cost{state.tariff, state.mailer.ownZone, state.nodelist,
-                   os.console, {}, {}};
+  CostContext cost = MakeCostContext(state.tariff, state.mailer.ownZone,
+                                     state.nodelist, os.console);
   ScanCounts counts;
   if (auto end = ScanStatusLog(os, settings, PriceBy(cost), &counts)) return end;
   if (counts.logRead) WriteLine(os.console, ScanCountsLine(counts));

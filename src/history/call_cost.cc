@@ -107,10 +107,21 @@ bool IsHoliday(const TariffSettings& tariff, int day, int month) {
   return false;
 }
 
-std::uint16_t CallCost(CostContext& context, std::uint16_t seconds,
-                       const NodeAddress& address, int day, int month, int year,
-                       int hour) {
+CostContext MakeCostContext(const TariffSettings& tariff, std::uint8_t ownZone,
+                            Nodelist& nodelist, Console& console) {
+  return CostContext{.tariff = tariff,
+                     .ownZone = ownZone,
+                     .nodelist = nodelist,
+                     .console = console,
+                     .summary = {},
+                     .end = std::nullopt,
+                     .summaryOffset = kNodeNotFound,
+                     .memo = {}};
+}
+
+std::uint16_t CallCost(CostContext& context, const CallEnd& call) {
   if (context.end) return 0;
+  const NodeAddress& address = call.address;
   const TariffSettings& tariff = context.tariff;
   const std::optional<RememberedNode> node = Place(context, address);
   if (!node) return 0;
@@ -125,8 +136,8 @@ std::uint16_t CallCost(CostContext& context, std::uint16_t seconds,
 
   std::uint16_t unitLength = 0;
   if (tariffZone != 0 && tariffZone <= tariff.zones.size())
-    unitLength = UnitLength(tariff, tariff.zones[tariffZone - 1], day, month,
-                            year, hour);
+    unitLength = UnitLength(tariff, tariff.zones[tariffZone - 1], call.day,
+                            call.month, call.year, call.hour);
   if (unitLength == 0) {
     WarnUnplaced(context, address, *node, found);
     return tariff.unitCharge;
@@ -135,15 +146,12 @@ std::uint16_t CallCost(CostContext& context, std::uint16_t seconds,
   // unit runs out, so an exact multiple of the unit length counts one unit
   // more.
   const std::uint64_t units =
-      (std::uint64_t{seconds} + tariff.overlay) * 10 / unitLength + 1;
+      (std::uint64_t{call.seconds} + tariff.overlay) * 10 / unitLength + 1;
   return static_cast<std::uint16_t>(units * tariff.unitCharge);
 }
 
 PriceCall PriceBy(CostContext& context) {
-  return [&context](std::uint16_t seconds, const NodeAddress& address, int day,
-                    int month, int year, int hour) {
-    return CallCost(context, seconds, address, day, month, year, hour);
-  };
+  return [&context](const CallEnd& call) { return CallCost(context, call); };
 }
 
 }  // namespace vamo

@@ -59,12 +59,13 @@ struct CostContext {
   NodeMemo memo{};
 };
 
-// Cost in hundredths, low 16 bits, of a call of this many seconds that ended
-// at the given date and hour. A node the tariff cannot place is charged one
-// unit, with a warning on the console.
-std::uint16_t CallCost(CostContext& context, std::uint16_t seconds,
-                       const NodeAddress& address, int day, int month, int year,
-                       int hour);
+// The one way to make a context: the parts a run lends it, by name.
+CostContext MakeCostContext(const TariffSettings& tariff, std::uint8_t ownZone,
+                            Nodelist& nodelist, Console& console);
+
+// Cost in hundredths, low 16 bits, of a finished call. A node the tariff
+// cannot place is charged one unit, with a warning on the console.
+std::uint16_t CallCost(CostContext& context, const CallEnd& call);
 
 // CallCost for the status log scan; the context must outlive the scan.
 PriceCall PriceBy(CostContext& context);

@@ -204,8 +204,12 @@ class LogScan {
     record.bytesSent = context_.bytesSent;
     totals_.bytesReceived = WrappingSum(totals_.bytesReceived, context_.bytesReceived);
     totals_.bytesSent = WrappingSum(totals_.bytesSent, context_.bytesSent);
-    record.cost = price_(record.seconds, address, current_.day, current_.month,
-                         current_.year, current_.hour);
+    record.cost = price_(CallEnd{.seconds = record.seconds,
+                                 .address = address,
+                                 .day = current_.day,
+                                 .month = current_.month,
+                                 .year = current_.year,
+                                 .hour = current_.hour});
     record.highCps = context_.highCps;
     record.filesReceived = context_.filesReceived;
     record.filesSent = context_.filesSent;

@@ -50,14 +50,19 @@ class CallCostTest : public ::testing::Test {
   // Wednesday 18 December 2024, 10 o'clock: dear time.
   std::uint16_t Cost(std::uint16_t seconds, NodeAddress address, int day = 18,
                      int month = 12, int year = 2024, int hour = 10) {
-    return CallCost(context, seconds, address, day, month, year, hour);
+    return CallCost(context, CallEnd{.seconds = seconds,
+                                     .address = address,
+                                     .day = day,
+                                     .month = month,
+                                     .year = year,
+                                     .hour = hour});
   }
 
   FakeFileSystem files;
   FakeConsole console;
   Nodelist nodelist;
   TariffSettings tariff;
-  CostContext context{tariff, 2, nodelist, console, {}, {}};
+  CostContext context = MakeCostContext(tariff, 2, nodelist, console);
 };
 
 TEST_F(CallCostTest, WorkedExample) {
@@ -266,8 +271,10 @@ TEST_F(CallCostTest, LookUpNodeFillsTheSummary) {
 
 TEST_F(CallCostTest, PriceByPricesWithTheContext) {
   const PriceCall price = PriceBy(context);
-  EXPECT_EQ(price(180, {2, 240, 5, 0}, 18, 12, 2024, 10), 69);
-  EXPECT_EQ(price(600, {2, 240, 99, 0}, 18, 12, 2024, 10), 23);
+  EXPECT_EQ(price({.seconds = 180, .address = {2, 240, 5, 0}, .day = 18,
+                   .month = 12, .year = 2024, .hour = 10}), 69);
+  EXPECT_EQ(price({.seconds = 600, .address = {2, 240, 99, 0}, .day = 18,
+                   .month = 12, .year = 2024, .hour = 10}), 23);
   EXPECT_NE(console.text.find("System was not found in the nodelist"), std::string::npos);
 }
 

@@ -497,7 +497,7 @@ TEST(ScanCallEndTest, CostIsAskedForWithTheEndOfTheCall) {
             LogLine('*', "15 Dec 01:00:40", "End of connection attempt")});
   h.Scan();
   ASSERT_EQ(h.questions.size(), 1u);
-  const testing::PriceQuestion q = h.questions[0];
+  const CallEnd q = h.questions[0];
   EXPECT_EQ(q.seconds, 3670);
   EXPECT_EQ(q.address, (NodeAddress{2, 240, 5, 7}));
   EXPECT_EQ(q.day, 15);

@@ -48,10 +48,9 @@ void ScanHarness::SetLogText(std::string_view text) {
 }
 
 MaybeRunEnd ScanHarness::Scan() {
-  const PriceCall price = [this](std::uint16_t seconds, const NodeAddress& address,
-                                 int day, int month, int year, int hour) {
-    questions.push_back({seconds, address, day, month, year, hour});
-    return Price(day, hour);
+  const PriceCall price = [this](const CallEnd& call) {
+    questions.push_back(call);
+    return Price(call.day, call.hour);
   };
   return ScanStatusLog(fake.os, settings, price);
 }

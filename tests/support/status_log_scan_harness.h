@@ -20,12 +20,6 @@ namespace vamo::testing {
 // "BINK", message.
 std::string LogLine(char mark, std::string_view stamp, std::string_view message);
 
-struct PriceQuestion {
-  std::uint16_t seconds;
-  NodeAddress address;
-  int day, month, year, hour;
-};
-
 class ScanHarness {
  public:
   // Today is 15 Dec 1993, 12:00.
@@ -44,7 +38,7 @@ class ScanHarness {
 
   FakeOs fake;
   ScanSettings settings;
-  std::vector<PriceQuestion> questions;
+  std::vector<CallEnd> questions;  // every call priced, in order
   // The pricer answers day * 100 + hour, so a record shows when it was priced.
   static std::uint16_t Price(int day, int hour) {
     return static_cast<std::uint16_t>(day * 100 + hour);

@@ -41,9 +41,9 @@ struct Fixture {
     for (const auto& [name, bytes] :
          {std::pair{"NODEX.NDX", &compiled.index}, std::pair{"NODEX.DAT", &compiled.data}}) {
       auto file = files.Open(JoinPath(directory, name), OpenMode::kCreateReplace).file;
-      file->WriteAt(0, *bytes);
+      if (!file || !file->WriteAt(0, *bytes)) std::abort();
     }
-    OpenNodelist(files, console, directory + "/", nodelist);
+    if (OpenNodelist(files, console, directory + "/", nodelist)) std::abort();
     indexFile = files.Open(JoinPath(directory, "NODEX.NDX"), OpenMode::kRead).file;
     indexBytes = compiled.index;
     addresses.clear();
@@ -55,8 +55,9 @@ struct Fixture {
                          {"1-", 5},      {"61-", 5}};
   }
   ~Fixture() {
-    files.Delete(JoinPath(directory, "NODEX.NDX"));
-    files.Delete(JoinPath(directory, "NODEX.DAT"));
+    // A leftover in /tmp is no reason to fail a benchmark.
+    (void)files.Delete(JoinPath(directory, "NODEX.NDX"));
+    (void)files.Delete(JoinPath(directory, "NODEX.DAT"));
   }
 
   PosixFileSystem files;

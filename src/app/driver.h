@@ -45,7 +45,7 @@ std::string FindMailerDirectory(Environment& environment);
 // Settles everything the actions read, from the mailer directory to the
 // command words; state.arguments must be set. Ends the run when VAMO.CFG or
 // the mailer configuration is missing.
-MaybeRunEnd PrepareRun(Os& os, RunState& state);
+[[nodiscard]] MaybeRunEnd PrepareRun(Os& os, RunState& state);
 
 // The screens the viewer opens with Alt-G, Alt-T and Alt-D, over the run's
 // values.

@@ -20,7 +20,7 @@ std::string MailerConfigName(const std::vector<std::string>& arguments);
 
 // An optional "-", then decimal digits or "$" and hexadecimal digits, within
 // 32 bits; nullopt for anything else.
-std::optional<std::int32_t> ParseTaskNumber(std::string_view text);
+[[nodiscard]] std::optional<std::int32_t> ParseTaskNumber(std::string_view text);
 
 // Fills out from the lines of a mailer configuration.
 void ParseMailerConfig(LineReader& lines, MailerConfig& out);
@@ -35,7 +35,7 @@ void PlaceInMailerDirectory(const std::string& mailerDirectory, MailerConfig& co
 
 // Reads MailerDirectory/MailerConfigName; a missing file ends the run with
 // code 1.
-MaybeRunEnd ReadMailerConfig(Os& os, const std::string& mailerDirectory,
+[[nodiscard]] MaybeRunEnd ReadMailerConfig(Os& os, const std::string& mailerDirectory,
                              const std::vector<std::string>& arguments,
                              MailerConfig& out);
 

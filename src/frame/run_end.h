@@ -8,6 +8,8 @@ namespace vamo {
 
 struct RunEnd {
   int exitCode = 0;
+
+  friend bool operator==(const RunEnd&, const RunEnd&) = default;
 };
 
 // Empty when the run goes on.

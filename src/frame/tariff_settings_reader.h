@@ -18,7 +18,7 @@ inline constexpr char kTariffSettingsName[] = "VAMO.CFG";
 void ParseTariffSettings(LineReader& lines, Console& console, TariffSettings& out);
 
 // Reads MailerDirectory/VAMO.CFG; a missing file ends the run with code 1.
-MaybeRunEnd ReadTariffSettings(Os& os, const std::string& mailerDirectory,
+[[nodiscard]] MaybeRunEnd ReadTariffSettings(Os& os, const std::string& mailerDirectory,
                                TariffSettings& out);
 
 }  // namespace vamo

@@ -35,7 +35,7 @@ struct NodeLookup {
 // found, summary holds the node's values and its tariff zone; otherwise it
 // keeps those of the last node found. A record that cannot be read counts
 // as not found.
-NodeLookup LookUpNode(Nodelist& nodelist, const TariffSettings& tariff,
+[[nodiscard]] NodeLookup LookUpNode(Nodelist& nodelist, const TariffSettings& tariff,
                       const NodeAddress& address, NodeSummary& summary);
 
 // Some holiday falls on this day and month (holidays recur every year).

@@ -19,7 +19,7 @@ class CallRecordStream {
   explicit CallRecordStream(RandomAccessFile& file);
 
   // The next record; false after the last one or when a read failed.
-  bool Next(CallRecord& record) {
+  [[nodiscard]] bool Next(CallRecord& record) {
     if (nextInBlock_ == blockRecords_ && !Refill()) return false;
     const std::uint8_t* const at = block_.data() + nextInBlock_ * kCallRecordSize;
     record = DecodeCallRecord(std::span<const std::uint8_t, kCallRecordSize>(at, kCallRecordSize));
@@ -32,7 +32,7 @@ class CallRecordStream {
   std::uint64_t recordCount() const { return recordCount_; }
 
  private:
-  bool Refill();
+  [[nodiscard]] bool Refill();
 
   RandomAccessFile& file_;
   std::uint64_t recordCount_ = 0;

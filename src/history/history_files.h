@@ -30,15 +30,15 @@ struct HistoryNames {
 HistoryNames HistoryFileNames(const std::string& taskText);
 
 // Number of whole records of `recordSize` bytes in the file.
-std::optional<std::uint64_t> WholeRecordCount(RandomAccessFile& file,
+[[nodiscard]] std::optional<std::uint64_t> WholeRecordCount(RandomAccessFile& file,
                                               std::size_t recordSize);
 
 // Record `index` (0-based); nullopt when it cannot be read whole.
-std::optional<CallRecord> ReadCallRecord(RandomAccessFile& file,
+[[nodiscard]] std::optional<CallRecord> ReadCallRecord(RandomAccessFile& file,
                                          std::uint64_t index);
-std::optional<DayRecord> ReadDayRecord(RandomAccessFile& file,
+[[nodiscard]] std::optional<DayRecord> ReadDayRecord(RandomAccessFile& file,
                                        std::uint64_t index);
-bool WriteCallRecord(RandomAccessFile& file, std::uint64_t index,
+[[nodiscard]] bool WriteCallRecord(RandomAccessFile& file, std::uint64_t index,
                      const CallRecord& record);
 
 // A call file open for appending. Closing is destruction.
@@ -53,14 +53,14 @@ class CallFile {
   std::uint64_t recordCount() const { return recordCount_; }
 
   // Writes the record behind the last whole record.
-  bool Append(const CallRecord& record);
+  [[nodiscard]] bool Append(const CallRecord& record);
   // Writes the records behind the last whole record, in one write; nothing
   // is counted when the write fails.
-  bool Append(std::span<const CallRecord> records);
+  [[nodiscard]] bool Append(std::span<const CallRecord> records);
 
   // The file's last-write date and time (the scanner's resume mark).
-  std::optional<PackedDateTime> Stamp() { return file_->Stamp(); }
-  bool SetStamp(PackedDateTime stamp) { return file_->SetStamp(stamp); }
+  [[nodiscard]] std::optional<PackedDateTime> Stamp() { return file_->Stamp(); }
+  [[nodiscard]] bool SetStamp(PackedDateTime stamp) { return file_->SetStamp(stamp); }
 
  private:
   std::unique_ptr<RandomAccessFile> file_;
@@ -70,12 +70,12 @@ class CallFile {
 
 // Opens the call file for reading and writing, creating it empty when it is
 // missing; nullopt when it can be neither opened nor created.
-std::optional<CallFile> OpenCallFile(FileSystem& files, const std::string& path);
+[[nodiscard]] std::optional<CallFile> OpenCallFile(FileSystem& files, const std::string& path);
 
 // Adds one day's totals to the day file (created when missing): merged into
 // the last record when its day is the same in all 32 bits, else appended.
 // False when the file could not be opened, read or written.
-bool AddDayTotals(FileSystem& files, const std::string& dayFilePath,
+[[nodiscard]] bool AddDayTotals(FileSystem& files, const std::string& dayFilePath,
                   const DayRecord& totals);
 
 }  // namespace vamo

@@ -33,6 +33,6 @@ struct HourlyUsage {
 
 // Reads the call file once from its first record to its last. nullopt when
 // a read fails.
-std::optional<HourlyUsage> ComputeHourlyUsage(RandomAccessFile& callFile);
+[[nodiscard]] std::optional<HourlyUsage> ComputeHourlyUsage(RandomAccessFile& callFile);
 
 }  // namespace vamo

@@ -23,7 +23,7 @@ class NodeMemo {
   static constexpr std::size_t kMaxRemembered = std::size_t{1} << 17;
 
   // Nullopt when the address has not been remembered.
-  std::optional<RememberedNode> Find(const NodeAddress& address) const;
+  [[nodiscard]] std::optional<RememberedNode> Find(const NodeAddress& address) const;
   // Beyond a fixed number of addresses nothing more is remembered, so a log
   // full of different addresses cannot make the run grow without end.
   void Remember(const NodeAddress& address, RememberedNode node);

@@ -149,6 +149,6 @@ struct TransferFigures {
 bool IsTransferLine(std::string_view line);
 TransferFigures ReadTransferFigures(std::string_view line);
 // Both in one look at the line: nullopt when it is no transfer line.
-std::optional<TransferFigures> TransferFiguresOf(std::string_view line);
+[[nodiscard]] std::optional<TransferFigures> TransferFiguresOf(std::string_view line);
 
 }  // namespace vamo

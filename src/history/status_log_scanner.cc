@@ -47,22 +47,23 @@ std::uint16_t CallSeconds(double startHours, double endHours) {
 // write per block instead of one per call.
 class PendingCalls {
  public:
-  explicit PendingCalls(CallFile* file) : file_(file) { records_.reserve(kBlock); }
+  explicit PendingCalls(CallFile& file) : file_(file) { records_.reserve(kBlock); }
 
-  void Add(const CallRecord& record) {
-    if (file_ == nullptr) return;
+  // False when a full block could not be written.
+  [[nodiscard]] bool Add(const CallRecord& record) {
     records_.push_back(record);
-    if (records_.size() == kBlock) Flush();
+    return records_.size() < kBlock || Flush();
   }
 
-  void Flush() {
-    if (file_ != nullptr && !records_.empty()) file_->Append(records_);
+  [[nodiscard]] bool Flush() {
+    const bool written = records_.empty() || file_.Append(records_);
     records_.clear();
+    return written;
   }
 
  private:
   static constexpr std::size_t kBlock = 512;
-  CallFile* file_;
+  CallFile& file_;
   std::vector<CallRecord> records_;
 };
 
@@ -70,23 +71,27 @@ class LogScan {
  public:
   LogScan(Os& os, const ScanSettings& settings, const PriceCall& price,
           LineReader& log, PackedDateTime resumeMark, CallFile& outbound,
-          CallFile* inbound)
+          CallFile& inbound)
       : os_(os),
         settings_(settings),
         price_(price),
         log_(log),
         resumeMark_(resumeMark),
-        outbound_(&outbound),
+        outbound_(outbound),
         inbound_(inbound) {
     context_.addressText.reserve(kMaxLineLength + 1);
   }
 
   // A line read is valid only until the next one is read: every step looks
-  // at the line read last.
+  // at the line read last. A history file that cannot be written ends the
+  // reading at once.
   void ReadAll() {
     std::string_view line;
-    while (!atEnd_ && ReadLine(line)) HandleLine(line);
+    while (!atEnd_ && failedPath_.empty() && ReadLine(line)) HandleLine(line);
   }
+
+  // The history file that could not be written, or empty.
+  const std::string& failedPath() const { return failedPath_; }
 
   bool sawStamp() const { return sawStamp_; }
   const ScanCounts& counts() const { return counts_; }
@@ -102,8 +107,8 @@ class LogScan {
   void FlushLastDay() { FlushDayTotals(DayKey(current_.packed)); }
 
   void FlushCalls() {
-    outbound_.Flush();
-    inbound_.Flush();
+    if (!outbound_.Flush()) Fail(settings_.outboundPath);
+    if (!inbound_.Flush()) Fail(settings_.inboundPath);
   }
 
  private:
@@ -216,11 +221,11 @@ class LogScan {
     record.task = static_cast<std::uint8_t>(
         static_cast<std::uint32_t>(settings_.taskNumber) & 0xFFu);
     if (context_.direction == Direction::kInbound) {
-      inbound_.Add(record);
+      if (!inbound_.Add(record)) Fail(settings_.inboundPath);
       totals_.inboundCalls = PlusOne(totals_.inboundCalls);
       ++counts_.inboundCalls;
     } else {
-      outbound_.Add(record);
+      if (!outbound_.Add(record)) Fail(settings_.outboundPath);
       totals_.outboundCalls = PlusOne(totals_.outboundCalls);
       ++counts_.outboundCalls;
     }
@@ -273,8 +278,12 @@ class LogScan {
                                   totals_.bytesReceived + totals_.bytesSent;
     if (activity <= 0) return;
     totals_.day = day;
-    AddDayTotals(os_.files, settings_.dayPath, totals_);
+    if (!AddDayTotals(os_.files, settings_.dayPath, totals_)) Fail(settings_.dayPath);
     totals_ = DayRecord{};
+  }
+
+  void Fail(const std::string& path) {
+    if (failedPath_.empty()) failedPath_ = path;
   }
 
   Os& os_;
@@ -294,7 +303,18 @@ class LogScan {
   DayRecord totals_;
   ScanCounts counts_{true};
   PackedDateTime countedDay_ = 0;  // of the last new line counted
+  std::string failedPath_;
 };
+
+// A history file that cannot be kept up to date ends the run: the next scan
+// must not build on a half-written history as if nothing had happened.
+constexpr int kHistoryFailureCode = 1;
+
+RunEnd HistoryFailure(Console& console, const std::string& what,
+                      const std::string& path) {
+  WriteLine(console, "Can't " + what + " " + path);
+  return RunEnd{kHistoryFailureCode};
+}
 
 }  // namespace
 
@@ -313,32 +333,40 @@ MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
     WriteErrorLine(os.console, "Can't find/open " + settings.statusLogPath);
     // A call file made just now carries the time of its making; the next
     // scan must still read the whole log.
-    if (outbound && outbound->created()) outbound->SetStamp(0);
+    if (outbound && outbound->created() && !outbound->SetStamp(0))
+      return HistoryFailure(os.console, "set the time stamp of", settings.outboundPath);
     return RunEnd{0};
   }
   // Without the resume mark every call of the log would be taken a second
-  // time; better to take none now and all of them on a later run.
-  if (!resumeMark) return std::nullopt;
+  // time, and without the inbound file its calls would be lost: better to
+  // take none now and all of them on a later run.
+  if (!outbound) return HistoryFailure(os.console, "open or create", settings.outboundPath);
+  if (!resumeMark)
+    return HistoryFailure(os.console, "read the time stamp of", settings.outboundPath);
+  if (!inbound) return HistoryFailure(os.console, "open or create", settings.inboundPath);
 
-  LogScan scan(os, settings, price, *log, *resumeMark, *outbound,
-               inbound ? &*inbound : nullptr);
+  LogScan scan(os, settings, price, *log, *resumeMark, *outbound, *inbound);
   scan.ReadAll();
   scan.FlushCalls();
   log.reset();
+  if (!scan.failedPath().empty())
+    return HistoryFailure(os.console, "write", scan.failedPath());
 
-  if (scan.sawStamp()) {
-    const PackedDateTime mark = scan.NextResumeMark();
-    outbound->SetStamp(mark);
-    if (inbound) inbound->SetStamp(mark);
-  } else if (outbound->created()) {
-    outbound->SetStamp(*resumeMark);
-  }
-  const bool inboundEmpty = inbound && inbound->recordCount() == 0;
+  PackedDateTime mark = *resumeMark;
+  if (scan.sawStamp()) mark = scan.NextResumeMark();
+  if ((scan.sawStamp() || outbound->created()) && !outbound->SetStamp(mark))
+    return HistoryFailure(os.console, "set the time stamp of", settings.outboundPath);
+  if (scan.sawStamp() && !inbound->SetStamp(mark))
+    return HistoryFailure(os.console, "set the time stamp of", settings.inboundPath);
+  const bool inboundEmpty = inbound->recordCount() == 0;
   outbound.reset();
   inbound.reset();
-  if (inboundEmpty) os.files.Delete(settings.inboundPath);
+  if (inboundEmpty && !os.files.Delete(settings.inboundPath))
+    return HistoryFailure(os.console, "delete", settings.inboundPath);
 
   scan.FlushLastDay();
+  if (!scan.failedPath().empty())
+    return HistoryFailure(os.console, "write", scan.failedPath());
   if (counts != nullptr) *counts = scan.counts();
   return std::nullopt;
 }

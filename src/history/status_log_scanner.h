@@ -53,7 +53,8 @@ struct ScanCounts {
 // Reads the status log from the resume mark on. Ends the run (exit code 0)
 // with "Can't find/open " and the path when the log cannot be opened. When
 // counts is given it receives what the scan took.
-MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
-                          const PriceCall& price, ScanCounts* counts = nullptr);
+[[nodiscard]] MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
+                                        const PriceCall& price,
+                                        ScanCounts* counts = nullptr);
 
 }  // namespace vamo

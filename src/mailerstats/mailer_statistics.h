@@ -14,7 +14,7 @@ namespace vamo {
 // be read, and likewise, after one line naming the file and the problem,
 // when BINKLEY.SCD is missing, not writable or shorter than its block; in
 // none of these cases is BINKLEY.SCD created or changed.
-MaybeRunEnd UpdateMailerStatistics(Os& os, const std::string& mailerDirectory,
+[[nodiscard]] MaybeRunEnd UpdateMailerStatistics(Os& os, const std::string& mailerDirectory,
                                    const std::string& dayFileName);
 
 }  // namespace vamo

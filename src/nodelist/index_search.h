@@ -59,7 +59,7 @@ struct NodeOffsetResult {
   MaybeRunEnd end;
 };
 
-NodeOffsetResult FindNodeOffset(IndexBlockSource& source,
+[[nodiscard]] NodeOffsetResult FindNodeOffset(IndexBlockSource& source,
                                 const NodeAddress& address);
 
 }  // namespace vamo

@@ -31,6 +31,6 @@ std::string UnpackBase40(std::span<const std::uint8_t> packed);
 // record: the bytes from the record's start, as many as could be read but at
 // most 182. Nullopt when even the fixed part is missing. Lengths that reach
 // past the bytes given keep what lies within them.
-std::optional<NodeInfo> DecodeNodeRecord(std::span<const std::uint8_t> record);
+[[nodiscard]] std::optional<NodeInfo> DecodeNodeRecord(std::span<const std::uint8_t> record);
 
 }  // namespace vamo

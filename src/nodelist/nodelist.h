@@ -54,13 +54,13 @@ class Nodelist {
 // (the directory is used as written, so it normally ends in a separator).
 // When either cannot be opened: "Can't open Version 7 nodelist in " + the
 // directory, and the run ends with exit code 0.
-MaybeRunEnd OpenNodelist(FileSystem& files, Console& console,
+[[nodiscard]] MaybeRunEnd OpenNodelist(FileSystem& files, Console& console,
                          const std::string& nodelistDirectory,
                          Nodelist& nodelist);
 
-NodeOffsetResult FindNodeOffset(Nodelist& nodelist, const NodeAddress& address);
+[[nodiscard]] NodeOffsetResult FindNodeOffset(Nodelist& nodelist, const NodeAddress& address);
 
 // Nullopt when no record can be read at that offset.
-std::optional<NodeInfo> ReadNodeInfo(Nodelist& nodelist, std::int32_t offset);
+[[nodiscard]] std::optional<NodeInfo> ReadNodeInfo(Nodelist& nodelist, std::int32_t offset);
 
 }  // namespace vamo

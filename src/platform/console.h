@@ -24,7 +24,7 @@ class Console {
   // True when a person can answer (standard input is a terminal).
   virtual bool InputIsInteractive() = 0;
   // Reads one line of input; nullopt at the end of input.
-  virtual std::optional<std::string> ReadLine() = 0;
+  [[nodiscard]] virtual std::optional<std::string> ReadLine() = 0;
 };
 
 inline void WriteLine(Console& console, std::string_view text) {

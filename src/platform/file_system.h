@@ -53,21 +53,21 @@ class LineReader {
 class RandomAccessFile {
  public:
   virtual ~RandomAccessFile() = default;
-  virtual std::optional<std::uint64_t> Size() = 0;
+  [[nodiscard]] virtual std::optional<std::uint64_t> Size() = 0;
   // Reads up to bytes.size() bytes at offset; returns how many were read
   // (fewer at the end of the file), or nullopt on a read error.
-  virtual std::optional<std::size_t> ReadAt(std::uint64_t offset,
+  [[nodiscard]] virtual std::optional<std::size_t> ReadAt(std::uint64_t offset,
                                             std::span<std::uint8_t> bytes) = 0;
-  virtual bool WriteAt(std::uint64_t offset,
+  [[nodiscard]] virtual bool WriteAt(std::uint64_t offset,
                        std::span<const std::uint8_t> bytes) = 0;
   // Last-write date and time in local time.
-  virtual std::optional<PackedDateTime> Stamp() = 0;
-  virtual bool SetStamp(PackedDateTime stamp) = 0;
+  [[nodiscard]] virtual std::optional<PackedDateTime> Stamp() = 0;
+  [[nodiscard]] virtual bool SetStamp(PackedDateTime stamp) = 0;
   // Cuts the file to size bytes (or lengthens it with zero bytes).
-  virtual bool Truncate(std::uint64_t /*size*/) { return false; }
+  [[nodiscard]] virtual bool Truncate(std::uint64_t /*size*/) { return false; }
   // Returns once the file's bytes and its directory entry are on the disk,
   // so that a power loss after it cannot undo them.
-  virtual bool Sync() { return false; }
+  [[nodiscard]] virtual bool Sync() { return false; }
 };
 
 enum class OpenMode {
@@ -88,11 +88,11 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Null when the file cannot be opened for reading.
   virtual std::unique_ptr<LineReader> OpenText(const std::string& path) = 0;
-  virtual OpenResult Open(const std::string& path, OpenMode mode) = 0;
-  virtual bool Delete(const std::string& path) = 0;
+  [[nodiscard]] virtual OpenResult Open(const std::string& path, OpenMode mode) = 0;
+  [[nodiscard]] virtual bool Delete(const std::string& path) = 0;
   // Gives the file `from` the name `to`, replacing a file of that name in
   // one step: a reader sees either the old file or the new one.
-  virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  [[nodiscard]] virtual bool Rename(const std::string& from, const std::string& to) = 0;
 };
 
 // directory + separator + name, the way every file of the mailer directory
@@ -100,7 +100,7 @@ class FileSystem {
 std::string JoinPath(const std::string& directory, const std::string& name);
 
 // Reads exactly bytes.size() bytes at offset; false on error or short read.
-bool ReadExactly(RandomAccessFile& file, std::uint64_t offset,
+[[nodiscard]] bool ReadExactly(RandomAccessFile& file, std::uint64_t offset,
                  std::span<std::uint8_t> bytes);
 
 }  // namespace vamo

@@ -13,9 +13,9 @@ namespace vamo {
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<LineReader> OpenText(const std::string& path) override;
-  OpenResult Open(const std::string& path, OpenMode mode) override;
-  bool Delete(const std::string& path) override;
-  bool Rename(const std::string& from, const std::string& to) override;
+  [[nodiscard]] OpenResult Open(const std::string& path, OpenMode mode) override;
+  [[nodiscard]] bool Delete(const std::string& path) override;
+  [[nodiscard]] bool Rename(const std::string& from, const std::string& to) override;
 };
 
 // The host path for a path value: separators turned into "/", existing

@@ -16,7 +16,7 @@ class SystemClock : public Clock {
 
 class ProcessEnvironment : public Environment {
  public:
-  std::optional<std::string> Variable(const std::string& name) override;
+  [[nodiscard]] std::optional<std::string> Variable(const std::string& name) override;
   std::string CurrentDirectory() override;
 };
 
@@ -46,7 +46,7 @@ class StdioConsole : public Console {
   void ClearScreen() override;
   void ShowCursor() override;
   bool InputIsInteractive() override;
-  std::optional<std::string> ReadLine() override;
+  [[nodiscard]] std::optional<std::string> ReadLine() override;
 
  private:
   std::FILE* out_;

@@ -193,23 +193,23 @@ TEST_F(DayFileTest, MergesPortionsOfTheSameDay) {
 }
 
 TEST_F(DayFileTest, AnotherDayInBetweenStartsANewRecord) {
-  AddDayTotals(files, path, Day(5, 1));
-  AddDayTotals(files, path, Day(6, 2));
-  AddDayTotals(files, path, Day(5, 3));
+  ASSERT_TRUE(AddDayTotals(files, path, Day(5, 1)));
+  ASSERT_TRUE(AddDayTotals(files, path, Day(6, 2)));
+  ASSERT_TRUE(AddDayTotals(files, path, Day(5, 3)));
   EXPECT_EQ(Records(), (std::vector<DayRecord>{Day(5, 1), Day(6, 2), Day(5, 3)}));
 }
 
 TEST_F(DayFileTest, MergesOnlyWhenAllThirtyTwoBitsMatch) {
   DayRecord stray = Day(5, 1);
   stray.day |= 1;  // same date, but a time half that is not midnight
-  AddDayTotals(files, path, stray);
-  AddDayTotals(files, path, Day(5, 2));
+  ASSERT_TRUE(AddDayTotals(files, path, stray));
+  ASSERT_TRUE(AddDayTotals(files, path, Day(5, 2)));
   EXPECT_EQ(Records(), (std::vector<DayRecord>{stray, Day(5, 2)}));
 }
 
 TEST_F(DayFileTest, MergedCountersWrapSilently) {
-  AddDayTotals(files, path, Day(5, 32767, 0x7FFFFFFF));
-  AddDayTotals(files, path, Day(5, 1, 1));
+  ASSERT_TRUE(AddDayTotals(files, path, Day(5, 32767, 0x7FFFFFFF)));
+  ASSERT_TRUE(AddDayTotals(files, path, Day(5, 1, 1)));
   const auto records = Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].inboundCalls, -32768);
@@ -236,7 +236,7 @@ TEST_F(DayFileTest, TornTailIsNeitherMergedNorShiftsTheAppend) {
 }
 
 TEST_F(DayFileTest, FailuresLeaveTheFileUntouched) {
-  AddDayTotals(files, path, Day(5, 1));
+  ASSERT_TRUE(AddDayTotals(files, path, Day(5, 1)));
   const auto before = files.Bytes(path);
   files.failingWrites.insert(path);
   EXPECT_FALSE(AddDayTotals(files, path, Day(5, 1)));

@@ -117,9 +117,62 @@ TEST(ScanFilesTest, WithoutTheOutboundFileNothingIsTakenTwice) {
             LogLine(':', "15 Dec 09:00:10", "Connect 2400"),
             LogLine(':', "15 Dec 09:00:12", "Caller (2:2/2)"),
             LogLine('*', "15 Dec 09:01:00", "End of connection attempt")});
-  EXPECT_FALSE(h.Scan().has_value());
+  EXPECT_EQ(h.Scan(), RunEnd{1});
+  EXPECT_EQ(h.fake.console.text, "Can't open or create " + h.settings.outboundPath + "\n");
   EXPECT_TRUE(h.Inbound().empty());
   EXPECT_TRUE(h.Days().empty());
+}
+
+// A history file that cannot be kept up to date is said in one line naming
+// it and the run ends with exit code 1; a call file that fails leaves the
+// resume mark where it was, so no call is lost for good.
+TEST(ScanFilesTest, HistoryFailuresAreSaidAndEndTheRun) {
+  enum Fault { kUnopenable, kFailingWrites, kFailingStamp, kFailingDelete };
+  struct Case {
+    Fault fault;
+    std::string file;  // which of the three history files
+    bool inboundCall;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {kUnopenable, "in", true, "Can't open or create "},
+      {kFailingWrites, "out", false, "Can't write "},
+      {kFailingWrites, "in", true, "Can't write "},
+      {kFailingWrites, "day", false, "Can't write "},
+      {kFailingStamp, "out", false, "Can't set the time stamp of "},
+      {kFailingStamp, "in", true, "Can't set the time stamp of "},
+      {kFailingDelete, "in", false, "Can't delete "},
+  };
+  for (const Case& c : cases) {
+    ScanHarness h;
+    const std::string& path = c.file == "in"    ? h.settings.inboundPath
+                              : c.file == "out" ? h.settings.outboundPath
+                                                : h.settings.dayPath;
+    h.fake.files.Put(h.settings.outboundPath, "", 0);
+    auto& files = h.fake.files;
+    switch (c.fault) {
+      case kUnopenable: files.unopenable.insert(path); break;
+      case kFailingWrites: files.failingWrites.insert(path); break;
+      case kFailingStamp: files.failingStamps.insert(path); break;
+      case kFailingDelete: files.failingDeletes.insert(path); break;
+    }
+    if (c.inboundCall) {
+      h.SetLog({LogLine('#', "15 Dec 09:00:00", "Ring"),
+                LogLine(':', "15 Dec 09:00:10", "Connect 2400"),
+                LogLine(':', "15 Dec 09:00:12", "Caller (2:2/2)"),
+                LogLine('*', "15 Dec 09:01:00", "End of connection attempt")});
+    } else {
+      h.SetLog(OutboundCall("15", "10:00:00", "2:2/2"));
+    }
+    EXPECT_EQ(h.Scan(), RunEnd{1}) << c.message << c.file;
+    EXPECT_EQ(h.fake.console.text, c.message + path + "\n") << c.file;
+    // The last day's totals are written after the mark is set.
+    const bool beforeTheMark = c.fault == kUnopenable ||
+                               (c.fault == kFailingWrites && c.file != "day");
+    if (beforeTheMark) {
+      EXPECT_EQ(h.ResumeMark(), 0u) << c.message << c.file;
+    }
+  }
 }
 
 TEST(ScanFilesTest, RecordsAreAppendedBehindTheOldOnes) {

@@ -67,6 +67,7 @@ class FakeFile : public RandomAccessFile {
   std::optional<PackedDateTime> Stamp() override { return Data().stamp; }
 
   bool SetStamp(PackedDateTime stamp) override {
+    if (owner_.failingStamps.count(path_)) return false;
     if (!owner_.AllowChange()) return false;
     Data().stamp = stamp;
     owner_.stampsSet.emplace_back(path_, stamp);
@@ -195,7 +196,7 @@ bool FakeFileSystem::AllowChange() {
 
 bool FakeFileSystem::Delete(const std::string& path) {
   const auto it = files.find(Normal(path));
-  if (it == files.end()) return false;
+  if (it == files.end() || failingDeletes.count(it->first)) return false;
   if (!AllowChange()) return false;
   deletedWhileOpen[it->first] = std::move(it->second);
   files.erase(it);

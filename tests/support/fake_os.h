@@ -28,10 +28,13 @@ class FakeFileSystem : public FileSystem {
   PackedDateTime StampOf(const std::string& path) const;
 
   // Faults: a path that cannot be opened at all, one that opens read-only,
-  // and one whose writes fail.
+  // one whose writes fail, one whose stamp cannot be set, one that cannot be
+  // deleted.
   std::set<std::string> unopenable;
   std::set<std::string> readOnly;
   std::set<std::string> failingWrites;
+  std::set<std::string> failingStamps;
+  std::set<std::string> failingDeletes;
   // Paths whose open files cannot tell their size.
   std::set<std::string> unknownSize;
   // Every stamp set on a file is recorded here too, in order.

@@ -113,8 +113,7 @@ class HistoryViewer {
       case key_code::kPageDown: return PageDown();
       case key_code::kEnter:
         if (state_.Empty()) return true;
-        return Continue(ShowNodeInformation(screen_, state_, setup_.files, setup_.nodelist,
-                                            setup_.tariff));
+        return ShowNode();
       case key_code::kAltG:
         return OpenScreen(setup_.screens.usageGraph, true);
       case key_code::kAltT:
@@ -130,6 +129,16 @@ class HistoryViewer {
         screen_.WriteText(std::string(1, static_cast<char>(kBellCharacter)));
         return true;
     }
+  }
+
+  bool ShowNode() {
+    NodeWindowResult shown = ShowNodeInformation(screen_, state_, setup_.files,
+                                                 setup_.nodelist, setup_.tariff);
+    if (!shown.end) return true;
+    std::vector<std::string> message;
+    if (!shown.message.empty()) message.push_back(shown.message);
+    End(shown.end->exitCode, std::move(message));
+    return false;
   }
 
   bool Continue(MaybeRunEnd end) {

@@ -49,7 +49,7 @@ class NodeWindow {
              const TariffSettings& tariff)
       : screen_(screen), viewer_(viewer), files_(files), nodelist_(nodelist), tariff_(tariff) {}
 
-  MaybeRunEnd Run() {
+  NodeWindowResult Run() {
     screen_.OpenWindow(window_, 8, 6, kWindowWidth, 15, kBlack, kLightGrey);
     screen_.SetFrame(window_, kDoubleFrame, kLightCyan, kLightGrey, true);
     screen_.SetTitle(window_, " Node Information ", kBlue, kLightGrey);
@@ -61,7 +61,7 @@ class NodeWindow {
     }
     screen_.HideCursor();
     screen_.CloseWindow(window_);
-    return end;
+    return {end, failure_};
   }
 
  private:
@@ -149,18 +149,24 @@ class NodeWindow {
       ClearNode();
       DrawNode();
     }
-    if (changed_) StoreRecord();
+    if (changed_ && !StoreRecord()) {
+      failure_ = "Can't write " + viewer_.ShownPath() + ": the corrected address is not stored";
+      return RunEnd{kStoreFailureCode};
+    }
     return std::nullopt;
   }
 
   // The viewer reads its file through a read-only handle; the one record
-  // goes back through a handle of its own. A failing write is not reported.
-  void StoreRecord() {
+  // goes back through a handle of its own.
+  [[nodiscard]] bool StoreRecord() {
     OpenResult opened = files_.Open(viewer_.ShownPath(), OpenMode::kReadWrite);
-    if (!opened.file) return;
-    (void)WriteCallRecord(*opened.file, static_cast<std::uint64_t>(viewer_.currentRecord),
-                          viewer_.record);
+    return opened.file &&
+           WriteCallRecord(*opened.file, static_cast<std::uint64_t>(viewer_.currentRecord),
+                           viewer_.record);
   }
+
+  // A correction the user typed and that was lost must not pass unsaid.
+  static constexpr int kStoreFailureCode = 1;
 
   Screen& screen_;
   ViewerState& viewer_;
@@ -170,12 +176,13 @@ class NodeWindow {
   Window window_;
   NodeFound node_;
   bool changed_ = false;
+  std::string failure_;
 };
 
 }  // namespace
 
-MaybeRunEnd ShowNodeInformation(Screen& screen, ViewerState& viewer, FileSystem& files,
-                                Nodelist& nodelist, const TariffSettings& tariff) {
+NodeWindowResult ShowNodeInformation(Screen& screen, ViewerState& viewer, FileSystem& files,
+                                     Nodelist& nodelist, const TariffSettings& tariff) {
   return NodeWindow(screen, viewer, files, nodelist, tariff).Run();
 }
 

@@ -4,6 +4,8 @@
 // holiday mark. Alt-A takes a corrected address, written into the history
 // file when the window closes.
 
+#include <string>
+
 #include "frame/run_end.h"
 #include "frame/tariff_settings.h"
 #include "nodelist/nodelist.h"
@@ -13,9 +15,17 @@
 
 namespace vamo {
 
-// Runs until a key other than Alt-A; the screen beneath is restored. Ends the
-// run (exit code 1) only when the nodelist index cannot be read.
-MaybeRunEnd ShowNodeInformation(Screen& screen, ViewerState& viewer, FileSystem& files,
-                                Nodelist& nodelist, const TariffSettings& tariff);
+struct NodeWindowResult {
+  // Exit code 1 when the nodelist index cannot be read or a corrected
+  // address cannot be stored.
+  MaybeRunEnd end;
+  // The line that says what failed, for the plain console; may be empty.
+  std::string message;
+};
+
+// Runs until a key other than Alt-A; the screen beneath is restored.
+[[nodiscard]] NodeWindowResult ShowNodeInformation(Screen& screen, ViewerState& viewer,
+                                                   FileSystem& files, Nodelist& nodelist,
+                                                   const TariffSettings& tariff);
 
 }  // namespace vamo

@@ -164,5 +164,23 @@ TEST_F(NodeInformationTest, AnyOtherKeyClosesWithoutWritingTheFile) {
   EXPECT_EQ(Shown(5).Text(), Shown(3).Text());
 }
 
+// A correction that cannot be stored is not lost in silence: the viewer
+// ends with exit code 1 and says which file could not be written.
+TEST_F(NodeInformationTest, CorrectionThatCannotBeStoredEndsTheViewer) {
+  PutCallTo({2, 240, 99, 0});
+  const std::vector<std::uint8_t> before = files_.Bytes(kOutbound);
+  files_.failingWrites.insert(kOutbound);
+  std::vector<KeyPress> keys = {kEndKey, kEnterKey, AltLetterKey('a')};
+  for (char c : std::string("1:2/3")) keys.push_back(CharacterKey(c));
+  keys.push_back(kEnterKey);
+  keys.push_back(kEscKey);
+  const ViewerResult result = RunViewer(keys);
+  EXPECT_EQ(result.end, RunEnd{1});
+  ASSERT_EQ(result.message.size(), 1u);
+  EXPECT_NE(result.message[0].find("Can't write "), std::string::npos);
+  EXPECT_NE(result.message[0].find("SAVEOUT.HIS"), std::string::npos) << result.message[0];
+  EXPECT_EQ(files_.Bytes(kOutbound), before);
+}
+
 }  // namespace
 }  // namespace vamo

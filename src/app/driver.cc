@@ -9,7 +9,6 @@
 #include "frame/run_end.h"
 #include "frame/tariff_settings_reader.h"
 #include "history/call_cost.h"
-#include "base/packed_date_time.h"
 #include "history/status_log_scanner.h"
 #include "mailerstats/mailer_statistics.h"
 #include "reports/bulletins.h"
@@ -134,9 +133,6 @@ MaybeRunEnd PrepareRun(Os& os, RunState& state) {
     return end;
 
   state.today = os.clock.Now();
-  state.todayPacked =
-      PackDateTime(state.today.year, state.today.month, state.today.day,
-                   state.today.hour, state.today.minute, state.today.second);
   state.selection = ReadRunSelection(state.arguments);
   return std::nullopt;
 }

@@ -32,7 +32,6 @@ struct RunState {
   MailerConfig mailer;
   HistoryNames historyNames;
   LocalDateTime today;
-  PackedDateTime todayPacked = 0;
   RunSelection selection;
   std::vector<std::string> arguments;
   Nodelist nodelist;  // open from the start of the run to its end

@@ -25,7 +25,7 @@ std::string LineWord(std::string_view line, int n);
 
 // An optional "+" or "-" and decimal digits within the signed 32-bit range;
 // nullopt for anything else, also an empty text.
-std::optional<std::int32_t> ParseInt32(std::string_view text);
+[[nodiscard]] std::optional<std::int32_t> ParseInt32(std::string_view text);
 
 // The low 16 bits of ParseInt32, 0 when the text is no number.
 std::uint16_t TextToInt(std::string_view text);

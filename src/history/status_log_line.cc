@@ -48,13 +48,6 @@ std::size_t FindBytesMarker(std::string_view line) {
 
 }  // namespace
 
-LogStamp ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
-                      int todayMonth, int todayDay) {
-  LogStamp stamp;
-  ReadLogStamp(line, monthInForce, todayYear, todayMonth, todayDay, stamp);
-  return stamp;
-}
-
 namespace log_line_detail {
 
 void ReadUnusualStampFields(std::string_view line, LogStamp& stamp) {
@@ -89,10 +82,6 @@ std::string RemoteAddressText(std::string_view line) {
   return std::string(rest);
 }
 
-bool IsTransferLine(std::string_view line) {
-  return FindBytesMarker(line) != std::string_view::npos;
-}
-
 namespace {
 
 // The figures of a line whose first " bytes)" stands at close.
@@ -110,10 +99,6 @@ TransferFigures FiguresBefore(std::string_view line, std::size_t close) {
 }
 
 }  // namespace
-
-TransferFigures ReadTransferFigures(std::string_view line) {
-  return FiguresBefore(line, FindBytesMarker(line));
-}
 
 std::optional<TransferFigures> TransferFiguresOf(std::string_view line) {
   const std::size_t close = FindBytesMarker(line);

@@ -74,11 +74,9 @@ inline int MonthNumber(std::string_view abbreviation) {
 // recognised leaves monthInForce. The log has no year: the stamp belongs to
 // today's year, or to the year before when its month and day lie after
 // today's, so a log that runs over New Year keeps growing stamps.
-LogStamp ReadLogStamp(std::string_view line, int monthInForce, int todayYear,
-                      int todayMonth, int todayDay);
-// The same, into stamp: every line has its stamp read (inline, and filling
-// the scanner's own copy), so a rescan that skips a year of lines stays
-// close to the speed of merely reading them.
+// Every line has its stamp read (inline, and filling the scanner's own
+// copy), so a rescan that skips a year of lines stays close to the speed of
+// merely reading them.
 [[gnu::always_inline]] inline void ReadLogStamp(std::string_view line,
                                                 int monthInForce, int todayYear,
                                                 int todayMonth, int todayDay,
@@ -145,10 +143,7 @@ struct TransferFigures {
   std::int32_t bytes = 0;
 };
 
-// True when the line contains " bytes)" (a transfer line).
-bool IsTransferLine(std::string_view line);
-TransferFigures ReadTransferFigures(std::string_view line);
-// Both in one look at the line: nullopt when it is no transfer line.
+// nullopt when the line holds no " bytes)" (is no transfer line).
 [[nodiscard]] std::optional<TransferFigures> TransferFiguresOf(std::string_view line);
 
 }  // namespace vamo

@@ -50,7 +50,7 @@ struct ViewerResult {
 };
 
 // Runs until Esc; the windows it opened are closed again on return.
-ViewerResult RunHistoryViewer(Screen& screen, ViewerSetup& setup);
+[[nodiscard]] ViewerResult RunHistoryViewer(Screen& screen, ViewerSetup& setup);
 
 // The list line of a call record: 76 characters, wider when a number needs
 // more digits than its field.

@@ -14,6 +14,6 @@ inline constexpr char kViewerNotStarted[] = "History viewer not started: ";
 
 // terminal may be null (no terminal at all). A fatal end of the viewer
 // writes its message on the console once the terminal is back.
-MaybeRunEnd RunViewerSession(Terminal* terminal, Console& console, ViewerSetup& setup);
+[[nodiscard]] MaybeRunEnd RunViewerSession(Terminal* terminal, Console& console, ViewerSetup& setup);
 
 }  // namespace vamo

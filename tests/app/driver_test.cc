@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/packed_date_time.h"
 #include "frame/line_rules.h"
 #include "lib/nodelist_compiler.h"
 #include "support/fake_os.h"
@@ -163,7 +162,6 @@ TEST_F(DriverTest, TodayIsTakenOnceAndPacked) {
   const RunState state = Prepare({});
   EXPECT_EQ(state.today.year, 1993);
   EXPECT_EQ(state.today.hundredths, 55);
-  EXPECT_EQ(state.todayPacked, PackDateTime(1993, 9, 8, 22, 40, 17));
 }
 
 TEST_F(DriverTest, SlashEEDropsTheTaskNumber) {

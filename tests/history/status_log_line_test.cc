@@ -7,9 +7,16 @@
 namespace vamo {
 namespace {
 
+LogStamp StampOf(std::string_view line, int monthInForce, int todayYear, int todayMonth,
+                 int todayDay) {
+  LogStamp stamp;
+  ReadLogStamp(line, monthInForce, todayYear, todayMonth, todayDay, stamp);
+  return stamp;
+}
+
 // Today is 15 Dec 1993 unless a row says otherwise.
 LogStamp Stamp(std::string_view line, int monthInForce = 12) {
-  return ReadLogStamp(line, monthInForce, 1993, 12, 15);
+  return StampOf(line, monthInForce, 1993, 12, 15);
 }
 
 TEST(LogStampTest, ReadsTheFixedColumns) {
@@ -38,7 +45,7 @@ TEST(LogStampTest, YearIsTodaysUnlessTheDateLiesAfterToday) {
       {"  01 Feb 00:00:00 BINK x", 1, 2, 1992},
   };
   for (const Case& c : cases) {
-    const LogStamp s = ReadLogStamp(c.line, 12, 1993, c.todayMonth, c.todayDay);
+    const LogStamp s = StampOf(c.line, 12, 1993, c.todayMonth, c.todayDay);
     EXPECT_EQ(s.year, c.year) << c.line;
     EXPECT_EQ(UnpackDateTime(s.packed).year, c.year) << c.line;
   }
@@ -56,7 +63,7 @@ TEST(LogStampTest, UnknownMonthKeepsTheMonthInForceAndBadNumbersAreZero) {
       {"abc", 7, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
-    const LogStamp s = ReadLogStamp(c.line, 7, 1993, 12, 31);
+    const LogStamp s = StampOf(c.line, 7, 1993, 12, 31);
     EXPECT_EQ(s.month, c.month) << c.line;
     EXPECT_EQ(s.day, c.day) << c.line;
     EXPECT_EQ(s.hour, c.hour) << c.line;
@@ -139,31 +146,15 @@ TEST(TransferFiguresTest, RateAndSize) {
       {"+ 15 Dec 14:36:02 BINK CPS: 70000 (12 bytes)", true, 70000 - 65536, 12},
       {"+ 15 Dec 14:36:02 BINK (12 bytes)", true, 0, 12},
       {"+ 15 Dec 14:36:02 BINK 12 bytes) (", true, 0, 0},
-      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (12040 bytes", false, 1605, 0},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (12040 bytes", false, 0, 0},
+      {"+ 15 Dec 14:36:02 BINK Bits Net (2:10846/170@fidonet)", false, 0, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsTransferLine(c.line), c.transfer) << c.line;
-    const TransferFigures f = ReadTransferFigures(c.line);
-    EXPECT_EQ(f.cps, c.cps) << c.line;
-    EXPECT_EQ(f.bytes, c.bytes) << c.line;
-  }
-}
-
-// The scanner takes a transfer line's figures in one look at the line; it
-// must see what the two separate looks see.
-TEST(TransferFiguresTest, OneLookAgreesWithTwo) {
-  for (const std::string_view line :
-       {"+ 15 Dec 14:36:02 BINK CPS: 1605 (12040 bytes), 8 s",
-        "+ 15 Dec 14:36:02 BINK CPS: 1605 (-5 bytes)",
-        "+ 15 Dec 14:36:02 BINK CPS: 1605 (123456789012 bytes)",
-        "+ 15 Dec 14:36:02 BINK 12 bytes) (", "+ 15 Dec 14:36:02 BINK (12 bytes)",
-        "+ 15 Dec 14:36:02 BINK CPS: 1605 (12040 bytes",
-        "+ 15 Dec 14:36:02 BINK Bits Net (2:10846/170@fidonet)"}) {
-    const std::optional<TransferFigures> figures = TransferFiguresOf(line);
-    ASSERT_EQ(figures.has_value(), IsTransferLine(line)) << line;
-    if (!figures) continue;
-    EXPECT_EQ(figures->cps, ReadTransferFigures(line).cps) << line;
-    EXPECT_EQ(figures->bytes, ReadTransferFigures(line).bytes) << line;
+    const std::optional<TransferFigures> f = TransferFiguresOf(c.line);
+    ASSERT_EQ(f.has_value(), c.transfer) << c.line;
+    if (!f) continue;
+    EXPECT_EQ(f->cps, c.cps) << c.line;
+    EXPECT_EQ(f->bytes, c.bytes) << c.line;
   }
 }
 

@@ -119,6 +119,51 @@ TEST_F(TariffSettingsReaderTest, DayLinesOnlySetFlags) {
   }
 }
 
+// A day word longer than the day is cut at 24 hours: nothing spills into
+// the next day's row.
+TEST_F(TariffSettingsReaderTest, LongDayLineLeavesTheNextDayAlone) {
+  const TariffSettings s = Read(
+      "ZONE 1 A\n"
+      "MONDAY xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n"  // 30 characters
+      "SATURDAY ------------------------xxxxxx\n"
+      "END ZONE\n");
+  ASSERT_EQ(s.zones.size(), 1u);
+  const auto& hours = s.zones[0].cheapHours;
+  for (int hour = 0; hour < 24; ++hour) {
+    EXPECT_EQ(hours[1][hour], 1) << "monday " << hour;
+    EXPECT_EQ(hours[2][hour], 0) << "tuesday " << hour;
+    EXPECT_EQ(hours[6][hour], 0) << "saturday " << hour;
+    EXPECT_EQ(hours[0][hour], 0) << "sunday " << hour;
+  }
+}
+
+// Only "END ZONE" ends a zone block; a ZONE 0 block is no block at all, so
+// its lines are read as top-level lines.
+TEST_F(TariffSettingsReaderTest, WhatEndsAZoneBlock) {
+  struct Case {
+    const char* text;
+    std::size_t zones;
+    std::uint16_t lowUnitLength;  // of the first zone
+    std::uint16_t unitCharge;
+  };
+  const Case cases[] = {
+      {"ZONE 0 OFF\nUNITCHARGE 7\nEND ZONE\n", 0, 0, 7},
+      {"ZONE x OFF\nUNITCHARGE 7\nEND ZONE\n", 0, 0, 7},
+      {"ZONE 0 OFF\nUNITCHARGE 7\nEND ZONE\nZONE 2 ON\nLOWCONNECT 4\nEND ZONE\n", 1, 4, 7},
+      {"ZONE 1 A\nEND HOLY\nLOWCONNECT 5\nUNITCHARGE 9\nEND ZONE\n", 1, 5, 0},
+      {"ZONE 1 A\nEND\nLOWCONNECT 5\nEND ZONE\nUNITCHARGE 9\n", 1, 5, 9},
+      {"ZONE 1 A\nEND PHONETABLE\nEND ZONE\nUNITCHARGE 9\n", 1, 0, 9},
+  };
+  for (const Case& c : cases) {
+    const TariffSettings s = Read(c.text);
+    ASSERT_EQ(s.zones.size(), c.zones) << c.text;
+    if (c.zones > 0) {
+      EXPECT_EQ(s.zones[0].lowUnitLength, c.lowUnitLength) << c.text;
+    }
+    EXPECT_EQ(s.unitCharge, c.unitCharge) << c.text;
+  }
+}
+
 TEST_F(TariffSettingsReaderTest, ZonesAreNumberedByPosition) {
   const TariffSettings s = Read(
       "ZONE 3 THIRD\nLOWCONNECT 3\nEND ZONE\n"

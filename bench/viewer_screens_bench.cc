@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_file_system.h"
 #include "history/call_record.h"
 #include "history/call_record_stream.h"
 #include "history/day_record.h"
@@ -30,49 +31,8 @@ using namespace vamo;
 constexpr long kCalls = 1000000;
 constexpr long kDays = 10000;
 
-// A file of the real file system that counts its reads.
-class CountingFile : public RandomAccessFile {
- public:
-  CountingFile(std::unique_ptr<RandomAccessFile> file, long& reads)
-      : file_(std::move(file)), reads_(reads) {}
-  std::optional<std::uint64_t> Size() override { return file_->Size(); }
-  std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
-    ++reads_;
-    return file_->ReadAt(offset, bytes);
-  }
-  bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) override {
-    return file_->WriteAt(offset, bytes);
-  }
-  std::optional<PackedDateTime> Stamp() override { return file_->Stamp(); }
-  bool SetStamp(PackedDateTime stamp) override { return file_->SetStamp(stamp); }
-
- private:
-  std::unique_ptr<RandomAccessFile> file_;
-  long& reads_;
-};
-
-class CountingFileSystem : public PosixFileSystem {
- public:
-  OpenResult Open(const std::string& path, OpenMode mode) override {
-    OpenResult result = PosixFileSystem::Open(path, mode);
-    if (result.file) result.file = std::make_unique<CountingFile>(std::move(result.file), reads);
-    return result;
-  }
-  long reads = 0;
-};
-
-// Keys: the given ones, then Esc.
-class Keys : public KeyInput {
- public:
-  explicit Keys(std::vector<KeyPress> keys) : keys_(std::move(keys)) {}
-  KeyPress ReadKey(const CellScreen&) override {
-    return next_ < keys_.size() ? keys_[next_++] : kEscKey;
-  }
-
- private:
-  std::vector<KeyPress> keys_;
-  std::size_t next_ = 0;
-};
+using bench::CountingFileSystem;
+using bench::Keys;
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -22,4 +22,22 @@ std::array<std::uint8_t, kCallRecordSize> EncodeCallRecord(const CallRecord& r) 
   return bytes;
 }
 
+CallRecord DecodeCallRecord(std::span<const std::uint8_t, kCallRecordSize> bytes) {
+  CallRecord r;
+  r.endTime = LoadU32(bytes, 0);
+  r.zone = LoadI16(bytes, 4);
+  r.net = LoadI16(bytes, 6);
+  r.node = LoadI16(bytes, 8);
+  r.point = LoadI16(bytes, 10);
+  r.seconds = LoadU16(bytes, 12);
+  r.bytesReceived = LoadI32(bytes, 14);
+  r.bytesSent = LoadI32(bytes, 18);
+  r.cost = LoadU16(bytes, 22);
+  r.highCps = LoadU16(bytes, 24);
+  r.filesReceived = bytes[26];
+  r.filesSent = bytes[27];
+  r.task = bytes[28];
+  return r;
+}
+
 }  // namespace vamo

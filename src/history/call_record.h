@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <span>
 
-#include "base/little_endian.h"
 #include "base/packed_date_time.h"
 
 namespace vamo {
@@ -44,26 +43,6 @@ struct CallRecord {
 inline constexpr std::size_t kCallRecordSize = 29;
 
 std::array<std::uint8_t, kCallRecordSize> EncodeCallRecord(const CallRecord& record);
-
-// Inline: the reports decode a million records in one loop, and a call out
-// of line leaves the record in a temporary that is then copied back, which
-// stalls on the copy of fields just stored one by one.
-inline CallRecord DecodeCallRecord(std::span<const std::uint8_t, kCallRecordSize> bytes) {
-  CallRecord r;
-  r.endTime = LoadU32(bytes, 0);
-  r.zone = LoadI16(bytes, 4);
-  r.net = LoadI16(bytes, 6);
-  r.node = LoadI16(bytes, 8);
-  r.point = LoadI16(bytes, 10);
-  r.seconds = LoadU16(bytes, 12);
-  r.bytesReceived = LoadI32(bytes, 14);
-  r.bytesSent = LoadI32(bytes, 18);
-  r.cost = LoadU16(bytes, 22);
-  r.highCps = LoadU16(bytes, 24);
-  r.filesReceived = bytes[26];
-  r.filesSent = bytes[27];
-  r.task = bytes[28];
-  return r;
-}
+CallRecord DecodeCallRecord(std::span<const std::uint8_t, kCallRecordSize> bytes);
 
 }  // namespace vamo

@@ -30,6 +30,8 @@ struct LogStamp {
   int minute = 0;
   int second = 0;
   PackedDateTime packed = 0;
+
+  friend bool operator==(const LogStamp&, const LogStamp&) = default;
 };
 
 namespace log_line_detail {

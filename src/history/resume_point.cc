@@ -1,0 +1,162 @@
+#include "history/resume_point.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "history/byte_fields.h"
+
+namespace vamo {
+namespace {
+
+constexpr std::string_view kMagic = "VAMORSP1";
+constexpr std::uint64_t kCheckBytes = 256;
+constexpr std::size_t kMaxAddressText = 1024;
+constexpr std::size_t kMaxFileBytes = 4096;
+
+void PutDayRecord(FieldWriter& out, const DayRecord& record) {
+  out.Bytes(EncodeDayRecord(record));
+}
+
+DayRecord GetDayRecord(FieldReader& in) {
+  std::array<std::uint8_t, kDayRecordSize> bytes{};
+  for (auto& byte : bytes) byte = in.U8();
+  return DecodeDayRecord(bytes);
+}
+
+std::optional<std::uint64_t> SumOf(RandomAccessFile& file, std::uint64_t offset,
+                                   std::uint64_t length) {
+  std::vector<std::uint8_t> bytes(length);
+  if (!ReadExactly(file, offset, bytes)) return std::nullopt;
+  return Fnv1a(bytes);
+}
+
+std::optional<std::uint64_t> LengthOf(FileSystem& files, const std::string& path,
+                                      std::optional<PackedDateTime>* stamp = nullptr) {
+  OpenResult opened = files.Open(path, OpenMode::kRead);
+  if (!opened.file) {
+    if (opened.error != FileError::kNotFound) return std::nullopt;
+    if (stamp != nullptr) *stamp = PackedDateTime{0};
+    return 0;
+  }
+  if (stamp != nullptr) *stamp = opened.file->Stamp();
+  return opened.file->Size();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeResumePoint(const ResumePoint& point) {
+  FieldWriter out;
+  out.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(kMagic.data()), kMagic.size()));
+  out.U64(point.log.offset);
+  out.U64(point.log.headSum);
+  out.U64(point.log.tailSum);
+  out.U32(point.history.resumeMark);
+  out.U64(point.history.inboundLength);
+  out.U64(point.history.outboundLength);
+  out.U64(point.history.dayLength);
+
+  const ScanState& state = point.state;
+  out.U32(state.skipThrough);
+  out.U8(state.sawStamp ? 1 : 0);
+  for (const int field : {state.current.year, state.current.month, state.current.day,
+                          state.current.hour, state.current.minute, state.current.second})
+    out.U16(static_cast<std::uint16_t>(field));
+  out.U32(state.current.packed);
+  out.U32(state.followingStamp);
+
+  const CallContext& context = state.context;
+  out.U8(static_cast<std::uint8_t>(context.direction));
+  out.U64(std::bit_cast<std::uint64_t>(context.startTime));
+  out.Text(context.addressText);
+  out.U32(static_cast<std::uint32_t>(context.bytesReceived));
+  out.U32(static_cast<std::uint32_t>(context.bytesSent));
+  out.U16(context.highCps);
+  out.U8(context.filesReceived);
+  out.U8(context.filesSent);
+
+  PutDayRecord(out, state.day.totals);
+  out.U8(state.day.active ? 1 : 0);
+  out.U8(state.day.written ? 1 : 0);
+  return out.Sealed();
+}
+
+std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes) {
+  FieldReader in(bytes);
+  for (const char c : kMagic)
+    if (in.U8() != static_cast<std::uint8_t>(c)) return std::nullopt;
+  ResumePoint point;
+  point.log.offset = in.U64();
+  point.log.headSum = in.U64();
+  point.log.tailSum = in.U64();
+  point.history.resumeMark = in.U32();
+  point.history.inboundLength = in.U64();
+  point.history.outboundLength = in.U64();
+  point.history.dayLength = in.U64();
+
+  ScanState& state = point.state;
+  state.skipThrough = in.U32();
+  state.sawStamp = in.U8() != 0;
+  // Fields written from ints as 16 bits; a stamp's fields are small.
+  for (int* field : {&state.current.year, &state.current.month, &state.current.day,
+                     &state.current.hour, &state.current.minute, &state.current.second})
+    *field = static_cast<std::int16_t>(in.U16());
+  state.current.packed = in.U32();
+  state.followingStamp = in.U32();
+
+  CallContext& context = state.context;
+  const std::uint8_t direction = in.U8();
+  if (direction > 1) return std::nullopt;
+  context.direction = static_cast<CallDirection>(direction);
+  context.startTime = std::bit_cast<double>(in.U64());
+  context.addressText = in.Text(kMaxAddressText);
+  context.bytesReceived = static_cast<std::int32_t>(in.U32());
+  context.bytesSent = static_cast<std::int32_t>(in.U32());
+  context.highCps = in.U16();
+  context.filesReceived = in.U8();
+  context.filesSent = in.U8();
+
+  state.day.totals = GetDayRecord(in);
+  state.day.active = in.U8() != 0;
+  state.day.written = in.U8() != 0;
+  if (!in.Whole()) return std::nullopt;
+  return point;
+}
+
+std::optional<LogCheck> CheckLog(RandomAccessFile& log, std::uint64_t offset) {
+  const auto size = log.Size();
+  if (!size || *size < offset) return std::nullopt;
+  const std::uint64_t length = std::min(offset, kCheckBytes);
+  const auto head = SumOf(log, 0, length);
+  const auto tail = SumOf(log, offset - length, length);
+  if (!head || !tail) return std::nullopt;
+  return LogCheck{offset, *head, *tail};
+}
+
+std::optional<HistoryShape> ShapeOfHistory(FileSystem& files, const std::string& inbound,
+                                           const std::string& outbound,
+                                           const std::string& days) {
+  std::optional<PackedDateTime> mark;
+  const auto outboundLength = LengthOf(files, outbound, &mark);
+  const auto inboundLength = LengthOf(files, inbound);
+  const auto dayLength = LengthOf(files, days);
+  if (!outboundLength || !inboundLength || !dayLength || !mark) return std::nullopt;
+  return HistoryShape{*mark, *inboundLength, *outboundLength, *dayLength};
+}
+
+std::optional<ResumePoint> UsableResumePoint(FileSystem& files, const std::string& path,
+                                             RandomAccessFile& log,
+                                             const HistoryShape& history) {
+  OpenResult opened = files.Open(path, OpenMode::kRead);
+  if (!opened.file) return std::nullopt;
+  const auto size = opened.file->Size();
+  if (!size || *size > kMaxFileBytes) return std::nullopt;
+  std::vector<std::uint8_t> bytes(*size);
+  if (!ReadExactly(*opened.file, 0, bytes)) return std::nullopt;
+  std::optional<ResumePoint> point = DecodeResumePoint(bytes);
+  if (!point || point->history != history) return std::nullopt;
+  if (CheckLog(log, point->log.offset) != point->log) return std::nullopt;
+  return point;
+}
+
+}  // namespace vamo

@@ -1,0 +1,91 @@
+#pragma once
+// The resume point: where the last scan stopped in the status log, kept in a
+// small file beside the history (SCANPOS.VAM, or SCANP<task>.VAM).
+//
+// The resume mark on the outbound call file counts in two-second steps and
+// knows nothing of a call in progress. The resume point holds the exact byte
+// of the log after the last line taken and the scanner's state there, so a
+// scan stopped at any moment is continued as if it had read on, and a rescan
+// reads only what was added since. It is used only while it fits both the
+// log (long enough, the same bytes at its start and just before the point)
+// and the history (the resume mark and the three file lengths it was written
+// with); otherwise the scan falls back to the resume mark: a log cut short
+// or replaced, a history restored from a backup, files from another system.
+//
+// File layout, little-endian, fields one after the other:
+//
+//   "VAMORSP1"                         8 bytes
+//   log offset                         u64  first byte not yet taken
+//   log head sum, log tail sum         u64  FNV-1a of up to 256 bytes at the
+//                                           start and just before the offset
+//   resume mark set                    u32  PackedDateTime
+//   inbound, outbound, day file length u64 each
+//   skipThrough, sawStamp              u32, u8
+//   current stamp                      year, month, day, hour, minute,
+//                                      second as u16, packed u32
+//   followingStamp                     u32
+//   call context                       direction u8, start time u64 (the bits
+//                                      of the double), address text (u32
+//                                      length, bytes), bytes received and sent
+//                                      u32, high CPS u16, files u8 u8
+//   day portion                        24-byte DayRecord, active u8, written u8
+//   sum                                u64  FNV-1a of everything before
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "history/scan_state.h"
+#include "platform/file_system.h"
+
+namespace vamo {
+
+// The bytes of the log around a point, to tell the same log from another.
+struct LogCheck {
+  std::uint64_t offset = 0;  // first byte not yet taken
+  std::uint64_t headSum = 0;
+  std::uint64_t tailSum = 0;
+
+  friend bool operator==(const LogCheck&, const LogCheck&) = default;
+};
+
+// What the history looked like when the point was written.
+struct HistoryShape {
+  PackedDateTime resumeMark = 0;
+  std::uint64_t inboundLength = 0;
+  std::uint64_t outboundLength = 0;
+  std::uint64_t dayLength = 0;
+
+  friend bool operator==(const HistoryShape&, const HistoryShape&) = default;
+};
+
+struct ResumePoint {
+  LogCheck log;
+  HistoryShape history;
+  ScanState state;
+
+  friend bool operator==(const ResumePoint&, const ResumePoint&) = default;
+};
+
+std::vector<std::uint8_t> EncodeResumePoint(const ResumePoint& point);
+// nullopt for anything but a whole, undamaged resume point.
+std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes);
+
+// The check of the log at offset; nullopt when the log is shorter or cannot
+// be read.
+std::optional<LogCheck> CheckLog(RandomAccessFile& log, std::uint64_t offset);
+
+// The shape of the three history files now; a missing file has length 0,
+// the resume mark is the outbound file's stamp (0 when it is missing).
+std::optional<HistoryShape> ShapeOfHistory(FileSystem& files, const std::string& inbound,
+                                           const std::string& outbound,
+                                           const std::string& days);
+
+// The resume point of path, when there is one and it still fits the log and
+// the history; otherwise nullopt, and the scan goes by the resume mark.
+std::optional<ResumePoint> UsableResumePoint(FileSystem& files, const std::string& path,
+                                             RandomAccessFile& log,
+                                             const HistoryShape& history);
+
+}  // namespace vamo

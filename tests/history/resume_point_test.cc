@@ -1,0 +1,128 @@
+#include "history/resume_point.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_os.h"
+
+namespace vamo {
+namespace {
+
+ResumePoint SomePoint() {
+  ResumePoint point;
+  point.log = {1234567, 0x1122334455667788ull, 0x8877665544332211ull};
+  point.history = {PackDateTime(1993, 12, 15, 11, 0, 40), 29 * 3, 29 * 7, 24 * 2};
+  ScanState& state = point.state;
+  state.skipThrough = PackDateTime(1993, 12, 1, 0, 0, 0);
+  state.sawStamp = true;
+  state.current = {1993, 12, 15, 11, 0, 41, PackDateTime(1993, 12, 15, 11, 0, 41)};
+  state.followingStamp = PackDateTime(1993, 12, 15, 11, 0, 42);
+  state.context = {CallDirection::kInbound, 11.0 + 1.0 / 3, "2:240/5@fidonet", -7,
+                   2147483647, 65535, 255, 3};
+  state.day.totals.inboundCalls = -2;
+  state.day.totals.connects = 9;
+  state.day.totals.bytesSent = -2147483647 - 1;
+  state.day.active = true;
+  state.day.written = true;
+  return point;
+}
+
+TEST(ResumePointFormat, RoundTripsEveryField) {
+  const ResumePoint point = SomePoint();
+  EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), point);
+  EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(ResumePoint{})), ResumePoint{});
+}
+
+// A file cut off or damaged anywhere is no resume point: the scan then goes
+// by the resume mark.
+TEST(ResumePointFormat, EveryCutAndEveryChangedByteIsRefused) {
+  const auto bytes = EncodeResumePoint(SomePoint());
+  for (std::size_t length = 0; length < bytes.size(); ++length)
+    EXPECT_EQ(DecodeResumePoint(std::span(bytes).first(length)), std::nullopt) << length;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    auto damaged = bytes;
+    damaged[at] ^= 0x10;
+    EXPECT_EQ(DecodeResumePoint(damaged), std::nullopt) << at;
+  }
+  auto longer = bytes;
+  longer.push_back(0);
+  EXPECT_EQ(DecodeResumePoint(longer), std::nullopt);
+}
+
+class UsableResumePointTest : public ::testing::Test {
+ protected:
+  UsableResumePointTest() {
+    for (int i = 0; i < 100; ++i) log_ += "line " + std::to_string(i) + " of the log\n";
+    fake_.files.Put("/bink/LOG", log_);
+    point_.log = *CheckLog(*Log(), 700);
+    point_.history = {PackDateTime(1993, 12, 15, 11, 0, 40), 0, 29, 24};
+    fake_.files.PutBytes("/bink/SCANPOS.VAM", EncodeResumePoint(point_));
+  }
+
+  std::unique_ptr<RandomAccessFile> Log() {
+    return fake_.files.Open("/bink/LOG", OpenMode::kRead).file;
+  }
+
+  std::optional<ResumePoint> Usable(const HistoryShape& history) {
+    return UsableResumePoint(fake_.files, "/bink/SCANPOS.VAM", *Log(), history);
+  }
+
+  testing::FakeOs fake_;
+  std::string log_;
+  ResumePoint point_;
+};
+
+TEST_F(UsableResumePointTest, FitsTheLogThatGrewAndTheSameHistory) {
+  fake_.files.Put("/bink/LOG", log_ + "one more line\n");
+  EXPECT_EQ(Usable(point_.history), point_);
+  fake_.files.Put("/bink/LOG", log_.substr(0, 700));
+  EXPECT_EQ(Usable(point_.history), point_) << "the log ends at the point";
+}
+
+TEST_F(UsableResumePointTest, AnotherLogOrAnotherHistoryIsNotContinued) {
+  struct Case {
+    const char* name;
+    std::string log;
+    HistoryShape history;
+  };
+  HistoryShape restored = point_.history;
+  restored.resumeMark = PackDateTime(1993, 12, 14, 23, 0, 0);
+  HistoryShape shorterDays = point_.history;
+  shorterDays.dayLength = 0;
+  HistoryShape moreCalls = point_.history;
+  moreCalls.inboundLength = 29;
+  std::string sameLengthOtherBytes = log_;
+  sameLengthOtherBytes[650] = 'X';
+  std::string trimmedAtTheStart = log_.substr(20) + std::string(20, 'y');
+  const Case cases[] = {
+      {"log cut short", log_.substr(0, 699), point_.history},
+      {"log rotated, same length", sameLengthOtherBytes, point_.history},
+      {"log trimmed at its start", trimmedAtTheStart, point_.history},
+      {"history from a backup", log_, restored},
+      {"day file changed", log_, shorterDays},
+      {"call file changed", log_, moreCalls},
+  };
+  for (const Case& c : cases) {
+    fake_.files.Put("/bink/LOG", c.log);
+    EXPECT_EQ(Usable(c.history), std::nullopt) << c.name;
+  }
+  fake_.files.Put("/bink/LOG", log_);
+  fake_.files.files.erase("/bink/SCANPOS.VAM");
+  EXPECT_EQ(Usable(point_.history), std::nullopt) << "no resume point";
+}
+
+TEST(ShapeOfHistory, LengthsAndTheOutboundStamp) {
+  testing::FakeOs fake;
+  fake.files.PutBytes("/b/OUT", std::vector<std::uint8_t>(58), 777);
+  fake.files.PutBytes("/b/DAYS", std::vector<std::uint8_t>(30), 5);
+  EXPECT_EQ(ShapeOfHistory(fake.files, "/b/IN", "/b/OUT", "/b/DAYS"),
+            (HistoryShape{777, 0, 58, 30}));
+  fake.files.files.erase("/b/OUT");
+  EXPECT_EQ(ShapeOfHistory(fake.files, "/b/IN", "/b/OUT", "/b/DAYS"),
+            (HistoryShape{0, 0, 0, 30}));
+  fake.files.Put("/b/IN", "");
+  fake.files.unopenable.insert("/b/IN");
+  EXPECT_EQ(ShapeOfHistory(fake.files, "/b/IN", "/b/OUT", "/b/DAYS"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vamo

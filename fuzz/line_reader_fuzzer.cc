@@ -1,7 +1,9 @@
 // The real file line reader over a temporary file of arbitrary bytes, with
 // a kept length from the input: it must hand out exactly the lines a plain
 // split gives (LF ends a line, a CR before it is dropped, a line is cut to
-// the kept length, the last line without LF is unterminated).
+// the kept length, the last line without LF is unterminated), each with the
+// offset where the next line starts; and positioned at any of those
+// offsets it must go on with the lines from there.
 //
 // Input: one byte choosing the kept length, then the file's bytes. A long
 // run of one byte stands for the long lines that cross the read buffer.
@@ -22,6 +24,7 @@ namespace {
 struct Line {
   vamo::LineStatus status;
   std::string text;
+  std::uint64_t next;  // offset after the line
   bool operator==(const Line&) const = default;
 };
 
@@ -34,8 +37,9 @@ std::vector<Line> PlainSplit(const std::string& bytes, std::size_t maxLength) {
     std::string text = bytes.substr(start, (terminated ? newline : bytes.size()) - start);
     if (text.size() <= maxLength + 1 && !text.empty() && text.back() == '\r') text.pop_back();
     if (text.size() > maxLength) text.resize(maxLength);
-    lines.push_back({terminated ? vamo::LineStatus::kLine : vamo::LineStatus::kUnterminated, text});
     start = terminated ? newline + 1 : bytes.size();
+    lines.push_back(
+        {terminated ? vamo::LineStatus::kLine : vamo::LineStatus::kUnterminated, text, start});
   }
   return lines;
 }
@@ -65,16 +69,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(out);
 
   vamo::PosixFileSystem files;
+  const auto readAll = [&](vamo::LineReader& reader) {
+    std::vector<Line> lines;
+    std::string line;
+    for (;;) {
+      const vamo::LineStatus status = reader.ReadLine(line, maxLength);
+      if (status == vamo::LineStatus::kEnd) break;
+      lines.push_back({status, line, reader.Offset()});
+      if (lines.size() > bytes.size() + 1) std::abort();  // must end
+    }
+    return lines;
+  };
   auto reader = files.OpenText(path);
   if (!reader) std::abort();
-  std::vector<Line> lines;
-  std::string line;
-  for (;;) {
-    const vamo::LineStatus status = reader->ReadLine(line, maxLength);
-    if (status == vamo::LineStatus::kEnd) break;
-    lines.push_back({status, line});
-    if (lines.size() > bytes.size() + 1) std::abort();  // must end
+  const std::vector<Line> expected = PlainSplit(bytes, maxLength);
+  if (readAll(*reader) != expected) std::abort();
+
+  // Positioned after one of the lines, it reads the rest.
+  if (!expected.empty()) {
+    const std::size_t after = data[0] % expected.size();
+    auto again = files.OpenText(path);
+    if (!again->Seek(expected[after].next)) std::abort();
+    if (readAll(*again) !=
+        std::vector<Line>(expected.begin() + static_cast<std::ptrdiff_t>(after) + 1,
+                          expected.end()))
+      std::abort();
+    if (again->Seek(bytes.size() + 1)) std::abort();
   }
-  if (lines != PlainSplit(bytes, maxLength)) std::abort();
   return 0;
 }

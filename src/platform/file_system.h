@@ -40,6 +40,12 @@ class LineReader {
   // bytes and stays valid until the next call. Keeps at most maxLength
   // characters of the line and drops the rest of that line.
   virtual LineStatus ReadLineView(std::string_view& line, std::size_t maxLength) = 0;
+  // Bytes of the file taken by the lines read so far (with their line ends):
+  // where the next line starts.
+  virtual std::uint64_t Offset() const = 0;
+  // Goes on reading at offset, which a later scan got from Offset(); false
+  // when the file is shorter or cannot be positioned.
+  virtual bool Seek(std::uint64_t offset) = 0;
   // The same, into the caller's string.
   LineStatus ReadLine(std::string& line, std::size_t maxLength) {
     std::string_view view;

@@ -55,8 +55,21 @@ class FdLineReader : public LineReader {
     if (newline == nullptr) return ReadBeyondBuffer(line, maxLength);
     const auto length = static_cast<std::size_t>(newline - start);
     pos_ += length + 1;
+    consumed_ += length + 1;
     line = Cut(std::string_view(start, length), maxLength);
     return LineStatus::kLine;
+  }
+
+  std::uint64_t Offset() const override { return consumed_; }
+
+  bool Seek(std::uint64_t offset) override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < offset)
+      return false;
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+    pos_ = end_ = 0;
+    consumed_ = offset;
+    return true;
   }
 
  private:
@@ -113,12 +126,14 @@ class FdLineReader : public LineReader {
         if (end_ == 0) return LineStatus::kEnd;
         line = Cut(std::string_view(buffer_.data(), end_), maxLength);
         pos_ = end_;
+        consumed_ += end_;
         return LineStatus::kUnterminated;
       }
       if (const auto* newline =
               static_cast<const char*>(std::memchr(buffer_.data(), '\n', end_))) {
         const auto length = static_cast<std::size_t>(newline - buffer_.data());
         pos_ = length + 1;
+        consumed_ += length + 1;
         line = Cut(std::string_view(buffer_.data(), length), maxLength);
         return LineStatus::kLine;
       }
@@ -130,18 +145,22 @@ class FdLineReader : public LineReader {
   // of a line, far less than the buffer holds.)
   LineStatus ReadLongLine(std::string_view& line, std::size_t maxLength) {
     longLine_.assign(buffer_.data(), std::min(maxLength, end_));
+    std::uint64_t length = end_;  // of the line, so far
     pos_ = end_ = 0;
     for (;;) {
       if (!Fill()) {
+        consumed_ += length;
         line = longLine_;
         return LineStatus::kUnterminated;
       }
       if (const auto* newline =
               static_cast<const char*>(std::memchr(buffer_.data(), '\n', end_))) {
         pos_ = static_cast<std::size_t>(newline - buffer_.data()) + 1;
+        consumed_ += length + pos_;
         line = longLine_;
         return LineStatus::kLine;
       }
+      length += end_;
       pos_ = end_ = 0;
     }
   }
@@ -162,6 +181,7 @@ class FdLineReader : public LineReader {
   std::vector<char> buffer_;
   std::size_t pos_ = 0;  // the next line starts here
   std::size_t end_ = 0;  // the buffered bytes end here
+  std::uint64_t consumed_ = 0;
   std::string longLine_;
 };
 

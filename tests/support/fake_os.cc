@@ -27,6 +27,14 @@ class FakeLineReader : public LineReader {
     return terminated ? LineStatus::kLine : LineStatus::kUnterminated;
   }
 
+  std::uint64_t Offset() const override { return pos_; }
+
+  bool Seek(std::uint64_t offset) override {
+    if (offset > text_.size()) return false;
+    pos_ = static_cast<std::size_t>(offset);
+    return true;
+  }
+
  private:
   std::string text_;
   std::size_t pos_ = 0;

@@ -65,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.inboundPath = "/mail/SAVEIN.HIS";
   settings.outboundPath = "/mail/SAVEOUT.HIS";
   settings.dayPath = "/mail/TRANSFER.HIS";
+  settings.resumePointPath = "/mail/SCANPOS.VAM";
+  settings.journalPath = "/mail/SCANJRNL.VAM";
   settings.statusLogPath = "/mail/BINKLEY.LOG";
   settings.taskNumber = 3;
   settings.today = vamo::LocalDateTime{1994, 1, 2, 0, 9, 0, 0, 0};

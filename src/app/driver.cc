@@ -161,6 +161,9 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state) {
   settings.inboundPath = JoinPath(state.mailerDirectory, state.historyNames.inbound);
   settings.outboundPath = JoinPath(state.mailerDirectory, state.historyNames.outbound);
   settings.dayPath = JoinPath(state.mailerDirectory, state.historyNames.days);
+  const ScanKeepNames keep = ScanKeepFileNames(state.mailer.taskText);
+  settings.resumePointPath = JoinPath(state.mailerDirectory, keep.resumePoint);
+  settings.journalPath = JoinPath(state.mailerDirectory, keep.journal);
   settings.statusLogPath = state.mailer.statusLogPath;
   settings.taskNumber = state.mailer.taskNumber;
   settings.today = state.today;

@@ -8,8 +8,9 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 40;
 
-std::string TaskName(const std::string& prefix, const std::string& taskText) {
-  std::string name = prefix + taskText + ".HIS";
+std::string TaskName(const std::string& prefix, const std::string& taskText,
+                     const char* extension = ".HIS") {
+  std::string name = prefix + taskText + extension;
   if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
   return name;
 }
@@ -21,6 +22,11 @@ HistoryNames HistoryFileNames(const std::string& taskText) {
     return {"SAVEIN.HIS", "SAVEOUT.HIS", "TRANSFER.HIS"};
   return {TaskName("SAVEI", taskText), TaskName("SAVEO", taskText),
           TaskName("TRANS", taskText)};
+}
+
+ScanKeepNames ScanKeepFileNames(const std::string& taskText) {
+  if (taskText.empty() || taskText == "0") return {"SCANPOS.VAM", "SCANJRNL.VAM"};
+  return {TaskName("SCANP", taskText, ".VAM"), TaskName("SCANJ", taskText, ".VAM")};
 }
 
 std::optional<std::uint64_t> WholeRecordCount(RandomAccessFile& file,

@@ -24,10 +24,19 @@ struct HistoryNames {
   std::string inbound, outbound, days;
 };
 
+// Kept beside the history by the scan: where it stopped in the log, and
+// what a scan in progress may have changed.
+struct ScanKeepNames {
+  std::string resumePoint, journal;
+};
+
 // SAVEIN.HIS, SAVEOUT.HIS and TRANSFER.HIS when the task text is empty or
 // "0"; otherwise SAVEI/SAVEO/TRANS + task text + ".HIS", each cut to 40
 // characters.
 HistoryNames HistoryFileNames(const std::string& taskText);
+// SCANPOS.VAM and SCANJRNL.VAM, or SCANP/SCANJ + task text + ".VAM", cut
+// the same way.
+ScanKeepNames ScanKeepFileNames(const std::string& taskText);
 
 // Number of whole records of `recordSize` bytes in the file.
 [[nodiscard]] std::optional<std::uint64_t> WholeRecordCount(RandomAccessFile& file,

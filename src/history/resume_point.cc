@@ -135,12 +135,19 @@ std::optional<LogCheck> CheckLog(RandomAccessFile& log, std::uint64_t offset) {
 
 std::optional<HistoryShape> ShapeOfHistory(FileSystem& files, const std::string& inbound,
                                            const std::string& outbound,
-                                           const std::string& days) {
+                                           const std::string& days,
+                                           std::string* failedPath) {
+  const auto failed = [failedPath](const std::string& path) {
+    if (failedPath != nullptr) *failedPath = path;
+    return std::nullopt;
+  };
   std::optional<PackedDateTime> mark;
   const auto outboundLength = LengthOf(files, outbound, &mark);
+  if (!outboundLength || !mark) return failed(outbound);
   const auto inboundLength = LengthOf(files, inbound);
+  if (!inboundLength) return failed(inbound);
   const auto dayLength = LengthOf(files, days);
-  if (!outboundLength || !inboundLength || !dayLength || !mark) return std::nullopt;
+  if (!dayLength) return failed(days);
   return HistoryShape{*mark, *inboundLength, *outboundLength, *dayLength};
 }
 

@@ -78,9 +78,12 @@ std::optional<LogCheck> CheckLog(RandomAccessFile& log, std::uint64_t offset);
 
 // The shape of the three history files now; a missing file has length 0,
 // the resume mark is the outbound file's stamp (0 when it is missing).
+// nullopt, with the file in failedPath when given, when a file exists but
+// cannot be opened or tell its size or stamp.
 std::optional<HistoryShape> ShapeOfHistory(FileSystem& files, const std::string& inbound,
                                            const std::string& outbound,
-                                           const std::string& days);
+                                           const std::string& days,
+                                           std::string* failedPath = nullptr);
 
 // The resume point of path, when there is one and it still fits the log and
 // the history; otherwise nullopt, and the scan goes by the resume mark.

@@ -20,11 +20,11 @@ std::optional<FileFault> Take(FileSystem& files, const std::string& path,
   OpenResult opened = files.Open(path, OpenMode::kRead);
   if (!opened.file) {
     if (opened.error == FileError::kNotFound) return std::nullopt;
-    return FileFault{path, "cannot be opened"};
+    return FileFault{path, "open"};
   }
   const auto size = opened.file->Size();
   const auto stamp = opened.file->Stamp();
-  if (!size || !stamp) return FileFault{path, "cannot be read"};
+  if (!size || !stamp) return FileFault{path, "read"};
   before.existed = true;
   before.length = *size;
   before.stamp = *stamp;
@@ -32,7 +32,7 @@ std::optional<FileFault> Take(FileSystem& files, const std::string& path,
   before.keptFrom = (whole - std::min(whole, keptRecords)) * recordSize;
   before.kept.resize(static_cast<std::size_t>(*size - before.keptFrom));
   if (before.kept.size() > kMaxKept || !ReadExactly(*opened.file, before.keptFrom, before.kept))
-    return FileFault{path, "cannot be read"};
+    return FileFault{path, "read"};
   return std::nullopt;
 }
 
@@ -60,17 +60,17 @@ std::optional<FileFault> Restore(FileSystem& files, const std::string& path,
     OpenResult opened = files.Open(path, OpenMode::kRead);
     if (!opened.file && opened.error == FileError::kNotFound) return std::nullopt;
     opened.file.reset();
-    if (!files.Delete(path)) return FileFault{path, "cannot be deleted"};
+    if (!files.Delete(path)) return FileFault{path, "delete"};
     return std::nullopt;
   }
   OpenResult opened = files.Open(path, OpenMode::kReadWriteCreate);
-  if (!opened.file) return FileFault{path, "cannot be opened for writing"};
+  if (!opened.file) return FileFault{path, "open"};
   RandomAccessFile& file = *opened.file;
-  if (!file.WriteAt(before.keptFrom, before.kept)) return FileFault{path, "cannot be written"};
-  if (!file.Truncate(before.length)) return FileFault{path, "cannot be cut to its length"};
+  if (!file.WriteAt(before.keptFrom, before.kept)) return FileFault{path, "write"};
+  if (!file.Truncate(before.length)) return FileFault{path, "cut"};
   // Written last: every write above moved the stamp to the present.
-  if (!file.SetStamp(before.stamp)) return FileFault{path, "cannot be stamped"};
-  if (!file.Sync()) return FileFault{path, "cannot be put on the disk"};
+  if (!file.SetStamp(before.stamp)) return FileFault{path, "set the time stamp of"};
+  if (!file.Sync()) return FileFault{path, "save"};
   return std::nullopt;
 }
 
@@ -111,10 +111,10 @@ std::optional<ScanJournal> DecodeScanJournal(std::span<const std::uint8_t> bytes
 std::optional<FileFault> WriteScanJournal(FileSystem& files, const std::string& path,
                                           const ScanJournal& journal) {
   OpenResult opened = files.Open(path, OpenMode::kCreateReplace);
-  if (!opened.file) return FileFault{path, "cannot be created"};
+  if (!opened.file) return FileFault{path, "create"};
   if (!opened.file->WriteAt(0, EncodeScanJournal(journal)))
-    return FileFault{path, "cannot be written"};
-  if (!opened.file->Sync()) return FileFault{path, "cannot be put on the disk"};
+    return FileFault{path, "write"};
+  if (!opened.file->Sync()) return FileFault{path, "save"};
   return std::nullopt;
 }
 
@@ -141,7 +141,7 @@ std::optional<FileFault> EndScanJournal(FileSystem& files, const std::string& pa
   if (!files.Delete(path)) {
     OpenResult opened = files.Open(path, OpenMode::kRead);
     if (opened.file || opened.error != FileError::kNotFound)
-      return FileFault{path, "cannot be deleted"};
+      return FileFault{path, "delete"};
   }
   return std::nullopt;
 }

@@ -48,11 +48,11 @@ struct ScanJournal {
   friend bool operator==(const ScanJournal&, const ScanJournal&) = default;
 };
 
-// A change that could not be made: the file and what went wrong, for the
-// one line that tells the user.
+// A change that could not be made, for the one line that tells the user:
+// "Can't " + what + " " + path.
 struct FileFault {
   std::string path;
-  std::string what;  // e.g. "cannot be written"
+  std::string what;  // e.g. "write", "set the time stamp of"
 };
 
 // How the files of the scan are now; a file that exists but cannot be read

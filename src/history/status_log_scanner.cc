@@ -2,33 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "base/packed_date_time.h"
 #include "base/wrapping_sum.h"
 #include "history/history_files.h"
+#include "history/resume_point.h"
+#include "history/scan_journal.h"
+#include "history/scan_state.h"
 #include "history/status_log_line.h"
 
 namespace vamo {
 namespace {
 
 constexpr std::size_t kMaxLineLength = 255;
-
-enum class Direction { kOutbound, kInbound };
-
-// What is known of the call in progress. It is not cleared when a call ends:
-// what the next call does not set again stays from the one before.
-struct CallContext {
-  Direction direction = Direction::kOutbound;
-  double startTime = 0;  // hours since midnight, set by "Connect"
-  std::string addressText;
-  std::int32_t bytesReceived = 0;
-  std::int32_t bytesSent = 0;
-  std::uint16_t highCps = 0;
-  std::uint8_t filesReceived = 0;
-  std::uint8_t filesSent = 0;
-};
 
 std::int16_t PlusOne(std::int16_t value) {
   return WrappingSum(value, std::int16_t{1});
@@ -47,13 +36,14 @@ std::uint16_t CallSeconds(double startHours, double endHours) {
 // write per block instead of one per call.
 class PendingCalls {
  public:
+  static constexpr std::size_t kBlock = 512;
+
   explicit PendingCalls(CallFile& file) : file_(file) { records_.reserve(kBlock); }
 
-  // False when a full block could not be written.
-  [[nodiscard]] bool Add(const CallRecord& record) {
-    records_.push_back(record);
-    return records_.size() < kBlock || Flush();
-  }
+  void Add(const CallRecord& record) { records_.push_back(record); }
+  std::size_t size() const { return records_.size(); }
+  // Forgets the calls added after the first count.
+  void KeepFirst(std::size_t count) { records_.resize(count); }
 
   [[nodiscard]] bool Flush() {
     const bool written = records_.empty() || file_.Append(records_);
@@ -62,7 +52,6 @@ class PendingCalls {
   }
 
  private:
-  static constexpr std::size_t kBlock = 512;
   CallFile& file_;
   std::vector<CallRecord> records_;
 };
@@ -70,41 +59,64 @@ class PendingCalls {
 class LogScan {
  public:
   LogScan(Os& os, const ScanSettings& settings, const PriceCall& price,
-          LineReader& log, PackedDateTime resumeMark, CallFile& outbound,
+          LineReader& log, const ScanState& start, CallFile& outbound,
           CallFile& inbound)
       : os_(os),
         settings_(settings),
         price_(price),
         log_(log),
-        resumeMark_(resumeMark),
+        state_(start),
         outbound_(outbound),
-        inbound_(inbound) {
-    context_.addressText.reserve(kMaxLineLength + 1);
+        inbound_(inbound),
+        stopOffset_(log.Offset()) {
+    state_.context.addressText.reserve(kMaxLineLength + 1);
+    saved_.context.addressText.reserve(kMaxLineLength + 1);
   }
 
   // A line read is valid only until the next one is read: every step looks
-  // at the line read last. A history file that cannot be written ends the
-  // reading at once.
+  // at the line read last. The scan stops before a line the mailer may still
+  // be writing (no line end yet), and before a line that needs lines after
+  // it which are not there yet; the next scan begins with that line. A
+  // history file that cannot be written stops it at once.
   void ReadAll() {
     std::string_view line;
-    while (!atEnd_ && failedPath_.empty() && ReadLine(line)) HandleLine(line);
+    while (failedPath_.empty()) {
+      if (!ReadLine(line)) break;
+      HandleLine(line);
+      if (cutShort_) {
+        // The line is taken again, whole, by the next scan.
+        state_ = saved_;
+        counts_ = savedCounts_;
+        outbound_.KeepFirst(savedOutbound_);
+        inbound_.KeepFirst(savedInbound_);
+        break;
+      }
+      stopOffset_ = log_.Offset();
+      if (outbound_.size() >= PendingCalls::kBlock && !outbound_.Flush())
+        Fail(settings_.outboundPath);
+      if (inbound_.size() >= PendingCalls::kBlock && !inbound_.Flush())
+        Fail(settings_.inboundPath);
+    }
   }
 
   // The history file that could not be written, or empty.
   const std::string& failedPath() const { return failedPath_; }
-
-  bool sawStamp() const { return sawStamp_; }
+  bool sawStamp() const { return state_.sawStamp; }
   const ScanCounts& counts() const { return counts_; }
+  // The state after the last line taken, and where the next line starts.
+  const ScanState& state() const { return state_; }
+  std::uint64_t stopOffset() const { return stopOffset_; }
 
-  // Where the next scan goes on: the stamp of the last line read, or of a
-  // later line read along with it, so the next scan does not take it again.
+  // Where a scan by the resume mark goes on: the stamp of the last line
+  // read, or of a later line read along with it, so it is not taken again.
   PackedDateTime NextResumeMark() const {
-    return std::max(current_.packed, followingStamp_);
+    return std::max(state_.current.packed, state_.followingStamp);
   }
 
   // The totals gathered since the last day change belong to the day of the
-  // last line read, whichever day that is.
-  void FlushLastDay() { FlushDayTotals(DayKey(current_.packed)); }
+  // last line read, whichever day that is; the rest of that day is merged
+  // into them by the next scan.
+  void FlushLastDay() { WriteDayPortion(DayKey(state_.current.packed)); }
 
   void FlushCalls() {
     if (!outbound_.Flush()) Fail(settings_.outboundPath);
@@ -112,29 +124,29 @@ class LogScan {
   }
 
  private:
-  // A line the mailer may still be writing (no line end yet) is left for
-  // the next scan, and so is everything after it.
   bool ReadLine(std::string_view& line) {
-    if (log_.ReadLineView(line, kMaxLineLength) == LineStatus::kLine) return true;
-    atEnd_ = true;
-    return false;
+    return log_.ReadLineView(line, kMaxLineLength) == LineStatus::kLine;
   }
 
   // Reads a line that a step takes along with its own line; its stamp counts
-  // only for the resume mark.
+  // only for the resume mark. When there is none yet, the step's line is
+  // cut short.
   bool ReadFollowingLine(std::string_view& line) {
-    if (!ReadLine(line)) return false;
+    if (!ReadLine(line)) {
+      cutShort_ = true;
+      return false;
+    }
     ++counts_.newLines;
     if (line.size() > 2) {
-      ReadStamp(line, current_.month, following_);
-      followingStamp_ = following_.packed;
+      ReadStamp(line, state_.current.month, following_);
+      state_.followingStamp = following_.packed;
     }
     return true;
   }
 
   void ReadStamp(std::string_view line, int monthInForce, LogStamp& stamp) const {
     const LocalDateTime& today = settings_.today;
-    ReadLogStamp(line, sawStamp_ ? monthInForce : today.month, today.year,
+    ReadLogStamp(line, state_.sawStamp ? monthInForce : today.month, today.year,
                  today.month, today.day, stamp);
   }
 
@@ -142,50 +154,63 @@ class LogScan {
     if (line.size() <= 2) return;
     // Of the previous stamp only its day counts; on the first line it is
     // this line's own (no day change).
-    const int previousDay = current_.day;
-    const PackedDateTime previousStamp = current_.packed;
-    ReadStamp(line, current_.month, current_);
-    const bool dayChange = sawStamp_ && previousDay != current_.day;
-    sawStamp_ = true;
-    if (current_.packed <= resumeMark_) return;
+    const int previousDay = state_.current.day;
+    const PackedDateTime previousStamp = state_.current.packed;
+    ReadStamp(line, state_.current.month, state_.current);
+    const bool dayChange = state_.sawStamp && previousDay != state_.current.day;
+    state_.sawStamp = true;
+    if (state_.current.packed <= state_.skipThrough) return;
     CountNewLine();
 
-    if (dayChange) FlushDayTotals(DayKey(previousStamp));
+    if (dayChange) EndDay(DayKey(previousStamp));
     // Most lines start none of the messages below; their first letter
     // tells without comparing the rest.
     const std::string_view message = LogMessage(line);
     const char first = message.empty() ? '\0' : message.front();
+    // A line that reads lines after it may find them not yet written; what
+    // it changed is then taken back. Only "Connect" and transfer lines do.
+    if (first == 'C' || std::memchr(line.data(), ')', line.size()) != nullptr) Save();
     if ((first == 'R' || first == 'I') && IsInboundCallStart(line))
-      StartCall(Direction::kInbound);
+      StartCall(CallDirection::kInbound);
     if (first == 'C' && message.starts_with("Connect")) {
       Connect();
       return;
     }
     if (first == 'E' && IsCallEnd(line)) EndCall();
-    if (first == 'D' && message.starts_with("Dialing")) StartCall(Direction::kOutbound);
+    if (first == 'D' && message.starts_with("Dialing")) StartCall(CallDirection::kOutbound);
     Transfers(line);
   }
 
-  void StartCall(Direction direction) {
-    context_.direction = direction;
-    context_.bytesReceived = 0;
-    context_.bytesSent = 0;
-    context_.highCps = 0;
-    context_.filesReceived = 0;
-    context_.filesSent = 0;
+  void Save() {
+    saved_ = state_;
+    savedCounts_ = counts_;
+    savedOutbound_ = outbound_.size();
+    savedInbound_ = inbound_.size();
+  }
+
+  void StartCall(CallDirection direction) {
+    CallContext& context = state_.context;
+    context.direction = direction;
+    context.bytesReceived = 0;
+    context.bytesSent = 0;
+    context.highCps = 0;
+    context.filesReceived = 0;
+    context.filesSent = 0;
   }
 
   // "Connect" is followed by the remote system's line, possibly behind one
   // line of session chatter; a "Ring" or "Spawning" there means no mail
   // session follows.
   void Connect() {
-    totals_.connects = PlusOne(totals_.connects);
-    context_.startTime = TimeOfDay(current_);
+    DayRecord& totals = state_.day.totals;
+    totals.connects = PlusOne(totals.connects);
+    state_.day.active = true;
+    state_.context.startTime = TimeOfDay(state_.current);
     std::string_view lineA;
     if (!ReadFollowingLine(lineA)) return;
     if (MessageBeginsWith(lineA, "Ring")) return;
     if (MessageBeginsWith(lineA, "Spawning")) {
-      totals_.humanCallers = PlusOne(totals_.humanCallers);
+      totals.humanCallers = PlusOne(totals.humanCallers);
       return;
     }
     std::string_view remote = lineA;
@@ -193,47 +218,51 @@ class LogScan {
         MessageBeginsWith(lineA, "Modem ") || MessageBeginsWith(lineA, "Timeout")) {
       if (!ReadFollowingLine(remote)) return;  // line B
     }
-    context_.addressText = RemoteAddressText(remote);
+    state_.context.addressText = RemoteAddressText(remote);
   }
 
   void EndCall() {
+    const CallContext& context = state_.context;
+    const LogStamp& current = state_.current;
+    DayRecord& totals = state_.day.totals;
     CallRecord record;
-    record.endTime = current_.packed;
-    record.seconds = CallSeconds(context_.startTime, TimeOfDay(current_));
-    const NodeAddress address = ParseAddress(context_.addressText);
+    record.endTime = current.packed;
+    record.seconds = CallSeconds(context.startTime, TimeOfDay(current));
+    const NodeAddress address = ParseAddress(context.addressText);
     record.zone = static_cast<std::int16_t>(address.zone);
     record.net = static_cast<std::int16_t>(address.net);
     record.node = static_cast<std::int16_t>(address.node);
     record.point = static_cast<std::int16_t>(address.point);
-    record.bytesReceived = context_.bytesReceived;
-    record.bytesSent = context_.bytesSent;
-    totals_.bytesReceived = WrappingSum(totals_.bytesReceived, context_.bytesReceived);
-    totals_.bytesSent = WrappingSum(totals_.bytesSent, context_.bytesSent);
+    record.bytesReceived = context.bytesReceived;
+    record.bytesSent = context.bytesSent;
+    totals.bytesReceived = WrappingSum(totals.bytesReceived, context.bytesReceived);
+    totals.bytesSent = WrappingSum(totals.bytesSent, context.bytesSent);
+    if (context.bytesReceived != 0 || context.bytesSent != 0) state_.day.active = true;
     record.cost = price_(CallEnd{.seconds = record.seconds,
                                  .address = address,
-                                 .day = current_.day,
-                                 .month = current_.month,
-                                 .year = current_.year,
-                                 .hour = current_.hour});
-    record.highCps = context_.highCps;
-    record.filesReceived = context_.filesReceived;
-    record.filesSent = context_.filesSent;
+                                 .day = current.day,
+                                 .month = current.month,
+                                 .year = current.year,
+                                 .hour = current.hour});
+    record.highCps = context.highCps;
+    record.filesReceived = context.filesReceived;
+    record.filesSent = context.filesSent;
     record.task = static_cast<std::uint8_t>(
         static_cast<std::uint32_t>(settings_.taskNumber) & 0xFFu);
-    if (context_.direction == Direction::kInbound) {
-      if (!inbound_.Add(record)) Fail(settings_.inboundPath);
-      totals_.inboundCalls = PlusOne(totals_.inboundCalls);
+    if (context.direction == CallDirection::kInbound) {
+      inbound_.Add(record);
+      totals.inboundCalls = PlusOne(totals.inboundCalls);
       ++counts_.inboundCalls;
     } else {
-      if (!outbound_.Add(record)) Fail(settings_.outboundPath);
-      totals_.outboundCalls = PlusOne(totals_.outboundCalls);
+      outbound_.Add(record);
+      totals.outboundCalls = PlusOne(totals.outboundCalls);
       ++counts_.outboundCalls;
     }
   }
 
   void CountNewLine() {
     ++counts_.newLines;
-    const PackedDateTime day = DayKey(current_.packed);
+    const PackedDateTime day = DayKey(state_.current.packed);
     if (counts_.days == 0 || day != countedDay_) {
       ++counts_.days;
       countedDay_ = day;
@@ -244,11 +273,13 @@ class LogScan {
   // it tells the direction. That line may also end the call and be a
   // transfer line itself, so this goes on line by line.
   void Transfers(std::string_view line) {
+    CallContext& context = state_.context;
+    DayRecord& totals = state_.day.totals;
     for (;;) {
       const std::optional<TransferFigures> found = TransferFiguresOf(line);
       if (!found) return;
       const TransferFigures& figures = *found;
-      if (figures.cps > context_.highCps) context_.highCps = figures.cps;
+      if (figures.cps > context.highCps) context.highCps = figures.cps;
       // The line looked at from here on: line C, or else the transfer line.
       const bool readLineC = figures.bytes > 0;
       if (readLineC && !ReadFollowingLine(line)) return;
@@ -257,29 +288,39 @@ class LogScan {
         // again would go round without end.
         if (!readLineC) return;
         EndCall();
-        if (MessageBeginsWith(line, "Dialing")) StartCall(Direction::kOutbound);
+        if (MessageBeginsWith(line, "Dialing")) StartCall(CallDirection::kOutbound);
         continue;
       }
       if (MessageBeginsWith(line, "Received")) {
-        context_.bytesReceived = WrappingSum(context_.bytesReceived, figures.bytes);
-        ++context_.filesReceived;
-        totals_.filesReceived = PlusOne(totals_.filesReceived);
+        context.bytesReceived = WrappingSum(context.bytesReceived, figures.bytes);
+        ++context.filesReceived;
+        totals.filesReceived = PlusOne(totals.filesReceived);
       } else if (MessageBeginsWith(line, "Sent")) {
-        context_.bytesSent = WrappingSum(context_.bytesSent, figures.bytes);
-        ++context_.filesSent;
-        totals_.filesSent = PlusOne(totals_.filesSent);
+        context.bytesSent = WrappingSum(context.bytesSent, figures.bytes);
+        ++context.filesSent;
+        totals.filesSent = PlusOne(totals.filesSent);
       }
       return;
     }
   }
 
-  void FlushDayTotals(PackedDateTime day) {
-    const std::int64_t activity = std::int64_t{totals_.connects} +
-                                  totals_.bytesReceived + totals_.bytesSent;
-    if (activity <= 0) return;
-    totals_.day = day;
-    if (!AddDayTotals(os_.files, settings_.dayPath, totals_)) Fail(settings_.dayPath);
-    totals_ = DayRecord{};
+  // A day goes to the day file when it saw a connect or bytes of a call,
+  // counted without wrapping; its totals start again from zero either way.
+  void EndDay(PackedDateTime day) {
+    WriteDayPortion(day);
+    state_.day = DayPortion{};
+  }
+
+  // The day's totals not yet in the day file go there, merged with the
+  // portions of the same day written before.
+  void WriteDayPortion(PackedDateTime day) {
+    DayPortion& portion = state_.day;
+    if (!portion.active) return;
+    if (portion.written && portion.totals == DayRecord{}) return;
+    portion.totals.day = day;
+    if (!AddDayTotals(os_.files, settings_.dayPath, portion.totals)) Fail(settings_.dayPath);
+    portion.totals = DayRecord{};
+    portion.written = true;
   }
 
   void Fail(const std::string& path) {
@@ -290,19 +331,21 @@ class LogScan {
   const ScanSettings& settings_;
   const PriceCall& price_;
   LineReader& log_;
-  const PackedDateTime resumeMark_;
+  ScanState state_;
   PendingCalls outbound_;
   PendingCalls inbound_;
-
-  bool atEnd_ = false;
-  bool sawStamp_ = false;
-  LogStamp current_;
-  LogStamp following_;  // of the last line read along with another
-  PackedDateTime followingStamp_ = 0;
-  CallContext context_;
-  DayRecord totals_;
   ScanCounts counts_{true};
   PackedDateTime countedDay_ = 0;  // of the last new line counted
+  LogStamp following_;             // of the last line read along with another
+  std::uint64_t stopOffset_;       // where the next scan begins
+
+  // The state before the line in hand, for when it is cut short.
+  bool cutShort_ = false;
+  ScanState saved_;
+  ScanCounts savedCounts_;
+  std::size_t savedOutbound_ = 0;
+  std::size_t savedInbound_ = 0;
+
   std::string failedPath_;
 };
 
@@ -310,63 +353,159 @@ class LogScan {
 // must not build on a half-written history as if nothing had happened.
 constexpr int kHistoryFailureCode = 1;
 
-RunEnd HistoryFailure(Console& console, const std::string& what,
-                      const std::string& path) {
-  WriteLine(console, "Can't " + what + " " + path);
+RunEnd Say(Console& console, const FileFault& fault) {
+  WriteErrorLine(console, "Can't " + fault.what + " " + fault.path);
   return RunEnd{kHistoryFailureCode};
 }
+
+std::string BareName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A torn last record is overwritten by the next record; the sysop hears of
+// it once, before that happens.
+void SayTornTail(Console& console, const std::string& path, std::uint64_t length,
+                 std::size_t recordSize, const char* record) {
+  const std::uint64_t torn = length % recordSize;
+  if (torn == 0) return;
+  WriteErrorLine(console, BareName(path) + " ends in " + std::to_string(torn) +
+                         " bytes of a torn record; the next " + record +
+                         " record overwrites them");
+}
+
+// Everything a scan changes, done in an order that lets the journal undo
+// it: the calls, the day totals, the stamps, an empty inbound file deleted,
+// all put on the disk, then the resume point; the journal last.
+class ScanCommit {
+ public:
+  ScanCommit(Os& os, const ScanSettings& settings, const ScanFiles& files,
+             const ScanJournal& journal)
+      : os_(os), settings_(settings), files_(files), journal_(journal) {}
+
+  // Says the fault, puts the files back as the journal has them, and ends
+  // the run with code 1.
+  RunEnd Undo(const FileFault& fault) {
+    const RunEnd end = Say(os_.console, fault);
+    if (const auto rollBackFault = RollBack(os_.files, files_, journal_))
+      (void)Say(os_.console, *rollBackFault);
+    return end;
+  }
+
+  std::optional<FileFault> PutOnDisk(const std::string& path) {
+    OpenResult opened = os_.files.Open(path, OpenMode::kRead);
+    if (!opened.file) {
+      if (opened.error == FileError::kNotFound) return std::nullopt;
+      return FileFault{path, "open"};
+    }
+    if (!opened.file->Sync()) return FileFault{path, "save"};
+    return std::nullopt;
+  }
+
+  std::optional<FileFault> WriteResumePoint(const LogScan& scan, RandomAccessFile* logFile) {
+    const auto check =
+        logFile ? CheckLog(*logFile, scan.stopOffset()) : std::optional<LogCheck>();
+    const auto shape = ShapeOfHistory(os_.files, files_.inbound, files_.outbound, files_.days);
+    if (!shape) return FileFault{files_.outbound, "read"};
+    OpenResult opened = os_.files.Open(files_.resumePoint, OpenMode::kCreateReplace);
+    if (!opened.file) return FileFault{files_.resumePoint, "create"};
+    // A log that cannot be read back leaves an empty resume point: the next
+    // scan goes by the resume mark.
+    if (check) {
+      const ResumePoint point{*check, *shape, scan.state()};
+      if (!opened.file->WriteAt(0, EncodeResumePoint(point)))
+        return FileFault{files_.resumePoint, "write"};
+    }
+    if (!opened.file->Sync()) return FileFault{files_.resumePoint, "save"};
+    return std::nullopt;
+  }
+
+ private:
+  Os& os_;
+  const ScanSettings& settings_;
+  const ScanFiles& files_;
+  const ScanJournal& journal_;
+};
 
 }  // namespace
 
 MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
                           const PriceCall& price, ScanCounts* counts) {
-  std::optional<CallFile> outbound = OpenCallFile(os.files, settings.outboundPath);
-  std::optional<PackedDateTime> resumeMark;
-  if (outbound) {
-    resumeMark = outbound->created() ? std::optional<PackedDateTime>(0)
-                                     : outbound->Stamp();
+  const ScanFiles files{settings.inboundPath, settings.outboundPath, settings.dayPath,
+                        settings.resumePointPath, settings.journalPath};
+  // A scan that did not end left its journal: its changes go first.
+  if (const auto journal = ReadScanJournal(os.files, files.journal)) {
+    if (const auto fault = RollBack(os.files, files, *journal)) return Say(os.console, *fault);
   }
-  std::optional<CallFile> inbound = OpenCallFile(os.files, settings.inboundPath);
 
+  // Without a log nothing is made: no empty history file is left behind.
   std::unique_ptr<LineReader> log = os.files.OpenText(settings.statusLogPath);
   if (!log) {
     WriteErrorLine(os.console, "Can't find/open " + settings.statusLogPath);
-    // A call file made just now carries the time of its making; the next
-    // scan must still read the whole log.
-    if (outbound && outbound->created() && !outbound->SetStamp(0))
-      return HistoryFailure(os.console, "set the time stamp of", settings.outboundPath);
     return RunEnd{0};
   }
-  // Without the resume mark every call of the log would be taken a second
-  // time, and without the inbound file its calls would be lost: better to
-  // take none now and all of them on a later run.
-  if (!outbound) return HistoryFailure(os.console, "open or create", settings.outboundPath);
-  if (!resumeMark)
-    return HistoryFailure(os.console, "read the time stamp of", settings.outboundPath);
-  if (!inbound) return HistoryFailure(os.console, "open or create", settings.inboundPath);
+  std::unique_ptr<RandomAccessFile> logFile =
+      os.files.Open(settings.statusLogPath, OpenMode::kRead).file;
 
-  LogScan scan(os, settings, price, *log, *resumeMark, *outbound, *inbound);
+  // Where to begin: at the resume point when it fits the log and the
+  // history, else from the first line after the resume mark.
+  std::string unreadable;
+  const auto shape =
+      ShapeOfHistory(os.files, files.inbound, files.outbound, files.days, &unreadable);
+  if (!shape) return Say(os.console, FileFault{unreadable, "open or create"});
+  SayTornTail(os.console, files.outbound, shape->outboundLength, kCallRecordSize, "call");
+  SayTornTail(os.console, files.inbound, shape->inboundLength, kCallRecordSize, "call");
+  SayTornTail(os.console, files.days, shape->dayLength, kDayRecordSize, "day");
+  ScanState start;
+  std::uint64_t startOffset = 0;
+  if (const auto point = logFile ? UsableResumePoint(os.files, files.resumePoint, *logFile, *shape)
+                                 : std::nullopt) {
+    start = point->state;
+    startOffset = point->log.offset;
+  } else {
+    start.skipThrough = shape->resumeMark;
+  }
+  if (!log->Seek(startOffset)) return Say(os.console, FileFault{settings.statusLogPath, "read"});
+
+  // Before the first change, what it may change goes on the disk.
+  ScanJournal journal;
+  if (const auto fault = TakeJournal(os.files, files, journal)) return Say(os.console, *fault);
+  if (const auto fault = WriteScanJournal(os.files, files.journal, journal))
+    return Say(os.console, *fault);
+  ScanCommit commit(os, settings, files, journal);
+
+  std::optional<CallFile> outbound = OpenCallFile(os.files, settings.outboundPath);
+  if (!outbound) return commit.Undo({settings.outboundPath, "open or create"});
+  std::optional<CallFile> inbound = OpenCallFile(os.files, settings.inboundPath);
+  if (!inbound) return commit.Undo({settings.inboundPath, "open or create"});
+
+  LogScan scan(os, settings, price, *log, start, *outbound, *inbound);
   scan.ReadAll();
   scan.FlushCalls();
   log.reset();
-  if (!scan.failedPath().empty())
-    return HistoryFailure(os.console, "write", scan.failedPath());
+  if (!scan.failedPath().empty()) return commit.Undo({scan.failedPath(), "write"});
+  scan.FlushLastDay();
+  if (!scan.failedPath().empty()) return commit.Undo({scan.failedPath(), "write"});
 
-  PackedDateTime mark = *resumeMark;
+  // A call file made just now carries the time of its making; without a
+  // stamped line the next scan must still read the whole log.
+  PackedDateTime mark = shape->resumeMark;
   if (scan.sawStamp()) mark = scan.NextResumeMark();
   if ((scan.sawStamp() || outbound->created()) && !outbound->SetStamp(mark))
-    return HistoryFailure(os.console, "set the time stamp of", settings.outboundPath);
+    return commit.Undo({settings.outboundPath, "set the time stamp of"});
   if (scan.sawStamp() && !inbound->SetStamp(mark))
-    return HistoryFailure(os.console, "set the time stamp of", settings.inboundPath);
+    return commit.Undo({settings.inboundPath, "set the time stamp of"});
   const bool inboundEmpty = inbound->recordCount() == 0;
   outbound.reset();
   inbound.reset();
   if (inboundEmpty && !os.files.Delete(settings.inboundPath))
-    return HistoryFailure(os.console, "delete", settings.inboundPath);
+    return commit.Undo({settings.inboundPath, "delete"});
 
-  scan.FlushLastDay();
-  if (!scan.failedPath().empty())
-    return HistoryFailure(os.console, "write", scan.failedPath());
+  for (const std::string* path : {&files.outbound, &files.inbound, &files.days})
+    if (const auto fault = commit.PutOnDisk(*path)) return commit.Undo(*fault);
+  if (const auto fault = commit.WriteResumePoint(scan, logFile.get()))
+    return commit.Undo(*fault);
+  if (const auto fault = EndScanJournal(os.files, files.journal)) return commit.Undo(*fault);
   if (counts != nullptr) *counts = scan.counts();
   return std::nullopt;
 }

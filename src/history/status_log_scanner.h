@@ -36,6 +36,8 @@ struct ScanSettings {
   std::string inboundPath;   // call file of inbound calls
   std::string outboundPath;  // call file of outbound calls; holds the resume mark
   std::string dayPath;       // day totals
+  std::string resumePointPath;  // where the last scan stopped in the log
+  std::string journalPath;      // what a scan in progress may have changed
   std::string statusLogPath;
   std::int32_t taskNumber = 0;  // its low 8 bits go into every record
   LocalDateTime today;          // the log's stamps have no year; today gives it
@@ -50,9 +52,14 @@ struct ScanCounts {
   std::int64_t days = 0;         // calendar days the new lines fall on
 };
 
-// Reads the status log from the resume mark on. Ends the run (exit code 0)
-// with "Can't find/open " and the path when the log cannot be opened. When
-// counts is given it receives what the scan took.
+// Reads the status log from where the last scan stopped: the resume point
+// when it still fits the log and the history, else the resume mark. A scan
+// killed at any moment is undone by the next one before it scans, through
+// the journal; a history file that cannot be written, stamped or deleted is
+// said in one line, the files are put back, and the run ends with code 1.
+// Ends the run (exit code 0) with "Can't find/open " and the path when the
+// log cannot be opened; no history file is made then. When counts is given
+// it receives what the scan took.
 [[nodiscard]] MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
                                         const PriceCall& price,
                                         ScanCounts* counts = nullptr);

@@ -193,5 +193,139 @@ TEST(ScanSampleLogTest, TwoPortionsGiveTheSameHistory) {
   }
 }
 
+// The mailer writes a line in pieces, and cron may start a scan at any
+// moment: a scan of the log up to any byte, then one of the whole log, must
+// give what one scan gives.
+TEST(ScanSampleLogTest, AScanStoppedAtAnyByteIsContinuedExactly) {
+  const std::string text = LogText(0, kLines);
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    ScanHarness h = SampleHarness();
+    h.SetLogText(text.substr(0, cut));
+    ASSERT_FALSE(h.Scan().has_value()) << cut;
+    h.SetLogText(text);
+    ASSERT_FALSE(h.Scan().has_value()) << cut;
+    ExpectSampleHistory(h, "cut at byte " + std::to_string(cut));
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+// Three scans: two cuts at every pair of line ends, as from cron every few
+// minutes.
+TEST(ScanSampleLogTest, ThreePortionsAtAnyLineEnds) {
+  for (std::size_t first = 0; first <= kLines; first += 3)
+    for (std::size_t second = first; second <= kLines; ++second) {
+      ScanHarness h = SampleHarness();
+      h.SetLogText(LogText(0, first));
+      h.Scan();
+      h.SetLogText(LogText(0, second));
+      h.Scan();
+      h.SetLogText(LogText(0, kLines));
+      h.Scan();
+      ExpectSampleHistory(h, "cuts after lines " + std::to_string(first) + " and " +
+                                 std::to_string(second));
+    }
+}
+
+// What one scan of the state changes, counted: every change may be the
+// last one before the machine stops or the disk fills up.
+int ChangesOfOneScan(std::size_t cut) {
+  const std::string text = LogText(0, kLines);
+  ScanHarness h = SampleHarness();
+  h.SetLogText(text.substr(0, cut));
+  h.Scan();
+  h.SetLogText(text);
+  h.fake.files.changes = 0;
+  h.Scan();
+  return h.fake.files.changes;
+}
+
+TEST(ScanSampleLogTest, AScanThatDiesAtAnyChangeIsUndoneByTheNextRun) {
+  const std::string text = LogText(0, kLines);
+  for (const std::size_t cut : {std::size_t{0}, text.size() / 3, text.size() / 2 + 7}) {
+    const int changes = ChangesOfOneScan(cut);
+    ASSERT_GT(changes, 5);
+    for (const bool passing : {false, true}) {
+      for (int k = 1; k <= changes; ++k) {
+        ScanHarness h = SampleHarness();
+        h.SetLogText(text.substr(0, cut));
+        h.Scan();
+        const auto before = h.fake.files.files;
+        h.SetLogText(text);
+        h.fake.files.changes = 0;
+        h.fake.files.failAtChange = k;
+        h.fake.files.passingFault = passing;
+        const MaybeRunEnd end = h.Scan();
+        const std::string how = "cut " + std::to_string(cut) + ", change " +
+                                std::to_string(k) + (passing ? " failing once" : " dying");
+        ASSERT_TRUE(end.has_value()) << how;
+        EXPECT_EQ(end->exitCode, 1) << how;
+        EXPECT_NE(h.fake.console.errors.find("Can't "), std::string::npos) << how;
+        if (passing) {
+          // Said, and put back at once.
+          for (const auto& [path, file] : before) {
+            if (path == h.settings.statusLogPath) continue;
+            ASSERT_TRUE(h.fake.files.Has(path)) << how << " " << path;
+            EXPECT_EQ(h.fake.files.Bytes(path), file.bytes) << how << " " << path;
+            EXPECT_EQ(h.fake.files.StampOf(path), file.stamp) << how << " " << path;
+          }
+        }
+        h.fake.files.failAtChange.reset();
+        ASSERT_FALSE(h.Scan().has_value()) << how;
+        ExpectSampleHistory(h, how);
+        EXPECT_FALSE(h.fake.files.Has(h.settings.journalPath)) << how;
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+// A log that is not the one the resume point was taken in, and a history
+// that is not the one it was written with: the scan goes by the resume
+// mark, as a scan without a resume point does.
+TEST(ScanSampleLogTest, AnotherLogOrHistoryFallsBackToTheResumeMark) {
+  const std::string text = LogText(0, kLines);
+  const std::string rotated =
+      "+ 16 Dec 10:00:00 BINK Dialing 2:240/6\n"
+      ": 16 Dec 10:00:20 BINK Connect 14400\n"
+      ": 16 Dec 10:00:22 BINK Far Away (2:240/6)\n"
+      "* 16 Dec 10:00:50 BINK End of connection attempt\n";
+  std::string sameLength = text;
+  sameLength.replace(sameLength.size() - rotated.size(), rotated.size(), rotated);
+  for (const std::string& next : {rotated, sameLength}) {
+    ScanHarness continued = SampleHarness();
+    ScanHarness byMark = SampleHarness();
+    continued.SetLogText(text);
+    byMark.SetLogText(text);
+    continued.Scan();
+    byMark.Scan();
+    byMark.fake.files.files.erase(byMark.settings.resumePointPath);
+    continued.SetLogText(next);
+    byMark.SetLogText(next);
+    continued.Scan();
+    byMark.Scan();
+    ASSERT_EQ(continued.Outbound().size(), 5u) << "the call of the new log is taken";
+    for (const std::string* path : {&continued.settings.outboundPath,
+                                    &continued.settings.inboundPath,
+                                    &continued.settings.dayPath})
+      EXPECT_EQ(continued.fake.files.Bytes(*path), byMark.fake.files.Bytes(*path)) << *path;
+  }
+
+  // A history restored from a backup taken after the first of two scans:
+  // the resume point of the second does not fit it.
+  const std::size_t cut = LogText(0, 10).size();  // after a call's end
+  ScanHarness h = SampleHarness();
+  h.SetLogText(text.substr(0, cut));
+  h.Scan();
+  auto backup = h.fake.files.files;
+  backup.erase(h.settings.resumePointPath);
+  backup.erase(h.settings.statusLogPath);
+  h.SetLogText(text);
+  h.Scan();
+  h.fake.files.files.erase(h.settings.inboundPath);  // none yet in the backup
+  for (const auto& [path, file] : backup) h.fake.files.files[path] = file;
+  h.Scan();
+  ExpectSampleHistory(h, "history from a backup");
+}
+
 }  // namespace
 }  // namespace vamo

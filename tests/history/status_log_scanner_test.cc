@@ -51,12 +51,10 @@ TEST(ScanFilesTest, MissingLogEndsTheRunWithExitCodeZero) {
   const MaybeRunEnd end = h.Scan();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->exitCode, 0);
-  EXPECT_EQ(h.fake.console.text, "Can't find/open /mail/BINKLEY.LOG\n");
-  // The call files were made before the log was looked for; the new outbound
-  // file must not carry a mark that would hide the older lines of a log
-  // that turns up later.
-  ASSERT_TRUE(h.fake.files.Has(h.settings.outboundPath));
-  EXPECT_EQ(h.ResumeMark(), 0u);
+  EXPECT_EQ(h.fake.console.errors, "Can't find/open /mail/BINKLEY.LOG\n");
+  // No empty call file is left behind, and so no mark that would hide the
+  // older lines of a log that turns up later.
+  EXPECT_TRUE(h.fake.files.files.empty());
 }
 
 TEST(ScanFilesTest, UnreadableLogEndsTheRunWithExitCodeZero) {

@@ -33,6 +33,8 @@ ScanHarness::ScanHarness() {
   settings.inboundPath = "/mail/SAVEIN.HIS";
   settings.outboundPath = "/mail/SAVEOUT.HIS";
   settings.dayPath = "/mail/TRANSFER.HIS";
+  settings.resumePointPath = "/mail/SCANPOS.VAM";
+  settings.journalPath = "/mail/SCANJRNL.VAM";
   settings.statusLogPath = "/mail/BINKLEY.LOG";
   settings.today = LocalDateTime{1993, 12, 15, 3, 12, 0, 0, 0};
 }

@@ -385,10 +385,13 @@ class ScanCommit {
 
   // Says the fault, puts the files back as the journal has them, and ends
   // the run with code 1.
+  // When the files cannot be put back now (the same file failing again, as
+  // a rule), the journal stays and the next run puts them back.
   RunEnd Undo(const FileFault& fault) {
     const RunEnd end = Say(os_.console, fault);
-    if (const auto rollBackFault = RollBack(os_.files, files_, journal_))
-      (void)Say(os_.console, *rollBackFault);
+    if (const auto again = RollBack(os_.files, files_, journal_)) {
+      if (again->path != fault.path || again->what != fault.what) (void)Say(os_.console, *again);
+    }
     return end;
   }
 

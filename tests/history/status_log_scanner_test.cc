@@ -604,6 +604,56 @@ TEST(ScanDayTest, PortionsOfOneDayAddUp) {
   EXPECT_EQ(h.Days()[0].connects, 2);
 }
 
+// A day counts when it saw a connect or bytes of a call, however its sums
+// wrap; its totals start again from zero at the next day either way.
+TEST(ScanDayTest, ActivityIsCountedWithoutWrappingAndEveryDayStartsAtZero) {
+  const auto bigCall = [](const std::string& day) {
+    return Lines{LogLine('#', day + " Dec 09:00:00", "Ring"),
+                 LogLine(':', day + " Dec 09:00:10", "Connect 2400"),
+                 LogLine(':', day + " Dec 09:00:12", "Caller (2:2/2)"),
+                 LogLine('+', day + " Dec 09:00:20", "CPS: 1 (2147483647 bytes)"),
+                 LogLine('*', day + " Dec 09:00:20", "Received-Z A.PKT"),
+                 LogLine('+', day + " Dec 09:00:30", "CPS: 1 (2147483647 bytes)"),
+                 LogLine('*', day + " Dec 09:00:30", "Received-Z B.PKT"),
+                 LogLine('*', day + " Dec 09:01:00", "End of connection attempt")};
+  };
+  // A call end without connect or bytes: no activity, yet counted.
+  const Lines idle = {LogLine('+', "12 Dec 08:00:00", "Dialing 2:2/2"),
+                      LogLine('*', "12 Dec 08:01:00", "End of connection attempt")};
+  ScanHarness h;
+  h.SetLog(Join({idle, bigCall("13"), OutboundCall("14", "10:00:00", "2:2/2")}));
+  h.Scan();
+  const auto days = h.Days();
+  ASSERT_EQ(days.size(), 2u);
+  EXPECT_EQ(days[0].day, Dec(13, 0, 0, 0));
+  EXPECT_EQ(days[0].bytesReceived, -2) << "wraps, and still counts";
+  EXPECT_EQ(days[0].inboundCalls, 1);
+  EXPECT_EQ(days[0].outboundCalls, 0) << "the idle day of the 12th is not carried on";
+  EXPECT_EQ(days[0].connects, 1);
+  EXPECT_EQ(days[1].day, Dec(14, 0, 0, 0));
+  EXPECT_EQ(days[1].outboundCalls, 1);
+  EXPECT_EQ(days[1].filesReceived, 0);
+}
+
+// A file cut off by a crash or a copy ends in part of a record; the scan says
+// so once, and its next record goes over it.
+TEST(ScanFilesTest, TornLastRecordIsSaid) {
+  ScanHarness h;
+  h.fake.files.PutBytes(h.settings.outboundPath, std::vector<std::uint8_t>(29 + 17, 1),
+                        Dec(14, 0, 0, 0));
+  h.fake.files.PutBytes(h.settings.dayPath, std::vector<std::uint8_t>(5, 2));
+  h.SetLog(OutboundCall("15", "10:00:00", "2:2/2"));
+  EXPECT_FALSE(h.Scan().has_value());
+  EXPECT_EQ(h.fake.console.errors,
+            "SAVEOUT.HIS ends in 17 bytes of a torn record; the next call record "
+            "overwrites them\n"
+            "TRANSFER.HIS ends in 5 bytes of a torn record; the next day record "
+            "overwrites them\n");
+  EXPECT_EQ(h.fake.files.Bytes(h.settings.outboundPath).size(), 2u * 29);
+  EXPECT_EQ(h.Outbound()[1].net, 2);
+  EXPECT_EQ(h.fake.files.Bytes(h.settings.dayPath).size(), 24u);
+}
+
 TEST(ScanDayTest, LogOverNewYearKeepsGrowingStamps) {
   ScanHarness h;
   h.settings.today = LocalDateTime{1994, 1, 2, 0, 9, 0, 0, 0};

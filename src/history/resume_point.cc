@@ -9,7 +9,7 @@
 namespace vamo {
 namespace {
 
-constexpr std::string_view kMagic = "VAMORSP1";
+constexpr std::string_view kMagic = "VAMORSP2";
 constexpr std::uint64_t kCheckBytes = 256;
 constexpr std::size_t kMaxAddressText = 1024;
 constexpr std::size_t kMaxFileBytes = 4096;
@@ -78,6 +78,9 @@ std::vector<std::uint8_t> EncodeResumePoint(const ResumePoint& point) {
   PutDayRecord(out, state.day.totals);
   out.U8(state.day.active ? 1 : 0);
   out.U8(state.day.written ? 1 : 0);
+  const WrittenDay written = state.day.written.value_or(WrittenDay{});
+  PutDayRecord(out, written.sum);
+  out.U8(written.appended ? 1 : 0);
   return out.Sealed();
 }
 
@@ -118,7 +121,11 @@ std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes
 
   state.day.totals = GetDayRecord(in);
   state.day.active = in.U8() != 0;
-  state.day.written = in.U8() != 0;
+  const bool written = in.U8() != 0;
+  WrittenDay writtenDay;
+  writtenDay.sum = GetDayRecord(in);
+  writtenDay.appended = in.U8() != 0;
+  if (written) state.day.written = writtenDay;
   if (!in.Whole()) return std::nullopt;
   return point;
 }

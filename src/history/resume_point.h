@@ -14,7 +14,7 @@
 //
 // File layout, little-endian, fields one after the other:
 //
-//   "VAMORSP1"                         8 bytes
+//   "VAMORSP2"                         8 bytes
 //   log offset                         u64  first byte not yet taken
 //   log head sum, log tail sum         u64  FNV-1a of up to 256 bytes at the
 //                                           start and just before the offset
@@ -28,7 +28,9 @@
 //                                      of the double), address text (u32
 //                                      length, bytes), bytes received and sent
 //                                      u32, high CPS u16, files u8 u8
-//   day portion                        24-byte DayRecord, active u8, written u8
+//   day portion                        24-byte DayRecord, active u8; written
+//                                      u8, the 24-byte DayRecord written so
+//                                      far, appended u8
 //   sum                                u64  FNV-1a of everything before
 
 #include <cstdint>

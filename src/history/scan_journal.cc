@@ -78,12 +78,13 @@ std::optional<FileFault> Restore(FileSystem& files, const std::string& path,
 
 std::optional<FileFault> TakeJournal(FileSystem& files, const ScanFiles& paths,
                                      ScanJournal& journal) {
-  // Calls are only appended (over a torn tail); the last day record may be
-  // merged into; the resume point is rewritten whole.
+  // Calls are only appended (over a torn tail); the last two day records
+  // may be merged into (a day's portions moved to another key, see
+  // day_portions.h); the resume point is rewritten whole.
   if (auto fault = Take(files, paths.inbound, kCallRecordSize, 0, journal.inbound)) return fault;
   if (auto fault = Take(files, paths.outbound, kCallRecordSize, 0, journal.outbound))
     return fault;
-  if (auto fault = Take(files, paths.days, kDayRecordSize, 1, journal.days)) return fault;
+  if (auto fault = Take(files, paths.days, kDayRecordSize, 2, journal.days)) return fault;
   return Take(files, paths.resumePoint, 1, kMaxKept, journal.resumePoint);
 }
 

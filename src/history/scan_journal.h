@@ -3,7 +3,7 @@
 // databases keep one. Before a scan changes anything it writes down what it
 // may change and puts that on the disk: the length and stamp of the three
 // history files and of the resume point, and the bytes a scan may write
-// over (a torn last record; the last day record, into which the day's
+// over (a torn last record; the last two day records, into which the day's
 // totals may be merged; the resume point as a whole). Once every change of
 // the scan is on the disk, the journal is deleted: that is the moment the
 // scan counts as done. A run that finds a journal puts the files back as

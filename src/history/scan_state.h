@@ -3,9 +3,11 @@
 // stop after any line and go on later as if it had never stopped.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/packed_date_time.h"
+#include "history/day_portions.h"
 #include "history/day_record.h"
 #include "history/status_log_line.h"
 
@@ -32,9 +34,9 @@ struct CallContext {
 // day file only when it saw activity (a connect or bytes of a call); its
 // portions already there are merged with the rest when the day ends.
 struct DayPortion {
-  DayRecord totals;      // day field unused
-  bool active = false;   // the day so far saw a connect or bytes
-  bool written = false;  // a portion of this day is in the day file
+  DayRecord totals;     // day field unused
+  bool active = false;  // the day so far saw a connect or bytes
+  std::optional<WrittenDay> written;  // what of this day is in the day file
 
   friend bool operator==(const DayPortion&, const DayPortion&) = default;
 };

@@ -311,16 +311,23 @@ class LogScan {
     state_.day = DayPortion{};
   }
 
-  // The day's totals not yet in the day file go there, merged with the
-  // portions of the same day written before.
+  // The day's totals not yet in the day file go there, together with the
+  // portions of the same day written before, as if all came at once.
   void WriteDayPortion(PackedDateTime day) {
     DayPortion& portion = state_.day;
     if (!portion.active) return;
-    if (portion.written && portion.totals == DayRecord{}) return;
-    portion.totals.day = day;
-    if (!AddDayTotals(os_.files, settings_.dayPath, portion.totals)) Fail(settings_.dayPath);
+    if (portion.written && portion.written->sum.day == day && portion.totals == DayRecord{})
+      return;
+    DayRecord whole =
+        portion.written ? AddDayCounters(portion.written->sum, portion.totals) : portion.totals;
+    whole.day = day;
+    const auto written = PutDayTotals(os_.files, settings_.dayPath, whole, portion.written);
+    if (!written) {
+      Fail(settings_.dayPath);
+      return;
+    }
+    portion.written = written;
     portion.totals = DayRecord{};
-    portion.written = true;
   }
 
   void Fail(const std::string& path) {

@@ -22,7 +22,9 @@ ResumePoint SomePoint() {
   state.day.totals.connects = 9;
   state.day.totals.bytesSent = -2147483647 - 1;
   state.day.active = true;
-  state.day.written = true;
+  state.day.written = WrittenDay{DayRecord{PackDateTime(1993, 12, 15, 0, 0, 0), 1, 2, 3, 4,
+                                           5, 6, 7, 8},
+                                 true};
   return point;
 }
 

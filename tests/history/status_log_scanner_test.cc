@@ -635,6 +635,48 @@ TEST(ScanDayTest, ActivityIsCountedWithoutWrappingAndEveryDayStartsAtZero) {
   EXPECT_EQ(days[1].filesReceived, 0);
 }
 
+// Only the day of month tells a day change, so the 5th of November and the
+// 5th of December in a row make one day, filed under the key of its last
+// line. Scanned in portions at any line, with the day file's last record of
+// either key or of another day before, it ends as one scan leaves it.
+TEST(ScanDayTest, ADayRunningIntoAnotherMonthEndsAsOneScanLeavesIt) {
+  const Lines log = Join({OutboundCall("04", "10:00:00", "2:2/2"),
+                          {LogLine('+', "05 Nov 10:00:00", "Dialing 2:2/2"),
+                           LogLine(':', "05 Nov 10:00:10", "Connect 9600"),
+                           LogLine(':', "05 Nov 10:00:11", "Remote (2:2/2)"),
+                           LogLine('*', "05 Nov 10:00:40", "End of connection attempt"),
+                           LogLine(':', "05 Dec 11:00:10", "Connect 9600"),
+                           LogLine(':', "05 Dec 11:00:11", "Remote (3:3/3)"),
+                           LogLine('*', "05 Dec 11:00:40", "End of connection attempt")},
+                          OutboundCall("06", "10:00:00", "2:2/2")});
+  const PackedDateTime keys[] = {Dec(1, 0, 0, 0), PackDateTime(1993, 11, 5, 0, 0, 0),
+                                 Dec(5, 0, 0, 0)};
+  for (const PackedDateTime olderKey : keys) {
+    const auto history = [&](std::optional<std::size_t> cut) {
+      ScanHarness h;
+      DayRecord older;
+      older.day = olderKey;
+      older.connects = 40;
+      h.fake.files.PutBytes(h.settings.dayPath,
+                            std::vector<std::uint8_t>(EncodeDayRecord(older).begin(),
+                                                      EncodeDayRecord(older).end()));
+      // The 4th of December opens the log; its first call is left out by
+      // keeping the mark at its start, so the day file's last record stays
+      // the older one until the 5th.
+      if (cut) {
+        h.SetLog(Lines(log.begin() + 4, log.begin() + static_cast<std::ptrdiff_t>(*cut)));
+        (void)h.Scan();
+      }
+      h.SetLog(Lines(log.begin() + 4, log.end()));
+      EXPECT_FALSE(h.Scan().has_value());
+      return h.fake.files.Bytes(h.settings.dayPath);
+    };
+    const auto once = history(std::nullopt);
+    for (std::size_t cut = 4; cut <= log.size(); ++cut)
+      EXPECT_EQ(history(cut), once) << "older key " << olderKey << ", cut after line " << cut;
+  }
+}
+
 // A file cut off by a crash or a copy ends in part of a record; the scan says
 // so once, and its next record goes over it.
 TEST(ScanFilesTest, TornLastRecordIsSaid) {

@@ -1,0 +1,78 @@
+#include "history/day_portions.h"
+
+#include "base/wrapping_sum.h"
+#include "history/history_files.h"
+
+namespace vamo {
+namespace {
+
+std::int16_t Minus(std::int16_t a, std::int16_t b) {
+  return WrappingSum(a, static_cast<std::int16_t>(0u - static_cast<std::uint16_t>(b)));
+}
+
+std::int32_t Minus(std::int32_t a, std::int32_t b) {
+  return WrappingSum(a, static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(b)));
+}
+
+// The counters of total without those of portion; the key stays total's.
+DayRecord TakeOut(const DayRecord& total, const DayRecord& portion) {
+  DayRecord rest = total;
+  rest.inboundCalls = Minus(total.inboundCalls, portion.inboundCalls);
+  rest.outboundCalls = Minus(total.outboundCalls, portion.outboundCalls);
+  rest.humanCallers = Minus(total.humanCallers, portion.humanCallers);
+  rest.filesReceived = Minus(total.filesReceived, portion.filesReceived);
+  rest.filesSent = Minus(total.filesSent, portion.filesSent);
+  rest.connects = Minus(total.connects, portion.connects);
+  rest.bytesReceived = Minus(total.bytesReceived, portion.bytesReceived);
+  rest.bytesSent = Minus(total.bytesSent, portion.bytesSent);
+  return rest;
+}
+
+}  // namespace
+
+std::optional<WrittenDay> PutDayTotals(FileSystem& files, const std::string& path,
+                                       const DayRecord& whole,
+                                       const std::optional<WrittenDay>& written) {
+  OpenResult opened = files.Open(path, OpenMode::kReadWriteCreate);
+  if (!opened.file) return std::nullopt;
+  RandomAccessFile& file = *opened.file;
+  const auto count = WholeRecordCount(file, kDayRecordSize);
+  if (!count) return std::nullopt;
+
+  // The records as they were before the day's first portion: `end` of them,
+  // the last one (when there is one) in `last`.
+  std::uint64_t end = *count;
+  std::optional<DayRecord> last;
+  if (end > 0) {
+    last = ReadDayRecord(file, end - 1);
+    if (!last) return std::nullopt;
+  }
+  if (written) {
+    if (!last) return std::nullopt;  // the portions are not there
+    if (written->appended) {
+      --end;
+      last.reset();
+      if (end > 0) {
+        last = ReadDayRecord(file, end - 1);
+        if (!last) return std::nullopt;
+      }
+    } else {
+      last = TakeOut(*last, written->sum);
+    }
+  }
+
+  if (last && last->day == whole.day) {
+    if (!file.WriteAt((end - 1) * kDayRecordSize,
+                      EncodeDayRecord(AddDayCounters(*last, whole))))
+      return std::nullopt;
+    if (end < *count && !file.Truncate(end * kDayRecordSize)) return std::nullopt;
+    return WrittenDay{whole, false};
+  }
+  if (written && !written->appended && last &&
+      !file.WriteAt((end - 1) * kDayRecordSize, EncodeDayRecord(*last)))
+    return std::nullopt;
+  if (!file.WriteAt(end * kDayRecordSize, EncodeDayRecord(whole))) return std::nullopt;
+  return WrittenDay{whole, true};
+}
+
+}  // namespace vamo

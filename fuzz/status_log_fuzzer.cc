@@ -1,11 +1,15 @@
 // Arbitrary bytes as the mailer's status log, scanned into an in-memory
-// mailer directory with a small nodelist and tariff: the scan must end, and
-// every history file must hold whole records only.
+// mailer directory with a small nodelist and tariff: the scan must end,
+// every history file must hold whole records only, and a scan stopped at any
+// byte and then continued must give what one scan gives.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "history/call_cost.h"
 #include "history/call_record.h"
@@ -47,9 +51,14 @@ void ExpectWholeRecords(const vamo::testing::FakeFileSystem& files,
   if (files.Has(path) && files.Bytes(path).size() % recordSize != 0) std::abort();
 }
 
-}  // namespace
+struct History {
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  bool operator==(const History&) const = default;
+};
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+// Scans the log, first up to cut (when given) and then whole, and once more
+// (a rescan of the same log); gives the three history files.
+History Scan(const std::string& log, std::optional<std::size_t> cut, bool earlierMark) {
   vamo::testing::FakeOs fake;
   static const vamo::CompiledNodelist compiled =
       vamo::CompileNodelist(vamo::ParseNodelistText(kNodelistText), 2);
@@ -70,18 +79,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.statusLogPath = "/mail/BINKLEY.LOG";
   settings.taskNumber = 3;
   settings.today = vamo::LocalDateTime{1994, 1, 2, 0, 9, 0, 0, 0};
-
-  // The first byte chooses whether an earlier scan left a resume mark.
-  std::string log(reinterpret_cast<const char*>(data), size);
-  if (!log.empty() && (static_cast<unsigned char>(log[0]) & 1u) != 0)
+  if (earlierMark)
     fake.files.Put(settings.outboundPath, "", vamo::PackDateTime(1993, 12, 20, 12, 0, 0));
-  fake.files.Put(settings.statusLogPath, log);
 
-  vamo::ScanStatusLog(fake.os, settings, price);
-  vamo::ScanStatusLog(fake.os, settings, price);  // a rescan of the same log
+  if (cut) {
+    fake.files.Put(settings.statusLogPath, log.substr(0, *cut));
+    if (vamo::ScanStatusLog(fake.os, settings, price)) std::abort();
+  }
+  fake.files.Put(settings.statusLogPath, log);
+  if (vamo::ScanStatusLog(fake.os, settings, price)) std::abort();
+  if (vamo::ScanStatusLog(fake.os, settings, price)) std::abort();
 
   ExpectWholeRecords(fake.files, settings.inboundPath, vamo::kCallRecordSize);
   ExpectWholeRecords(fake.files, settings.outboundPath, vamo::kCallRecordSize);
   ExpectWholeRecords(fake.files, settings.dayPath, vamo::kDayRecordSize);
+  if (fake.files.Has(settings.journalPath)) std::abort();
+  History history;
+  for (const std::string& path :
+       {settings.inboundPath, settings.outboundPath, settings.dayPath})
+    if (fake.files.Has(path)) history.files[path] = fake.files.Bytes(path);
+  history.files["mark"] = {static_cast<std::uint8_t>(fake.files.StampOf(settings.outboundPath)),
+                           static_cast<std::uint8_t>(fake.files.StampOf(settings.outboundPath) >> 16)};
+  return history;
+}
+
+}  // namespace
+
+// The first byte chooses whether an earlier scan left a resume mark, the
+// second where the log is cut for a first scan; the rest is the log. Scanned
+// in two portions it must give what one scan gives.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const bool earlierMark = (data[0] & 1u) != 0;
+  const std::string log(reinterpret_cast<const char*>(data + 2), size - 2);
+  const std::size_t cut = log.size() * data[1] / 255;
+  if (Scan(log, cut, earlierMark) != Scan(log, std::nullopt, earlierMark)) std::abort();
   return 0;
 }

@@ -157,12 +157,17 @@ class NodeWindow {
   }
 
   // The viewer reads its file through a read-only handle; the one record
-  // goes back through a handle of its own.
+  // goes back through a handle of its own. The file keeps its last-write
+  // time: on the outbound file that time is where the next scan of the log
+  // goes on, and a correction must not make it skip the lines since.
   [[nodiscard]] bool StoreRecord() {
     OpenResult opened = files_.Open(viewer_.ShownPath(), OpenMode::kReadWrite);
-    return opened.file &&
+    if (!opened.file) return false;
+    const std::optional<PackedDateTime> stamp = opened.file->Stamp();
+    return stamp &&
            WriteCallRecord(*opened.file, static_cast<std::uint64_t>(viewer_.currentRecord),
-                           viewer_.record);
+                           viewer_.record) &&
+           opened.file->SetStamp(*stamp);
   }
 
   // A correction the user typed and that was lost must not pass unsaid.

@@ -123,6 +123,8 @@ TEST_F(NodeInformationTest, LongNamesEndAtTheFrameAndAnUndefinedZoneHasNoName) {
 
 TEST_F(NodeInformationTest, TypedAddressIsStoredWhenTheWindowCloses) {
   PutCallTo({2, 240, 99, 0});
+  const PackedDateTime kOldStamp = PackDateTime(1993, 3, 1, 22, 0, 0);
+  files_.PutBytes(kOutbound, files_.Bytes(kOutbound), kOldStamp);
   std::vector<KeyPress> keys = {kEndKey, kEnterKey, AltLetterKey('a')};
   for (char c : std::string("1:2/3")) keys.push_back(CharacterKey(c));
   keys.push_back(kEnterKey);
@@ -140,6 +142,9 @@ TEST_F(NodeInformationTest, TypedAddressIsStoredWhenTheWindowCloses) {
   EXPECT_EQ(AddressText(stored.zone, stored.net, stored.node, stored.point), "2:240/5.0");
   EXPECT_EQ(stored.seconds, 3725);  // the rest of the record as it was
   EXPECT_EQ(files_.Bytes(kOutbound).size(), 3 * kCallRecordSize);
+  // The resume mark of the next scan is given back after the write.
+  ASSERT_FALSE(files_.stampsSet.empty());
+  EXPECT_EQ(files_.stampsSet.back(), std::make_pair(std::string(kOutbound), kOldStamp));
 
   // The window shows the entry as understood, with its node's entry.
   const CellScreen& window = Shown(afterSecond);

@@ -657,9 +657,9 @@ TEST(ScanDayTest, ADayRunningIntoAnotherMonthEndsAsOneScanLeavesIt) {
       DayRecord older;
       older.day = olderKey;
       older.connects = 40;
+      const auto encoded = EncodeDayRecord(older);
       h.fake.files.PutBytes(h.settings.dayPath,
-                            std::vector<std::uint8_t>(EncodeDayRecord(older).begin(),
-                                                      EncodeDayRecord(older).end()));
+                            std::vector<std::uint8_t>(encoded.begin(), encoded.end()));
       // The 4th of December opens the log; its first call is left out by
       // keeping the mark at its start, so the day file's last record stays
       // the older one until the 5th.

@@ -99,6 +99,9 @@ class FileSystem {
   // Gives the file `from` the name `to`, replacing a file of that name in
   // one step: a reader sees either the old file or the new one.
   [[nodiscard]] virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  // True when both names lead to one existing file (through another letter
+  // case, another separator, a relative path or a link).
+  [[nodiscard]] virtual bool SameFile(const std::string& a, const std::string& b) = 0;
 };
 
 // directory + separator + name, the way every file of the mailer directory

@@ -392,4 +392,12 @@ bool PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   return ::rename(ResolveHostPath(from).c_str(), ResolveHostPath(to).c_str()) == 0;
 }
 
+bool PosixFileSystem::SameFile(const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  return ::stat(ResolveHostPath(a).c_str(), &first) == 0 &&
+         ::stat(ResolveHostPath(b).c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace vamo

@@ -16,6 +16,7 @@ class PosixFileSystem : public FileSystem {
   [[nodiscard]] OpenResult Open(const std::string& path, OpenMode mode) override;
   [[nodiscard]] bool Delete(const std::string& path) override;
   [[nodiscard]] bool Rename(const std::string& from, const std::string& to) override;
+  [[nodiscard]] bool SameFile(const std::string& a, const std::string& b) override;
 };
 
 // The host path for a path value: separators turned into "/", existing

@@ -173,6 +173,18 @@ bool WriteTrafficReport(Os& os, const std::string& mailerDirectory,
   WriteLine(os.console,
             "VAMO, creating report for " + options.matchText + ".... wait...");
 
+  // -F may name anything; replacing a history file with its own report
+  // would empty it before it is read and lose every call it held.
+  const std::string outbound = JoinPath(mailerDirectory, names.outbound);
+  const std::string inbound = JoinPath(mailerDirectory, names.inbound);
+  for (const std::string& history : {outbound, inbound}) {
+    if (os.files.SameFile(options.fileName, history)) {
+      WriteErrorLine(os.console, "Can't create " + options.fileName +
+                                     ": it is the call history the report reads");
+      return false;
+    }
+  }
+
   ReportFile out(os.files, os.console, options.fileName);
   if (!out.created()) return false;
   out.Line("");
@@ -185,12 +197,12 @@ bool WriteTrafficReport(Os& os, const std::string& mailerDirectory,
   const std::string span = MonthText(period.start) + " to : " + MonthText(period.end);
   if (!options.incomingOnly) {
     out.Line("Outgoing traffic from : " + span);
-    WriteSection(os, out, JoinPath(mailerDirectory, names.outbound), options, period);
+    WriteSection(os, out, outbound, options, period);
   }
   if (!options.outgoingOnly) {
     out.EmptyLines(2);
     out.Line("Incoming traffic from : " + span);
-    WriteSection(os, out, JoinPath(mailerDirectory, names.inbound), options, period);
+    WriteSection(os, out, inbound, options, period);
   }
   return out.Close();
 }

@@ -156,5 +156,25 @@ TEST_F(PosixFileSystemTest, CutsSyncsAndRenamesOverAnExistingName) {
   EXPECT_FALSE(files_.Rename(dir_ + "/none", dir_ + "/other"));
 }
 
+TEST_F(PosixFileSystemTest, SameFileSeesThroughCaseSeparatorsDotsAndLinks) {
+  std::filesystem::create_directories(dir_ + "/Bink");
+  Write("Bink/SaveOut.his", "calls");
+  Write("Bink/SaveIn.his", "calls");
+  std::filesystem::create_symlink(dir_ + "/Bink/SaveOut.his", dir_ + "/link");
+  const std::string history = dir_ + "/Bink/SaveOut.his";
+  struct Case {
+    std::string other;
+    bool same;
+  } const cases[] = {
+      {dir_ + "\\BINK\\SAVEOUT.HIS", true},
+      {dir_ + "/bink/../Bink/./saveout.HIS", true},
+      {dir_ + "/link", true},
+      {dir_ + "/Bink/SaveIn.his", false},
+      {dir_ + "/Bink/none.his", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(files_.SameFile(c.other, history), c.same) << c.other;
+  EXPECT_FALSE(files_.SameFile(dir_ + "/none", dir_ + "/NONE"));
+}
+
 }  // namespace
 }  // namespace vamo

@@ -131,6 +131,22 @@ TEST_F(TrafficReportTest, ReportFileThatCannotBeCreatedIsSaid) {
             "Can't create ALLNODES.REP: Permission denied\n");
 }
 
+// A report file named by -F that is one of the history files it reads is
+// refused: creating it would empty the history.
+TEST_F(TrafficReportTest, ReportOntoAHistoryFileIsRefusedAndTheHistoryKept) {
+  const std::vector<std::uint8_t> outgoing = fake_.files.Bytes("/bink/SAVEOUT.HIS");
+  const std::vector<std::uint8_t> incoming = fake_.files.Bytes("/bink/SAVEIN.HIS");
+  for (const std::string target : {"/bink/SAVEOUT.HIS", "\\bink\\SAVEIN.HIS"}) {
+    fake_.console.text.clear();
+    EXPECT_FALSE(Report({"REPORT", "-F" + target, "-I"})) << target;
+    EXPECT_EQ(fake_.console.text, "VAMO, creating report for :.... wait...\nCan't create " +
+                                      target + ": it is the call history the report reads\n");
+    EXPECT_EQ(fake_.files.Bytes("/bink/SAVEOUT.HIS"), outgoing);
+    EXPECT_EQ(fake_.files.Bytes("/bink/SAVEIN.HIS"), incoming);
+  }
+  EXPECT_TRUE(Report({"REPORT", "-F/bink/OTHER.REP"}));
+}
+
 TEST(TrafficDetailLineTest, FieldsInTheirWidths) {
   struct Case {
     CallRecord record;

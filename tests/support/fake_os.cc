@@ -222,6 +222,10 @@ bool FakeFileSystem::Rename(const std::string& from, const std::string& to) {
   return true;
 }
 
+bool FakeFileSystem::SameFile(const std::string& a, const std::string& b) {
+  return Normal(a) == Normal(b) && files.count(Normal(a)) != 0;
+}
+
 std::optional<std::string> FakeEnvironment::Variable(const std::string& name) {
   const auto it = variables.find(name);
   if (it == variables.end()) return std::nullopt;

@@ -59,6 +59,7 @@ class FakeFileSystem : public FileSystem {
   OpenResult Open(const std::string& path, OpenMode mode) override;
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
+  bool SameFile(const std::string& a, const std::string& b) override;
 
   std::map<std::string, File> files;
   // Deleted files, still readable through handles opened before.

@@ -138,7 +138,7 @@ TEST_F(TrafficReportTest, ReportOntoAHistoryFileIsRefusedAndTheHistoryKept) {
   const std::vector<std::uint8_t> incoming = fake_.files.Bytes("/bink/SAVEIN.HIS");
   for (const std::string target : {"/bink/SAVEOUT.HIS", "\\bink\\SAVEIN.HIS"}) {
     fake_.console.text.clear();
-    EXPECT_FALSE(Report({"REPORT", "-F" + target, "-I"})) << target;
+    EXPECT_FALSE(Report({"REPORT", ":", "-F" + target, "-I"})) << target;
     EXPECT_EQ(fake_.console.text, "VAMO, creating report for :.... wait...\nCan't create " +
                                       target + ": it is the call history the report reads\n");
     EXPECT_EQ(fake_.files.Bytes("/bink/SAVEOUT.HIS"), outgoing);

@@ -4,10 +4,11 @@
 #   bench/scan_bench.sh [build-dir] [calls] [nodes]
 #
 # Writes a nodelist of NODES nodes and a log of CALLS calls (defaults: 50,000
-# and 550,000, about 250 MB), then runs "vamop PACK" twice: the first scan of
-# the whole log into new history files, and a rescan of the unchanged log.
-# Each time is given as a ratio to "wc -l" on the same log, measured in the
-# same run (the best of three), with the peak memory of each scan.
+# and 550,000, about 250 MB), then runs "vamop PACK" three times: the first
+# scan of the whole log into new history files, a rescan of the unchanged
+# log, and a rescan after one call was appended to it. Each time is given as
+# a ratio to "wc -l" on the same log, measured in the same run (the best of
+# three), with the peak memory of each scan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=$(cd "${1:-build}" && pwd)
@@ -67,6 +68,17 @@ calls=$(( ($(stat -c %s "$work/SAVEOUT.HIS") + $(stat -c %s "$work/SAVEIN.HIS"))
 read -r again againRss < <(scan)
 calls_after=$(( ($(stat -c %s "$work/SAVEOUT.HIS") + $(stat -c %s "$work/SAVEIN.HIS")) / 29 ))
 
+# One call appended, as the mailer does between two cron runs.
+stamp=$(LC_ALL=C date '+%d %b')
+{
+  echo "+ $stamp 00:00:01 BINK Dialing 2:2426/1500"
+  echo ": $stamp 00:00:10 BINK Connect 14400"
+  echo ": $stamp 00:00:12 BINK Appended System (2:2426/1500)"
+  echo "* $stamp 00:00:40 BINK End of connection attempt"
+} >>"$work/BINKLEY.LOG"
+read -r appended appendedRss < <(scan)
+calls_appended=$(( ($(stat -c %s "$work/SAVEOUT.HIS") + $(stat -c %s "$work/SAVEIN.HIS")) / 29 ))
+
 size=$(stat -c %s "$work/BINKLEY.LOG")
 echo "log: $(( size / 1000000 )) MB, $lines lines; nodelist: $NODES nodes; recorded calls: $calls"
 echo "wc -l:      ${best} s"
@@ -76,6 +88,12 @@ awk -v t="$first" -v b="$best" -v m="$firstRss" \
   'BEGIN { printf "first scan: %s s = %.2f x wc -l (goal <= 4), peak RSS %.1f MB (goal < 32)\n", t, t / b, m / 1024 }'
 awk -v t="$again" -v b="$best" -v m="$againRss" \
   'BEGIN { printf "rescan:     %s s = %.2f x wc -l (goal <= 2), peak RSS %.1f MB\n", t, t / b, m / 1024 }'
+awk -v t="$appended" -v b="$best" -v m="$appendedRss" \
+  'BEGIN { printf "one call appended: %s s = %.2f x wc -l of the whole log (goal < 0.5), peak RSS %.1f MB\n", t, t / b, m / 1024 }'
+if (( calls_appended != calls + 1 )); then
+  echo "rescan after one call added $(( calls_appended - calls )) calls: it must add one" >&2
+  exit 1
+fi
 if (( calls_after != calls )); then
   echo "rescan added $(( calls_after - calls )) calls: it must add none" >&2
   exit 1

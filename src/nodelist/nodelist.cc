@@ -8,6 +8,12 @@ namespace {
 // Larger files are read block by block rather than held in memory.
 constexpr std::uint64_t kMaxFileInMemory = 64u << 20;
 
+// A block-read lookup costs a few small reads; reading both files of a
+// nodelist of 50,000 nodes costs about as much as a thousand of those
+// lookups. Each address is looked up once a run, so this many distinct
+// addresses mean a scan large enough for the files to pay.
+constexpr int kLookupsBeforeReadingWhole = 256;
+
 bool ReadWhole(RandomAccessFile& file, std::vector<std::uint8_t>& bytes) {
   const auto size = file.Size();
   if (!size || *size > kMaxFileInMemory) return false;
@@ -35,24 +41,24 @@ MaybeRunEnd OpenNodelist(FileSystem& files, Console& console,
   return std::nullopt;
 }
 
-void Nodelist::Load() {
+void Nodelist::CountLookup() {
   if (loaded_ || !indexFile_) return;
+  if (++lookups_ <= kLookupsBeforeReadingWhole) {
+    if (!blocks_) blocks_ = std::make_unique<FileBlockSource>(*indexFile_);
+    return;
+  }
   loaded_ = true;
-  if (ReadWhole(*indexFile_, index_))
-    blocks_ = std::make_unique<MemoryBlockSource>(index_);
-  else
-    blocks_ = std::make_unique<FileBlockSource>(*indexFile_);
+  if (ReadWhole(*indexFile_, index_)) blocks_ = std::make_unique<MemoryBlockSource>(index_);
   dataInMemory_ = ReadWhole(*dataFile_, data_);
 }
 
 NodeOffsetResult FindNodeOffset(Nodelist& nodelist, const NodeAddress& address) {
-  nodelist.Load();
+  nodelist.CountLookup();
   if (!nodelist.blocks_) return {};
   return FindNodeOffset(*nodelist.blocks_, address);
 }
 
 std::optional<NodeInfo> ReadNodeInfo(Nodelist& nodelist, std::int32_t offset) {
-  nodelist.Load();
   if (offset < 0 || !nodelist.dataFile_) return std::nullopt;
   const auto start = static_cast<std::size_t>(offset);
   if (nodelist.dataInMemory_) {

@@ -2,13 +2,14 @@
 // The open Version 7 nodelist of a run: NODEX.NDX and NODEX.DAT, opened once
 // at start and read only.
 //
-// Lookups are served from memory: both files are read whole at the first
-// lookup (a real nodelist is a few megabytes), so a search costs no file
-// reads, and a run that looks nothing up (a rescan of an unchanged log) reads
-// nothing. The files are read, not mapped: a nodelist compiler that rewrites
-// them in place during a run would otherwise kill the run with SIGBUS in the
-// middle of a scan. When a file cannot be held whole it is read block by
-// block instead, one read per tree level; both ways give the same answers.
+// The first lookups of a run read the index block by block (one read per
+// tree level) and each record on its own, so a rescan that prices a few
+// new calls reads a few kilobytes of a nodelist of megabytes. A run that
+// goes on looking nodes up (a first scan of years of calls) then reads both
+// files whole and serves the rest from memory. The files are read, not
+// mapped: a nodelist compiler that rewrites them in place during a run
+// would otherwise kill the run with SIGBUS in the middle of a scan. A file
+// too large to hold stays with block reads. Both ways give the same answers.
 
 #include <cstdint>
 #include <memory>
@@ -38,11 +39,13 @@ class Nodelist {
   friend NodeOffsetResult FindNodeOffset(Nodelist&, const NodeAddress&);
   friend std::optional<NodeInfo> ReadNodeInfo(Nodelist&, std::int32_t);
 
-  // Reads the files into memory, or settles for block reads; once.
-  void Load();
+  // Counts a lookup; at the count where holding the files pays, reads
+  // them into memory (once).
+  void CountLookup();
 
   std::unique_ptr<RandomAccessFile> indexFile_;
   std::unique_ptr<RandomAccessFile> dataFile_;
+  int lookups_ = 0;
   bool loaded_ = false;
   std::vector<std::uint8_t> index_;
   std::vector<std::uint8_t> data_;

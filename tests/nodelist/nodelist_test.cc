@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/nodelist_compiler.h"
+#include "lib/nodelist_generator.h"
 #include "support/fake_os.h"
 
 namespace vamo {
@@ -75,6 +76,43 @@ TEST(ReadNodeInfo, OffsetsOutsideTheDataFileFail) {
   const auto info = ReadNodeInfo(nodelist, point.offset);
   ASSERT_TRUE(info);
   EXPECT_EQ(info->phoneNumber, "49-228-654321");
+}
+
+// A run reads the files block by block at first and whole once it has
+// looked up enough nodes; every lookup, on either side of that switch,
+// gives what a search of the compiled bytes gives.
+TEST(FindNodeOffset, AnswersStayTheSameWhenTheFilesComeIntoMemory) {
+  const std::vector<NodelistEntry> entries =
+      ParseNodelistText(GenerateNodelistText(1500, 7));
+  const CompiledNodelist compiled = CompileNodelist(entries, 20);
+  FakeFileSystem files;
+  files.PutBytes("NODEX.NDX", compiled.index);
+  files.PutBytes("NODEX.DAT", compiled.data);
+  FakeConsole console;
+  Nodelist nodelist;
+  ASSERT_FALSE(OpenNodelist(files, console, "", nodelist));
+  ASSERT_GT(entries.size(), 1000u);
+
+  MemoryBlockSource reference(compiled.index);
+  int found = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    NodeAddress address = entries[i].address;
+    if (i % 7 == 3) address.node = static_cast<std::int16_t>(address.node + 30000);  // absent
+    const NodeOffsetResult expected = FindNodeOffset(reference, address);
+    const NodeOffsetResult actual = FindNodeOffset(nodelist, address);
+    ASSERT_EQ(actual.offset, expected.offset) << i;
+    ASSERT_FALSE(actual.end) << i;
+    if (actual.offset == kNodeNotFound) continue;
+    ++found;
+    const std::span<const std::uint8_t> data(compiled.data);
+    const auto start = static_cast<std::size_t>(expected.offset);
+    const auto want = DecodeNodeRecord(
+        data.subspan(start, std::min(v7::kRecordReadBytes, data.size() - start)));
+    const auto got = ReadNodeInfo(nodelist, actual.offset);
+    ASSERT_TRUE(want && got) << i;
+    EXPECT_TRUE(*got == *want) << i;
+  }
+  EXPECT_GT(found, 1000);
 }
 
 }  // namespace

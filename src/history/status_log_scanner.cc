@@ -472,6 +472,12 @@ MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
                                  : std::nullopt) {
     start = point->state;
     startOffset = point->log.offset;
+    // Nothing written to the log since the last scan: nothing would change,
+    // so there is nothing to journal, write or put on the disk.
+    if (logFile->Size() == std::optional<std::uint64_t>(startOffset)) {
+      if (counts != nullptr) *counts = ScanCounts{.logRead = true};
+      return std::nullopt;
+    }
   } else {
     start.skipThrough = shape->resumeMark;
   }

@@ -256,9 +256,16 @@ TEST(ScanSkipTest, UnchangedLogAppendsNothing) {
                   LogLine('*', "15 Dec 09:01:00", "End of connection attempt")}}));
   h.Scan();
   const auto files = h.fake.files.files;
+  const int changes = h.fake.files.changes;
   h.Scan();
-  for (const auto& [path, file] : files)
+  for (const auto& [path, file] : files) {
     EXPECT_EQ(h.fake.files.Bytes(path), file.bytes) << path;
+    EXPECT_EQ(h.fake.files.StampOf(path), file.stamp) << path;
+  }
+  // Nothing is written at all, not even a journal: a cron job every few
+  // minutes costs no disk writes while the mailer is idle.
+  EXPECT_EQ(h.fake.files.changes, changes);
+  EXPECT_EQ(h.fake.files.files.size(), files.size());
 }
 
 TEST(ScanSkipTest, UnterminatedLastLineIsLeftForTheNextScan) {

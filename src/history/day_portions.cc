@@ -16,16 +16,7 @@ std::int32_t Minus(std::int32_t a, std::int32_t b) {
 
 // The counters of total without those of portion; the key stays total's.
 DayRecord TakeOut(const DayRecord& total, const DayRecord& portion) {
-  DayRecord rest = total;
-  rest.inboundCalls = Minus(total.inboundCalls, portion.inboundCalls);
-  rest.outboundCalls = Minus(total.outboundCalls, portion.outboundCalls);
-  rest.humanCallers = Minus(total.humanCallers, portion.humanCallers);
-  rest.filesReceived = Minus(total.filesReceived, portion.filesReceived);
-  rest.filesSent = Minus(total.filesSent, portion.filesSent);
-  rest.connects = Minus(total.connects, portion.connects);
-  rest.bytesReceived = Minus(total.bytesReceived, portion.bytesReceived);
-  rest.bytesSent = Minus(total.bytesSent, portion.bytesSent);
-  return rest;
+  return CombineDayCounters(total, portion, [](auto a, auto b) { return Minus(a, b); });
 }
 
 }  // namespace

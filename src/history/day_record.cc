@@ -34,16 +34,8 @@ DayRecord DecodeDayRecord(std::span<const std::uint8_t, kDayRecordSize> bytes) {
 }
 
 DayRecord AddDayCounters(const DayRecord& total, const DayRecord& portion) {
-  DayRecord sum = total;
-  sum.inboundCalls = WrappingSum(total.inboundCalls, portion.inboundCalls);
-  sum.outboundCalls = WrappingSum(total.outboundCalls, portion.outboundCalls);
-  sum.humanCallers = WrappingSum(total.humanCallers, portion.humanCallers);
-  sum.filesReceived = WrappingSum(total.filesReceived, portion.filesReceived);
-  sum.filesSent = WrappingSum(total.filesSent, portion.filesSent);
-  sum.connects = WrappingSum(total.connects, portion.connects);
-  sum.bytesReceived = WrappingSum(total.bytesReceived, portion.bytesReceived);
-  sum.bytesSent = WrappingSum(total.bytesSent, portion.bytesSent);
-  return sum;
+  return CombineDayCounters(total, portion,
+                            [](auto a, auto b) { return WrappingSum(a, b); });
 }
 
 }  // namespace vamo

@@ -41,6 +41,23 @@ inline constexpr std::size_t kDayRecordSize = 24;
 std::array<std::uint8_t, kDayRecordSize> EncodeDayRecord(const DayRecord& record);
 DayRecord DecodeDayRecord(std::span<const std::uint8_t, kDayRecordSize> bytes);
 
+// The counters and sums of `total` combined with those of `portion` field
+// by field through op (called with two 16-bit or two 32-bit values); the day
+// stays total's.
+template <typename Op>
+DayRecord CombineDayCounters(const DayRecord& total, const DayRecord& portion, Op op) {
+  DayRecord result = total;
+  result.inboundCalls = op(total.inboundCalls, portion.inboundCalls);
+  result.outboundCalls = op(total.outboundCalls, portion.outboundCalls);
+  result.humanCallers = op(total.humanCallers, portion.humanCallers);
+  result.filesReceived = op(total.filesReceived, portion.filesReceived);
+  result.filesSent = op(total.filesSent, portion.filesSent);
+  result.connects = op(total.connects, portion.connects);
+  result.bytesReceived = op(total.bytesReceived, portion.bytesReceived);
+  result.bytesSent = op(total.bytesSent, portion.bytesSent);
+  return result;
+}
+
 // Adds the counters and sums of `portion` to `total` field by field, wrapping
 // at each field's width; the day stays total's.
 DayRecord AddDayCounters(const DayRecord& total, const DayRecord& portion);

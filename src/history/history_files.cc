@@ -70,6 +70,14 @@ bool CallFile::Append(std::span<const CallRecord> records) {
   }
   if (!file_->WriteAt(recordCount_ * kCallRecordSize, bytes)) return false;
   recordCount_ += records.size();
+  // A first scan of years of calls writes megabytes that must be on the
+  // disk before it ends; putting them there while the log is still read
+  // keeps that final wait short.
+  bytesSinceWriteBack_ += bytes.size();
+  if (bytesSinceWriteBack_ >= kWriteBackBytes) {
+    file_->StartWriteBack();
+    bytesSinceWriteBack_ = 0;
+  }
   return true;
 }
 

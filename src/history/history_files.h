@@ -72,9 +72,12 @@ class CallFile {
   [[nodiscard]] bool SetStamp(PackedDateTime stamp) { return file_->SetStamp(stamp); }
 
  private:
+  static constexpr std::size_t kWriteBackBytes = 1 << 20;
+
   std::unique_ptr<RandomAccessFile> file_;
   std::uint64_t recordCount_;
   bool created_;
+  std::size_t bytesSinceWriteBack_ = 0;
 };
 
 // Opens the call file for reading and writing, creating it empty when it is

@@ -169,7 +169,9 @@ class LogScan {
     const char first = message.empty() ? '\0' : message.front();
     // A line that reads lines after it may find them not yet written; what
     // it changed is then taken back. Only "Connect" and transfer lines do.
-    if (first == 'C' || std::memchr(line.data(), ')', line.size()) != nullptr) Save();
+    // Transfer lines end in "bytes)"; a line without ")" is none.
+    const bool hasClose = std::memchr(line.data(), ')', line.size()) != nullptr;
+    if (first == 'C' || hasClose) Save();
     if ((first == 'R' || first == 'I') && IsInboundCallStart(line))
       StartCall(CallDirection::kInbound);
     if (first == 'C' && message.starts_with("Connect")) {
@@ -178,7 +180,7 @@ class LogScan {
     }
     if (first == 'E' && IsCallEnd(line)) EndCall();
     if (first == 'D' && message.starts_with("Dialing")) StartCall(CallDirection::kOutbound);
-    Transfers(line);
+    if (hasClose) Transfers(line);
   }
 
   void Save() {

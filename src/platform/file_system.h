@@ -74,6 +74,9 @@ class RandomAccessFile {
   // Returns once the file's bytes and its directory entry are on the disk,
   // so that a power loss after it cannot undo them.
   [[nodiscard]] virtual bool Sync() { return false; }
+  // Lets the system begin putting the bytes written so far on the disk,
+  // without waiting for it, so that a later Sync finds little left to do.
+  virtual void StartWriteBack() {}
 };
 
 enum class OpenMode {

@@ -7,8 +7,9 @@
 # and 550,000, about 250 MB), then runs "vamop PACK" three times: the first
 # scan of the whole log into new history files, a rescan of the unchanged
 # log, and a rescan after one call was appended to it. Each time is given as
-# a ratio to "wc -l" on the same log, measured in the same run (the best of
-# three), with the peak memory of each scan.
+# a ratio to "wc -l" of the whole log, measured in the same run (the best of
+# three) and the same way (under GNU time), with the peak memory of each
+# scan. Run it with the build directory of an older commit to compare.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=$(cd "${1:-build}" && pwd)
@@ -33,39 +34,38 @@ Nodelist  NODELIST\\
 StatusLog BINKLEY.LOG
 CFG
 
-now() { date +%s.%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 
+# Runs a command under GNU time, the same way for the baseline and for
+# vamop, and prints its wall time in seconds and its peak resident memory in
+# kB. The clock is bash's own, so no process is started to read it.
+timed() {
+  local start end
+  start=$EPOCHREALTIME
+  /usr/bin/time -f '%M' -o "$work/rss" "$@" >/dev/null 2>&1
+  end=$EPOCHREALTIME
+  echo "$(seconds "$start" "$end") $(cat "$work/rss")"
+}
+
 # wc -l: the best of three, with the log already in the page cache.
-wc -l "$work/BINKLEY.LOG" >/dev/null
+lines=$(wc -l < "$work/BINKLEY.LOG")
 best=""
 for _ in 1 2 3; do
-  start=$(now)
-  lines=$(wc -l < "$work/BINKLEY.LOG")
-  took=$(seconds "$start" "$(now)")
+  read -r took _ < <(timed wc -l "$work/BINKLEY.LOG")
   if [[ -z $best ]] || awk -v t="$took" -v b="$best" 'BEGIN { exit !(t < b) }'; then
     best=$took
   fi
 done
 
 # One scan: wall time in seconds and peak resident memory in kB.
-scan() {
-  local start took
-  start=$(now)
-  (cd "$work" && BINKLEY="$work" /usr/bin/time -f '%M' -o "$work/rss" \
-    "$BUILD/vamop" PACK >/dev/null 2>&1)
-  took=$(seconds "$start" "$(now)")
-  echo "$took $(cat "$work/rss")"
-}
+scan() { (cd "$work" && BINKLEY="$work" timed "$BUILD/vamop" "$@"); }
 
 # What every run costs before it scans: settings, and the nodelist read.
-start=$(now)
-(cd "$work" && BINKLEY="$work" "$BUILD/vamop" VIEW PACK >/dev/null 2>&1)
-startup=$(seconds "$start" "$(now)")
+read -r startup _ < <(scan VIEW PACK)
 
-read -r first firstRss < <(scan)
+read -r first firstRss < <(scan PACK)
 calls=$(( ($(stat -c %s "$work/SAVEOUT.HIS") + $(stat -c %s "$work/SAVEIN.HIS")) / 29 ))
-read -r again againRss < <(scan)
+read -r again againRss < <(scan PACK)
 calls_after=$(( ($(stat -c %s "$work/SAVEOUT.HIS") + $(stat -c %s "$work/SAVEIN.HIS")) / 29 ))
 
 # One call appended, as the mailer does between two cron runs.
@@ -76,7 +76,7 @@ stamp=$(LC_ALL=C date '+%d %b')
   echo ": $stamp 00:00:12 BINK Appended System (2:2426/1500)"
   echo "* $stamp 00:00:40 BINK End of connection attempt"
 } >>"$work/BINKLEY.LOG"
-read -r appended appendedRss < <(scan)
+read -r appended appendedRss < <(scan PACK)
 calls_appended=$(( ($(stat -c %s "$work/SAVEOUT.HIS") + $(stat -c %s "$work/SAVEIN.HIS")) / 29 ))
 
 size=$(stat -c %s "$work/BINKLEY.LOG")

@@ -261,12 +261,12 @@ class FdFile : public RandomAccessFile {
     }
   }
 
-  // A file just created is only safe once its directory knows it too.
   void StartWriteBack() override {
     // Only a hint: where the call is missing or refused, Sync does it all.
     (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
   }
 
+  // A file just created is only safe once its directory knows it too.
   bool Sync() override {
     if (::fsync(fd_) != 0) return false;
     const std::size_t slash = hostPath_.rfind('/');

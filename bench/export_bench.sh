@@ -17,17 +17,7 @@ trap 'rm -rf "$work"' EXIT
 read -r year month day < <(date -d yesterday '+%Y %-m %-d')
 "$BUILD/call_history_generator" "$work/SAVEOUT.HIS" "$RECORDS" 365 "$year" "$month" "$day"
 
-# best <command...>: the shortest wall time of five runs, in seconds.
-best() {
-  local fastest="" took
-  for _ in 1 2 3 4 5; do
-    took=$( { TIMEFORMAT=%3R; time "$@" >/dev/null 2>&1; } 2>&1 )
-    if [[ -z $fastest ]] || awk -v t="$took" -v b="$fastest" 'BEGIN { exit !(t < b) }'; then
-      fastest=$took
-    fi
-  done
-  echo "$fastest"
-}
+source bench/best_time.sh
 
 line() {
   awk -v name="$1" -v t="$2" -v b="$3" -v goal="$4" \

@@ -23,18 +23,7 @@ read -r year month day < <(date -d yesterday '+%Y %-m %-d')
 "$BUILD/call_history_generator" "$work/SAVEIN.HIS" "$RECORDS" "$DAYS" "$year" "$month" "$day"
 "$BUILD/call_history_generator" "$work/SAVEOUT.HIS" "$RECORDS" "$DAYS" "$year" "$month" "$day"
 
-# best <command...>: the shortest wall time of five runs, in seconds, taken
-# by the shell itself so that no helper process is counted.
-best() {
-  local fastest="" took
-  for _ in 1 2 3 4 5; do
-    took=$( { TIMEFORMAT=%3R; time "$@" >/dev/null 2>&1; } 2>&1 )
-    if [[ -z $fastest ]] || awk -v t="$took" -v b="$fastest" 'BEGIN { exit !(t < b) }'; then
-      fastest=$took
-    fi
-  done
-  echo "$fastest"
-}
+source bench/best_time.sh
 
 vamop() { (cd "$work" && BINKLEY="$work" "$BUILD/vamop" "$@"); }
 

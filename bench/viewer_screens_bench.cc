@@ -123,27 +123,15 @@ void BM_BaselineOnePassOverTheHistory(benchmark::State& state) {
   CountReads(state, files);
 }
 
-void BM_UsageGraph(benchmark::State& state) {
+// One screen opened on the history, drawn whole, and closed.
+void BM_Screen(benchmark::State& state, void (*show)(Screen&, ViewerState&)) {
   CountingFileSystem files;
   ViewerState history = OpenHistory(files);
   files.reads = 0;
   for (auto _ : state) {
     Keys keys({});
     Screen screen(keys);
-    ShowUsageGraph(screen, history);
-    benchmark::DoNotOptimize(screen.cells().at(40, 12));
-  }
-  CountReads(state, files);
-}
-
-void BM_Summary(benchmark::State& state) {
-  CountingFileSystem files;
-  ViewerState history = OpenHistory(files);
-  files.reads = 0;
-  for (auto _ : state) {
-    Keys keys({});
-    Screen screen(keys);
-    ShowSummary(screen, history);
+    show(screen, history);
     benchmark::DoNotOptimize(screen.cells().at(40, 12));
   }
   CountReads(state, files);
@@ -163,8 +151,8 @@ void BM_TodayAtGlanceWithTotalsAndAverages(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BaselineOnePassOverTheHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UsageGraph)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Summary)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, UsageGraph, ShowUsageGraph)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Screen, Summary, ShowSummary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TodayAtGlanceWithTotalsAndAverages)->Unit(benchmark::kMillisecond);
 
 }  // namespace

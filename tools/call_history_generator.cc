@@ -13,22 +13,7 @@
 #include "history/calendar.h"
 #include "history/call_record.h"
 #include "base/packed_date_time.h"
-
-namespace {
-
-// A fixed linear congruential sequence, so every run writes the same bytes.
-class Figures {
- public:
-  int Between(int low, int high) {
-    state_ = state_ * 1103515245u + 12345u;
-    return low + static_cast<int>((state_ >> 8) % static_cast<std::uint32_t>(high - low + 1));
-  }
-
- private:
-  std::uint32_t state_ = 19930709;
-};
-
-}  // namespace
+#include "lib/figures.h"
 
 int main(int argc, char** argv) {
   if (argc != 7) {
@@ -50,7 +35,7 @@ int main(int argc, char** argv) {
     std::perror(path.c_str());
     return 1;
   }
-  Figures figures;
+  vamo::Figures figures(19930709);
   std::vector<std::uint8_t> block;
   for (long long i = 0; i < count; ++i) {
     // Calls in time order: the day from the call's place in the file, the

@@ -26,6 +26,7 @@
 #include "converter/xfer_conversion.h"
 #include "history/calendar.h"
 #include "history/day_record.h"
+#include "lib/figures.h"
 #include "lib/nodelist_compiler.h"
 #include "lib/status_log_generator.h"
 #include "mailerstats/mailer_stats_block.h"
@@ -38,18 +39,6 @@ constexpr int kLogDays = 21;
 constexpr int kLogCalls = 190;
 constexpr int kHistoryDays = 14;
 
-// A fixed linear congruential sequence, so every run writes the same figures.
-class Figures {
- public:
-  int Between(int low, int high) {
-    state_ = state_ * 1103515245u + 12345u;
-    return low + static_cast<int>((state_ >> 8) % static_cast<std::uint32_t>(high - low + 1));
-  }
-
- private:
-  std::uint32_t state_ = 19931215;
-};
-
 std::int32_t DayNumber(int year, int month, int day) {
   return static_cast<std::int32_t>(vamo::JulianDay(day, month, year) -
                                    vamo::JulianDay(1, 1, 1600));
@@ -57,7 +46,7 @@ std::int32_t DayNumber(int year, int month, int day) {
 
 // Plausible totals of the days before the log, one record per day.
 std::vector<std::uint8_t> DayHistory(std::int32_t firstDay, int count) {
-  Figures figures;
+  vamo::Figures figures(19931215);
   std::vector<std::uint8_t> days;
   for (int i = 0; i < count; ++i) {
     const vamo::CalendarDate date = vamo::DateOfDayNumber(firstDay + i);

@@ -42,6 +42,10 @@ class FieldWriter {
   void Text(std::string_view text) {
     Counted(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   }
+  // The characters of a file's tag, without a length.
+  void Tag(std::string_view tag) {
+    Bytes(std::span(reinterpret_cast<const std::uint8_t*>(tag.data()), tag.size()));
+  }
   // The sum of everything written so far, as the last field.
   std::vector<std::uint8_t> Sealed() {
     U64(Fnv1a(bytes_));
@@ -88,6 +92,13 @@ class FieldReader {
   std::string Text(std::size_t maxLength) {
     const auto bytes = Counted(maxLength);
     return std::string(bytes.begin(), bytes.end());
+  }
+
+  // True when the next bytes are the tag's characters.
+  bool Tag(std::string_view tag) {
+    for (const char c : tag)
+      if (U8() != static_cast<std::uint8_t>(c)) return false;
+    return true;
   }
 
   // True when the sum was right, every field was there and nothing is left.

@@ -47,7 +47,7 @@ std::optional<std::uint64_t> LengthOf(FileSystem& files, const std::string& path
 
 std::vector<std::uint8_t> EncodeResumePoint(const ResumePoint& point) {
   FieldWriter out;
-  out.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(kMagic.data()), kMagic.size()));
+  out.Tag(kMagic);
   out.U64(point.log.offset);
   out.U64(point.log.headSum);
   out.U64(point.log.tailSum);
@@ -86,8 +86,7 @@ std::vector<std::uint8_t> EncodeResumePoint(const ResumePoint& point) {
 
 std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes) {
   FieldReader in(bytes);
-  for (const char c : kMagic)
-    if (in.U8() != static_cast<std::uint8_t>(c)) return std::nullopt;
+  if (!in.Tag(kMagic)) return std::nullopt;
   ResumePoint point;
   point.log.offset = in.U64();
   point.log.headSum = in.U64();

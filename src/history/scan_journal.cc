@@ -90,7 +90,7 @@ std::optional<FileFault> TakeJournal(FileSystem& files, const ScanFiles& paths,
 
 std::vector<std::uint8_t> EncodeScanJournal(const ScanJournal& journal) {
   FieldWriter out;
-  out.Bytes(std::span(reinterpret_cast<const std::uint8_t*>(kMagic.data()), kMagic.size()));
+  out.Tag(kMagic);
   for (const FileBefore* before :
        {&journal.inbound, &journal.outbound, &journal.days, &journal.resumePoint})
     Put(out, *before);
@@ -99,8 +99,7 @@ std::vector<std::uint8_t> EncodeScanJournal(const ScanJournal& journal) {
 
 std::optional<ScanJournal> DecodeScanJournal(std::span<const std::uint8_t> bytes) {
   FieldReader in(bytes);
-  for (const char c : kMagic)
-    if (in.U8() != static_cast<std::uint8_t>(c)) return std::nullopt;
+  if (!in.Tag(kMagic)) return std::nullopt;
   ScanJournal journal;
   for (FileBefore* before :
        {&journal.inbound, &journal.outbound, &journal.days, &journal.resumePoint})

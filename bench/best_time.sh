@@ -1,0 +1,13 @@
+# Sourced by the bench scripts.
+# best <command...>: the shortest wall time of five runs, in seconds, taken
+# by the shell itself so that no helper process is counted.
+best() {
+  local fastest="" took
+  for _ in 1 2 3 4 5; do
+    took=$( { TIMEFORMAT=%3R; time "$@" >/dev/null 2>&1; } 2>&1 )
+    if [[ -z $fastest ]] || awk -v t="$took" -v b="$fastest" 'BEGIN { exit !(t < b) }'; then
+      fastest=$took
+    fi
+  done
+  echo "$fastest"
+}

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/posix_file_system.h"
-#include "screens/key_input.h"
+#include "textui/key_input.h"
 
 namespace vamo::bench {
 

@@ -12,9 +12,10 @@ floor() {
     frame) echo 2 ;;
     nodelist) echo 3 ;;
     history) echo 4 ;;
-    mailerstats | converter | export) echo 5 ;;
-    screens | reports) echo 6 ;;
-    app) echo 7 ;;
+    textui) echo 5 ;;
+    mailerstats | converter | export) echo 6 ;;
+    screens | reports) echo 7 ;;
+    app) echo 8 ;;
     *) echo "" ;;
   esac
 }

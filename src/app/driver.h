@@ -17,7 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/os.h"
 #include "screens/history_viewer.h"
-#include "screens/terminal.h"
+#include "textui/terminal.h"
 
 namespace vamo {
 

@@ -4,7 +4,7 @@
 #include "app/driver.h"
 #include "platform/posix_file_system.h"
 #include "platform/system_services.h"
-#include "screens/terminal_backend.h"
+#include "textui/terminal_backend.h"
 
 int main(int argc, char** argv) {
   vamo::PosixFileSystem files;

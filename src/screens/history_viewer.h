@@ -13,7 +13,7 @@
 #include "history/history_files.h"
 #include "nodelist/nodelist.h"
 #include "platform/file_system.h"
-#include "screens/screen.h"
+#include "textui/screen.h"
 #include "screens/viewer_state.h"
 
 namespace vamo {

@@ -10,7 +10,7 @@
 #include "frame/tariff_settings.h"
 #include "nodelist/nodelist.h"
 #include "platform/file_system.h"
-#include "screens/screen.h"
+#include "textui/screen.h"
 #include "screens/viewer_state.h"
 
 namespace vamo {

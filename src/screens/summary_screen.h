@@ -3,7 +3,7 @@
 // display, with the average per call and per day, the number of calls and
 // days, and the date and time of the first and the last call in the file.
 
-#include "screens/screen.h"
+#include "textui/screen.h"
 #include "screens/viewer_state.h"
 
 namespace vamo {

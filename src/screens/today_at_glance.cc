@@ -10,7 +10,7 @@
 #include "history/calendar.h"
 #include "history/day_record.h"
 #include "history/history_files.h"
-#include "screens/key_codes.h"
+#include "textui/key_codes.h"
 
 namespace vamo {
 namespace {

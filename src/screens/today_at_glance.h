@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "screens/screen.h"
+#include "textui/screen.h"
 
 namespace vamo {
 

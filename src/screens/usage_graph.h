@@ -4,7 +4,7 @@
 // ending in each hour of the day. Outbound and inbound calls have their own
 // scale, since a system calls out far less than it is called.
 
-#include "screens/screen.h"
+#include "textui/screen.h"
 #include "screens/viewer_state.h"
 
 namespace vamo {

@@ -6,7 +6,7 @@
 #include "frame/run_end.h"
 #include "platform/console.h"
 #include "screens/history_viewer.h"
-#include "screens/terminal.h"
+#include "textui/terminal.h"
 
 namespace vamo {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "history/history_files.h"
-#include "screens/screen.h"
+#include "textui/screen.h"
 #include "screens/viewer_state.h"
 #include "support/call_files.h"
 #include "support/fake_os.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/key_input.h"
+#include "textui/key_input.h"
 
 namespace vamo::testing {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "screens/key_codes.h"
+#include "textui/key_codes.h"
 
 namespace vamo {
 

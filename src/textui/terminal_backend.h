@@ -2,7 +2,7 @@
 // The ncurses terminal: shows the cell screen, reads keys, gives the
 // terminal back on every way out. The only file that talks to ncurses.
 
-#include "screens/terminal.h"
+#include "textui/terminal.h"
 
 namespace vamo {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Where the screens' keys come from: the terminal, or a script in tests.
 
-#include "screens/cell_screen.h"
-#include "screens/key_codes.h"
+#include "textui/cell_screen.h"
+#include "textui/key_codes.h"
 
 namespace vamo {
 

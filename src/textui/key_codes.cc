@@ -1,4 +1,4 @@
-#include "screens/key_codes.h"
+#include "textui/key_codes.h"
 
 namespace vamo {
 

@@ -1,4 +1,4 @@
-#include "screens/terminal_backend.h"
+#include "textui/terminal_backend.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "screens/cp437.h"
-#include "screens/terminal_keys.h"
+#include "textui/cp437.h"
+#include "textui/terminal_keys.h"
 
 // Last: term.h defines many short lower-case macros.
 #include <term.h>

@@ -1,4 +1,4 @@
-#include "screens/screen.h"
+#include "textui/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "screens/cell_screen.h"
+#include "textui/cell_screen.h"
 
-#include "screens/cp437.h"
+#include "textui/cp437.h"
 
 namespace vamo {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screens/cell_screen.h"
-#include "screens/key_input.h"
+#include "textui/cell_screen.h"
+#include "textui/key_input.h"
 
 namespace vamo {
 

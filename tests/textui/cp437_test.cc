@@ -1,4 +1,4 @@
-#include "screens/cp437.h"
+#include "textui/cp437.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,6 +1,6 @@
-#include "screens/terminal_keys.h"
+#include "textui/terminal_keys.h"
 
-#include "screens/cp437.h"
+#include "textui/cp437.h"
 
 namespace vamo {
 

@@ -1,4 +1,4 @@
-#include "screens/terminal_keys.h"
+#include "textui/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "screens/key_input.h"
+#include "textui/key_input.h"
 
 namespace vamo {
 

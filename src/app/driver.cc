@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/build_stamp.h"
+#include "platform/quiet_console.h"
 
 #include "frame/line_rules.h"
 #include "frame/mailer_config_reader.h"
@@ -69,6 +70,8 @@ constexpr std::string_view kUsage[] = {
     "Options:",
     "  /C<file>        read <file> instead of BINKLEY.CFG",
     "  /EE             use the history files without the task number",
+    "  -q, --quiet     nothing on standard output after a good run (for cron);",
+    "                  warnings and errors still go to standard error",
     "  -h, --help      show this text",
     "  --version       show the version",
     "",
@@ -240,11 +243,11 @@ std::string FindMailerDirectory(Environment& environment) {
 
 ViewerScreens OtherScreens(Os& os, RunState&) { return MakeViewerScreens(os.files); }
 
-int RunVamop(const std::vector<std::string>& arguments, Os& os, Terminal* terminal) {
-  if (const auto code = AnswerInformationRequest(arguments, os.console)) return *code;
+namespace {
+
+// The run from the banner to the closing line, on the console chosen.
+int RunFromBanner(Os& os, RunState& state, Terminal* terminal) {
   ShowBanner(os.console);
-  RunState state;
-  state.arguments = arguments;
   if (const auto end = PrepareRun(os, state)) return end->exitCode;
   const ActionsOutcome outcome = RunActions(os, state, terminal);
   // A Part's own exit code stands; an early end with code 0 still reports
@@ -255,6 +258,21 @@ int RunVamop(const std::vector<std::string>& arguments, Os& os, Terminal* termin
   }
   ShowClosingLine(os.console);
   return outcome.fileNotWritten ? kFileNotWrittenCode : 0;
+}
+
+}  // namespace
+
+int RunVamop(const std::vector<std::string>& arguments, Os& os, Terminal* terminal) {
+  if (const auto code = AnswerInformationRequest(arguments, os.console)) return *code;
+  RunState state;
+  state.arguments = arguments;
+  state.quiet = QuietWanted(arguments);
+  // Under --quiet every step writes to a console that keeps only errors and
+  // warnings, so that no step needs to know the flag to stay silent.
+  QuietConsole quietConsole(os.console);
+  Os runOs{os.files, os.clock, os.environment,
+           state.quiet ? static_cast<Console&>(quietConsole) : os.console};
+  return RunFromBanner(runOs, state, terminal);
 }
 
 }  // namespace vamo

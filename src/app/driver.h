@@ -34,6 +34,9 @@ struct RunState {
   LocalDateTime today;
   RunSelection selection;
   std::vector<std::string> arguments;
+  // -q / --quiet: nothing on standard output unless something goes wrong;
+  // the run's console then drops all but errors and warnings already.
+  bool quiet = false;
   Nodelist nodelist;  // open from the start of the run to its end
 };
 

@@ -10,6 +10,10 @@ bool HasWord(const std::vector<std::string>& arguments, std::string_view word) {
   return false;
 }
 
+bool QuietWanted(const std::vector<std::string>& arguments) {
+  return HasWord(arguments, "-Q") || HasWord(arguments, "--QUIET");
+}
+
 RunSelection ReadRunSelection(const std::vector<std::string>& arguments) {
   RunSelection selection;
   if (HasWord(arguments, "REPORT")) {

@@ -22,6 +22,11 @@ struct RunSelection {
 // case; the word is given in upper case.
 bool HasWord(const std::vector<std::string>& arguments, std::string_view word);
 
+// True when -q or --quiet (any case) stands among the arguments: a run
+// from cron that writes nothing to standard output unless something is
+// wrong.
+bool QuietWanted(const std::vector<std::string>& arguments);
+
 // The flags of every command word among the arguments; other arguments are
 // ignored.
 RunSelection ReadRunSelection(const std::vector<std::string>& arguments);

@@ -333,9 +333,38 @@ TEST_F(DriverTest, HelpAndVersionTouchNothing) {
 TEST_F(DriverTest, HelpNamesEveryCommandWordAndOption) {
   Run({"--help"});
   for (const char* word : {"VIEW", "PACK", "REPORT", "SUMMARY", "BULLETIN", "GLANCE",
-                           "/C", "/EE", "--version", "BINKLEY", "-M<n>", "-P<n>",
+                           "/C", "/EE", "--version", "--quiet", "BINKLEY", "-M<n>", "-P<n>",
                            "-D ", "-I ", "-O ", "-F<file>", "/D<dir>", "/OPUS"})
     EXPECT_NE(fake_.console.text.find(word), std::string::npos) << word;
+}
+
+// A run from cron with --quiet: a good run writes nothing at all to the
+// output (no banner, no clearing, no closing line); a failing one still says
+// why, and its exit code is unchanged.
+TEST_F(DriverTest, QuietWritesOnlyErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* missing;  // file taken away first, or nullptr
+    int exitCode;
+    const char* errors;
+  };
+  const Case cases[] = {
+      {{"VIEW", "PACK", "--quiet"}, nullptr, 0, ""},
+      {{"-q", "VIEW", "PACK"}, nullptr, 0, ""},
+      {{"view", "pack", "-Q"}, nullptr, 0, ""},
+      {{"PACK", "--QUIET"}, "/bink/BINKLEY.CFG", 1, "Can't find BINKLEY.CFG in /bink\n"},
+  };
+  const auto allFiles = fake_.files.files;
+  for (const Case& c : cases) {
+    fake_.files.files = allFiles;
+    if (c.missing) fake_.files.files.erase(c.missing);
+    fake_.console = {};
+    EXPECT_EQ(Run(c.arguments), c.exitCode) << c.arguments.back();
+    EXPECT_EQ(fake_.console.errors, c.errors) << c.arguments.back();
+    // Everything written is the errors: no output of its own.
+    EXPECT_EQ(fake_.console.text, c.errors) << c.arguments.back();
+    EXPECT_EQ(fake_.console.events, c.errors) << c.arguments.back();
+  }
 }
 
 TEST_F(DriverTest, UnknownArgumentsAreIgnored) {

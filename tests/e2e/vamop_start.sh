@@ -52,6 +52,21 @@ code=$?
 [ "$(tail -n 1 "$work/out.txt")" = "Thanx using VAMO for OS/2...." ] || fail "/C run: no closing line"
 mv "$sample/bink2.cfg" "$sample/BINKLEY.CFG"
 
+# --quiet, as from cron: a good scan of the sample writes nothing to
+# standard output (the sample's warnings about unpriced nodes still go to
+# standard error); a failing run still says why on standard error.
+fresh
+run "$work/sample" PACK --quiet
+[ "$code" -eq 0 ] || fail "PACK --quiet: exit code $code"
+[ -s "$work/out.txt" ] && fail "PACK --quiet: output '$(head -c 200 "$work/out.txt")'"
+grep -q "Phonetable" "$work/err.txt" || fail "PACK --quiet: the sample's warnings are gone"
+[ -s "$work/sample/SAVEOUT.HIS" ] || fail "PACK --quiet: nothing scanned"
+mkdir "$work/bare"
+run "$work/bare" -q PACK
+[ "$code" -eq 1 ] || fail "-q without VAMO.CFG: exit code $code"
+[ -s "$work/out.txt" ] && fail "-q without VAMO.CFG: output '$(cat "$work/out.txt")'"
+grep -q "^Can't find VAMO.CFG in " "$work/err.txt" || fail "-q without VAMO.CFG: errors '$(cat "$work/err.txt")'"
+
 # --help and --version: exit 0, no file read or written.
 for option in --help --version; do
   before=$(ls -la "$empty")

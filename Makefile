@@ -1,39 +1,52 @@
-# make demo  - build vamop and run it on a scratch copy of the sample mailer directory
-# make test  - build everything with warnings as errors and run every test
+# make demo     - build vamop and run it on a scratch copy of the sample mailer directory
+# make test     - build everything, the tests among it, and run every test
+# make package  - build the .deb, build/vamo_3.0_amd64.deb
 #
-# The build directory is configured once; after that CMake notices new or
-# removed sources itself, so an unchanged tree builds nothing.
+# One build directory serves all three: it is configured once, and make test
+# only adds the tests to it (the same flags), so after make demo it compiles
+# only what the demo did not. CMake notices new or removed sources itself, so
+# an unchanged tree builds nothing.
+#   WERROR=ON  warnings are errors (CI); kept in the build directory
+#   JOBS=N     build with N jobs (default: Ninja's, one per core and two more)
 BUILD ?= build
 DEMO  := $(BUILD)/demo
 ARGS  ?=
+WERROR ?=
+JOBS  ?=
+CMAKE_BUILD := cmake --build $(BUILD) $(if $(JOBS),-j $(JOBS))
 
-.PHONY: deps build test demo clean
+.PHONY: deps build test demo package clean
 
 deps:
-	@tools/ensure-deps.sh
+	@tools/ensure-deps.sh test
 
 $(BUILD)/build.ninja:
-	@tools/ensure-deps.sh
+	@tools/ensure-deps.sh demo
 	cmake -S . -B $(BUILD) -G Ninja
 
 build: $(BUILD)/build.ninja
-	cmake --build $(BUILD)
+	$(CMAKE_BUILD)
 
-# Warnings are errors here (and in CI), not in the demo: a newer compiler's
-# new warning must not stop a user from trying the program.
 test: deps
-	@grep -qx 'VAMO_WERROR:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null || \
-	  cmake -S . -B $(BUILD) -G Ninja -DVAMO_WERROR=ON
-	cmake --build $(BUILD)
+	@grep -qx 'VAMO_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt 2>/dev/null && [ -z "$(WERROR)" ] || \
+	  cmake -S . -B $(BUILD) -G Ninja -DVAMO_TESTS=ON $(if $(WERROR),-DVAMO_WERROR=$(WERROR))
+	$(CMAKE_BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure
 
 # Only vamop and the maker of the sample's log, day file and BINKLEY.SCD,
 # which are made for the three weeks before today.
 demo: $(BUILD)/build.ninja
-	cmake --build $(BUILD) --target vamop sample_mailer
+	$(CMAKE_BUILD) --target vamop sample_mailer
 	rm -rf $(DEMO) && cp -r examples $(DEMO)
 	$(BUILD)/sample_mailer $(DEMO)
 	cd $(DEMO) && BINKLEY=$(CURDIR)/$(DEMO) $(CURDIR)/$(BUILD)/vamop $(ARGS)
+
+# The programs as the package has them, stripped, their debug symbols in
+# $(BUILD)/debug/; cpack checks nothing, tests/e2e/install.sh runs lintian.
+package: $(BUILD)/build.ninja
+	@tools/ensure-deps.sh package
+	$(CMAKE_BUILD)
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD)

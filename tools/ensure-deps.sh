@@ -1,8 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when run as root;
-# otherwise prints the apt-get line and fails.
+# Installs the Debian packages a command needs, when run as root; otherwise
+# prints the apt-get line and fails.
+#
+#   tools/ensure-deps.sh demo      building and running the programs (make demo)
+#   tools/ensure-deps.sh test      building and running every test (make test)
+#   tools/ensure-deps.sh package   building the .deb (make package)
+#   tools/ensure-deps.sh --list demo|test|package   only print the packages
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libgtest-dev libbenchmark-dev libncurses-dev tmux faketime groff-base dpkg-dev fakeroot)
+
+# The demo and a plain build: compiler, CMake, Ninja and ncurses only.
+demo=(cmake ninja-build g++ libncurses-dev)
+# cpack's dependency search (dpkg-shlibdeps, file) and the strip of the programs.
+package=("${demo[@]}" dpkg-dev binutils file)
+# The tests: GoogleTest, the benchmarks, the fuzzers (clang), the viewer in
+# tmux, dates under faketime, the manual pages, and the package with lintian.
+test=("${package[@]}" clang libgtest-dev libbenchmark-dev tmux faketime groff-base man-db fakeroot lintian)
+
+list=false
+if [ "${1:-}" = --list ]; then
+  list=true
+  shift
+fi
+case "${1:-test}" in
+  demo) packages=("${demo[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  package) packages=("${package[@]}") ;;
+  *) echo "usage: $0 [--list] demo|test|package" >&2; exit 2 ;;
+esac
+if $list; then
+  echo "${packages[*]}"
+  exit 0
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

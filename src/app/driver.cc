@@ -232,15 +232,6 @@ void ShowClosingLine(Console& console) {
 
 }  // namespace
 
-std::string FindMailerDirectory(Environment& environment) {
-  const std::optional<std::string> variable = environment.Variable("BINKLEY");
-  if (!variable || variable->empty()) return environment.CurrentDirectory();
-  std::string directory = *variable;
-  // One trailing separator goes; "/" alone is the root directory, "".
-  if (directory.back() == '\\' || directory.back() == '/') directory.pop_back();
-  return directory;
-}
-
 ViewerScreens OtherScreens(Os& os, RunState&) { return MakeViewerScreens(os.files); }
 
 namespace {

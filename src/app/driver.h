@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/mailer_config.h"
+#include "frame/mailer_config_reader.h"
 #include "frame/run_end.h"
 #include "app/run_selection.h"
 #include "frame/tariff_settings.h"
@@ -39,10 +40,6 @@ struct RunState {
   bool quiet = false;
   Nodelist nodelist;  // open from the start of the run to its end
 };
-
-// The BINKLEY variable without one trailing "\" or "/", or else the current
-// directory; never ends in a separator (the root directory is "").
-std::string FindMailerDirectory(Environment& environment);
 
 // Settles everything the actions read, from the mailer directory to the
 // command words; state.arguments must be set. Ends the run when VAMO.CFG or

@@ -107,4 +107,13 @@ MaybeRunEnd ReadMailerConfig(Os& os, const std::string& mailerDirectory,
   return std::nullopt;
 }
 
+std::string FindMailerDirectory(Environment& environment) {
+  const std::optional<std::string> variable = environment.Variable("BINKLEY");
+  if (!variable || variable->empty()) return environment.CurrentDirectory();
+  std::string directory = *variable;
+  // One trailing separator goes; "/" alone is the root directory, "".
+  if (directory.back() == '\\' || directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
 }  // namespace vamo

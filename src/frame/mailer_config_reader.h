@@ -33,6 +33,10 @@ void ParseMailerConfig(LineReader& lines, MailerConfig& out);
 // no STATUSLOG line stays empty.
 void PlaceInMailerDirectory(const std::string& mailerDirectory, MailerConfig& config);
 
+// The BINKLEY variable without one trailing "\" or "/", or else the current
+// directory; never ends in a separator (the root directory is "").
+std::string FindMailerDirectory(Environment& environment);
+
 // Reads MailerDirectory/MailerConfigName; a missing file ends the run with
 // code 1.
 [[nodiscard]] MaybeRunEnd ReadMailerConfig(Os& os, const std::string& mailerDirectory,

@@ -13,27 +13,11 @@ DateTimeFields DateOf(PackedDateTime stamp) { return UnpackDateTime(DayKey(stamp
 
 }  // namespace
 
-std::optional<HourlyUsage> ComputeHourlyUsage(RandomAccessFile& callFile) {
-  // Wide sums: a million long calls in one hour would wrap 32 bits.
-  std::array<std::uint64_t, 24> sums{};
-  CallRecordStream stream(callFile);
-  CallRecord record;
-  bool any = false;
-  PackedDateTime first = 0, last = 0;
-  while (stream.Next(record)) {
-    if (!any) first = record.endTime;
-    any = true;
-    last = record.endTime;
-    // Bits 11-15 hold the hour; 24 to 31 only in a damaged record.
-    const unsigned hour = (record.endTime >> 11) & 0x1F;
-    if (hour < 24) sums[hour] += record.seconds;
-  }
-  if (stream.failed()) return std::nullopt;
-
+HourlyUsage HourlyUsageCounter::Result() const {
   HourlyUsage usage;
-  if (any) {
-    usage.firstDay = DateOf(first);
-    usage.lastDay = DateOf(last);
+  if (any_) {
+    usage.firstDay = DateOf(first_);
+    usage.lastDay = DateOf(last_);
     usage.dayCount = DaysSpanned(usage.firstDay->day, usage.firstDay->month,
                                  usage.firstDay->year, usage.lastDay->day,
                                  usage.lastDay->month, usage.lastDay->year);
@@ -42,8 +26,17 @@ std::optional<HourlyUsage> ComputeHourlyUsage(RandomAccessFile& callFile) {
       usage.dayCount > 0 ? static_cast<std::uint64_t>(usage.dayCount) : 1;
   for (std::size_t hour = 0; hour < 24; ++hour)
     usage.secondsPerDay[hour] = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-        sums[hour] / divisor, std::numeric_limits<std::uint32_t>::max()));
+        sums_[hour] / divisor, std::numeric_limits<std::uint32_t>::max()));
   return usage;
+}
+
+std::optional<HourlyUsage> ComputeHourlyUsage(RandomAccessFile& callFile) {
+  HourlyUsageCounter counter;
+  CallRecordStream stream(callFile);
+  CallRecord record;
+  while (stream.Next(record)) counter.Add(record);
+  if (stream.failed()) return std::nullopt;
+  return counter.Result();
 }
 
 }  // namespace vamo

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "base/packed_date_time.h"
+#include "history/call_record.h"
 #include "platform/file_system.h"
 
 namespace vamo {
@@ -29,6 +30,29 @@ struct HourlyUsage {
   std::int64_t dayCount = 0;
 
   friend bool operator==(const HourlyUsage&, const HourlyUsage&) = default;
+};
+
+// Adds calls up one at a time, in file order, so that a reader going over
+// the file for other figures too gets the usage from the same pass.
+class HourlyUsageCounter {
+ public:
+  void Add(const CallRecord& record) {
+    if (!any_) first_ = record.endTime;
+    any_ = true;
+    last_ = record.endTime;
+    // Bits 11-15 hold the hour; 24 to 31 only in a damaged record.
+    const unsigned hour = (record.endTime >> 11) & 0x1F;
+    if (hour < 24) sums_[hour] += record.seconds;
+  }
+
+  // The usage of the calls added so far.
+  HourlyUsage Result() const;
+
+ private:
+  // Wide sums: a million long calls in one hour would wrap 32 bits.
+  std::array<std::uint64_t, 24> sums_{};
+  bool any_ = false;
+  PackedDateTime first_ = 0, last_ = 0;
 };
 
 // Reads the call file once from its first record to its last. nullopt when

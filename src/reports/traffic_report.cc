@@ -7,9 +7,9 @@
 #include "frame/node_address.h"
 #include "frame/text_format.h"
 #include "history/call_record_stream.h"
-#include "reports/report_fields.h"
+#include "frame/report_fields.h"
 #include "reports/report_file.h"
-#include "reports/traffic_totals.h"
+#include "history/traffic_totals.h"
 
 namespace vamo {
 namespace {

@@ -1,4 +1,4 @@
-#include "reports/report_fields.h"
+#include "frame/report_fields.h"
 
 #include <cmath>
 #include <cstdio>

@@ -13,8 +13,10 @@ demo=(cmake ninja-build g++ libncurses-dev)
 # cpack's dependency search (dpkg-shlibdeps, file) and the strip of the programs.
 package=("${demo[@]}" dpkg-dev binutils file)
 # The tests: GoogleTest, the benchmarks, the fuzzers (clang), the viewer in
-# tmux, dates under faketime, the manual pages, and the package with lintian.
-test=("${package[@]}" clang libgtest-dev libbenchmark-dev tmux faketime groff-base man-db fakeroot lintian)
+# tmux, dates under faketime, the manual pages, the package with lintian, and
+# the web page parsed (xmllint) and rendered (headless Chromium).
+test=("${package[@]}" clang libgtest-dev libbenchmark-dev tmux faketime groff-base man-db fakeroot lintian
+  libxml2-utils chromium)
 
 list=false
 if [ "${1:-}" = --list ]; then

@@ -1,0 +1,208 @@
+#include "export/html_run.h"
+
+#include <cstdio>
+
+#include "export/html_options.h"
+#include "export/html_page.h"
+#include "export/page_figures.h"
+#include "frame/mailer_config_reader.h"
+#include "history/call_cost.h"
+#include "history/history_files.h"
+#include "nodelist/name_case.h"
+#include "nodelist/nodelist.h"
+
+namespace vamo {
+namespace {
+
+constexpr std::string_view kHelp[] = {
+    kHtmlUsage,
+    "Writes the call history of the mailer directory (BINKLEY, else the current",
+    "directory) as one web page of charts and tables: totals, calls and connect",
+    "time per day, cost per month, usage by hour, the top systems and the",
+    "transfer volume per day. The page needs no other file and no script.",
+    "",
+    "  --days N        the N days that end today (or on --to)",
+    "  --from DATE     the first day, YYYY-MM-DD (default: the first call)",
+    "  --to DATE       the last day, YYYY-MM-DD (default: the last call)",
+    "  --title TEXT    the page's title",
+    "  --currency TEXT written behind every amount of money (\"DM\", \"EUR\")",
+    "  -o FILE         write FILE instead of vamo.html; - for standard output",
+    "  -h, --help      show this text",
+};
+
+constexpr char kPartSuffix[] = ".part";
+
+std::string Reason(FileError error) {
+  switch (error) {
+    case FileError::kNotFound: return "no such file";
+    case FileError::kPathNotFound: return "no such directory";
+    case FileError::kAccessDenied: return "permission denied";
+    default: return "cannot be opened";
+  }
+}
+
+std::string IsoDay(PackedDateTime key) {
+  const DateTimeFields date = UnpackDateTime(key);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year % 10000, date.month % 100,
+                date.day % 100);
+  return text;
+}
+
+std::string PeriodText(const PagePeriod& period) {
+  if (period.whole) return "all calls of the history";
+  if (period.firstDay == 0) return "all calls up to " + IsoDay(period.lastDay);
+  if (period.lastDay == 0xFFFF0000u) return "all calls from " + IsoDay(period.firstDay);
+  return IsoDay(period.firstDay) + " to " + IsoDay(period.lastDay);
+}
+
+std::string MadeText(const LocalDateTime& now) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", now.year % 10000,
+                now.month % 100, now.day % 100, now.hour % 100, now.minute % 100);
+  return text;
+}
+
+// One history file into the figures; what went wrong goes to standard
+// error and into the page's notes.
+template <typename Add>
+void ReadHistoryFile(Os& os, const std::string& path, const std::string& name,
+                     std::vector<std::string>& notes, Add add) {
+  OpenResult opened = os.files.Open(path, OpenMode::kRead);
+  std::string problem;
+  if (!opened.file) {
+    problem = "Can't open " + path + ": " + Reason(opened.error);
+    notes.push_back(name + " could not be read (" + Reason(opened.error) +
+                    "): its calls are missing here.");
+  } else {
+    const FileReading reading = add(*opened.file);
+    if (reading.readFailed) {
+      problem = "Can't read " + path + " after " + std::to_string(reading.records) + " records";
+      notes.push_back(name + " could be read only in part: " +
+                      std::to_string(reading.records) + " records.");
+    } else if (reading.tornBytes != 0) {
+      problem = path + " ends in " + std::to_string(reading.tornBytes) +
+                " bytes of a torn record; they are left out";
+      notes.push_back(name + " ends in part of a record, which is left out.");
+    }
+  }
+  if (!problem.empty()) WriteErrorLine(os.console, problem);
+}
+
+// The files vamop reads or keeps in the mailer directory: the page must
+// never take the place of one of them.
+std::vector<std::string> KeptFiles(const std::string& directory, const MailerConfig& config,
+                                   const HistoryNames& names) {
+  const ScanKeepNames keep = ScanKeepFileNames(config.taskText);
+  std::vector<std::string> kept = {
+      JoinPath(directory, names.inbound),    JoinPath(directory, names.outbound),
+      JoinPath(directory, names.days),       JoinPath(directory, keep.resumePoint),
+      JoinPath(directory, keep.journal),     JoinPath(directory, "VAMO.CFG"),
+      JoinPath(directory, "BINKLEY.CFG"),    JoinPath(directory, "BINKLEY.SCD"),
+      config.nodelistDirectory + "NODEX.DAT", config.nodelistDirectory + "NODEX.NDX",
+  };
+  if (!config.statusLogPath.empty()) kept.push_back(config.statusLogPath);
+  return kept;
+}
+
+// The page under a name of its own first, renamed onto the target only
+// once it is whole: a failed run leaves the old page, or none.
+bool WritePageFile(FileSystem& files, const std::string& path, const std::string& page) {
+  const std::string partPath = path + kPartSuffix;
+  OpenResult part = files.Open(partPath, OpenMode::kCreateReplace);
+  if (!part.file) return false;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(page.data());
+  const bool written = part.file->WriteAt(0, std::span(bytes, page.size())) && part.file->Sync();
+  part.file.reset();
+  if (written && files.Rename(partPath, path)) return true;
+  (void)files.Delete(partPath);
+  return false;
+}
+
+}  // namespace
+
+int RunVamohtml(const std::vector<std::string>& arguments, Os& os, TextSink& standardOutput) {
+  const HtmlOptionsResult parsed = ParseHtmlOptions(arguments);
+  if (parsed.options.help) {
+    for (std::string_view line : kHelp) WriteLine(os.console, line);
+    return 0;
+  }
+  if (!parsed.error.empty()) {
+    WriteErrorLine(os.console, "vamohtml: " + parsed.error);
+    WriteErrorLine(os.console, kHtmlUsage);
+    return 2;
+  }
+  const HtmlOptions& options = parsed.options;
+
+  const std::string directory = FindMailerDirectory(os.environment);
+  MailerConfig config;
+  if (auto end = ReadMailerConfig(os, directory, {}, config)) return end->exitCode;
+  PlaceInMailerDirectory(directory, config);
+  // The task text goes into the history file names: anything but a number
+  // could lead them out of the mailer directory.
+  if (!config.taskText.empty() && !ParseTaskNumber(config.taskText)) {
+    WriteErrorLine(os.console, "TASKNUMBER " + config.taskText + " in " +
+                                   MailerConfigName({}) + " is not a task number");
+    return 1;
+  }
+  const HistoryNames names = HistoryFileNames(config.taskText);
+
+  const bool toStandardOutput = options.outputPath == "-";
+  if (!toStandardOutput) {
+    for (const std::string& kept : KeptFiles(directory, config, names)) {
+      if (os.files.SameFile(options.outputPath, kept)) {
+        WriteErrorLine(os.console, "vamohtml: " + options.outputPath + " is " + kept +
+                                       ", which VAMO keeps; the page goes elsewhere");
+        return 2;
+      }
+    }
+  }
+
+  const LocalDateTime now = os.clock.Now();
+  const PagePeriod period = PeriodOf(options, now);
+  PageFigures figures;
+  PageText text;
+  text.title = options.title.empty() ? "Mail calls of the system" : options.title;
+  text.currency = options.currency;
+  text.period = PeriodText(period);
+  text.made = MadeText(now);
+  ReadHistoryFile(os, JoinPath(directory, names.outbound), names.outbound, text.notes,
+                  [&](RandomAccessFile& file) {
+                    return AddCallFile(file, Direction::kOutbound, period, figures);
+                  });
+  ReadHistoryFile(os, JoinPath(directory, names.inbound), names.inbound, text.notes,
+                  [&](RandomAccessFile& file) {
+                    return AddCallFile(file, Direction::kInbound, period, figures);
+                  });
+  ReadHistoryFile(os, JoinPath(directory, names.days), names.days, text.notes,
+                  [&](RandomAccessFile& file) { return AddDayFile(file, period, figures); });
+
+  // The names are only a help: without a nodelist the page shows addresses.
+  Nodelist nodelist;
+  const bool haveNodelist =
+      !OpenNodelist(os.files, os.console, config.nodelistDirectory, nodelist) &&
+      nodelist.isOpen();
+  const TariffSettings noTariff;
+  const SystemNameOf nameOf = [&](const NodeAddress& address) -> std::string {
+    if (!haveNodelist) return "";
+    NodeSummary summary;
+    const NodeLookup lookup = LookUpNode(nodelist, noTariff, address, summary);
+    return lookup.found ? ProperCase(summary.systemName) : "";
+  };
+  const std::string page = RenderPage(figures, text, nameOf);
+
+  if (toStandardOutput) {
+    if (!standardOutput.Write(page)) {
+      WriteErrorLine(os.console, "Can't write the page to standard output");
+      return 1;
+    }
+    return 0;
+  }
+  if (!WritePageFile(os.files, options.outputPath, page)) {
+    WriteErrorLine(os.console, "Can't write " + options.outputPath);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vamo

@@ -1,0 +1,33 @@
+// vamohtml: the call history of the mailer directory as one web page.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "export/html_run.h"
+#include "platform/posix_file_system.h"
+#include "platform/system_services.h"
+
+namespace {
+
+class StdoutSink : public vamo::TextSink {
+ public:
+  bool Write(std::string_view text) override {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+           std::fflush(stdout) == 0;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vamo::PosixFileSystem files;
+  vamo::SystemClock clock;
+  vamo::ProcessEnvironment environment;
+  // The help goes to standard output, every message to standard error.
+  vamo::StdioConsole console(stdout, false, false);
+  vamo::Os os{files, clock, environment, console};
+  StdoutSink standardOutput;
+  return vamo::RunVamohtml(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), os,
+                           standardOutput);
+}

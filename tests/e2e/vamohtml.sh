@@ -1,0 +1,151 @@
+#!/bin/bash
+# Runs the built vamohtml on the sample's history after a scan: the page's
+# totals equal SUMMARY.REP's, the page is well-formed (xmllint) and small,
+# and headless Chromium renders it (a screenshot is made, on a wide screen
+# and on a phone) with the totals in its DOM. Then the bad cases: a missing
+# and a torn history file said and the page still written, a page that
+# cannot be written, a target VAMO keeps, a wrong command line.
+source "$(dirname "$0")/harness.bash"
+html=$build/vamohtml
+
+# page <directory> <arguments...>: vamohtml with BINKLEY and the current
+# directory set to <directory>; output and exit code as run() keeps them.
+page() {
+  local dir=$1
+  shift
+  (cd "$dir" && BINKLEY="$dir" "$html" "$@" </dev/null >"$work/out.txt" 2>"$work/err.txt")
+  code=$?
+}
+
+# chromium_run <arguments...>: headless Chromium as root in a container,
+# with no network of its own and a new empty profile.
+chromium_run() {
+  local profile
+  profile=$(mktemp -d "$work/profile.XXXXXX")
+  timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$profile" "$@" 2>/dev/null
+}
+
+fresh
+run "$work/sample" PACK
+[ "$code" -eq 0 ] || fail "PACK for the history: exit code $code"
+run "$work/sample" SUMMARY
+[ "$code" -eq 0 ] || fail "SUMMARY: exit code $code"
+
+page "$work/sample" --title "The Sample Point"
+[ "$code" -eq 0 ] || fail "page: exit code $code"
+[ -s "$work/err.txt" ] && fail "page: said $(cat "$work/err.txt")"
+[ -s "$work/out.txt" ] && fail "page: wrote on standard output"
+pagefile=$work/sample/vamo.html
+[ -f "$pagefile" ] || fail "no vamo.html"
+[ "$(stat -c %s "$pagefile")" -lt 300000 ] || fail "page of $(stat -c %s "$pagefile") bytes"
+xmllint --noout "$pagefile" 2>"$work/xml.txt" || fail "page not well-formed: $(head -3 "$work/xml.txt")"
+head -c 15 "$pagefile" | grep -q '^<!DOCTYPE html>' || fail "no doctype"
+grep -q '<html lang="en">' "$pagefile" || fail "no language"
+grep -q '<title>The Sample Point</title>' "$pagefile" || fail "no title"
+grep -Eq '<(script|link|img|iframe)|url\(|@import|https?:' "$pagefile" && fail "page loads or runs something"
+grep -q 'prefers-color-scheme:dark' "$pagefile" || fail "no dark mode"
+grep -q '@media print' "$pagefile" || fail "no print form"
+[ "$(grep -o '<svg ' "$pagefile" | wc -l)" -ge 7 ] || fail "fewer than 7 charts"
+[ "$(grep -o '<svg [^>]*role="img"[^>]*><title id=' "$pagefile" | wc -l)" -eq "$(grep -o '<svg ' "$pagefile" | wc -l)" ] ||
+  fail "a chart without its title"
+
+# The summary report's figures of each block, as the page's table rows.
+expected_rows() {
+  local block=$1 caption=$2
+  tr -d '\r' <"$work/sample/SUMMARY.REP" | awk -v want="$block" -v caption="$caption" '
+    /^Summary of outgoing/ { block = "out" } /^Summary of incoming/ { block = "in" }
+    block != want { next }
+    function row(label, a, b, c) {
+      printf "<caption>%s</caption>.*<th scope=\"row\">%s</th><td>%s</td><td>%s</td><td>%s</td>\n", caption, label, a, b, c
+    }
+    /^Records/ { row("Records", $3, "", "") }
+    /^Avarage calls per day/ { row("Average calls per day", "", "", $6) }
+    /^Received bytes/ { row("Received bytes", $4, $5, $6) }
+    /^Transmitted bytes/ { row("Transmitted bytes", $4, $5, $6) }
+    /^Transfersummary/ { row("Transfer sum", $3, $4, $5) }
+    /^Connecttime/ { row("Connect time", $3, $4, $5) }
+    /^Costs/ { row("Costs", $3, $4, $5) }'
+}
+expected_rows out "Outgoing calls" >"$work/rows.txt"
+expected_rows in "Incoming calls" >>"$work/rows.txt"
+[ "$(wc -l <"$work/rows.txt")" -eq 14 ] || fail "SUMMARY.REP gave $(wc -l <"$work/rows.txt") figures, not 14"
+
+check_rows() {
+  local what=$1 file=$2
+  tr -d '\n' <"$file" >"$work/flat.txt"
+  while IFS= read -r pattern; do
+    grep -Eq "$pattern" "$work/flat.txt" || fail "$what: no $pattern"
+  done <"$work/rows.txt"
+}
+check_rows "page" "$pagefile"
+
+# Rendered by Chromium: the DOM after parsing holds the same figures, and a
+# screenshot is made on a wide screen and on a phone.
+if command -v chromium >/dev/null; then
+  chromium_run --dump-dom "file://$pagefile" >"$work/dom.html"
+  [ -s "$work/dom.html" ] || fail "Chromium dumped no DOM"
+  check_rows "Chromium's DOM" "$work/dom.html"
+  for size in 1280,2400 390,844; do
+    rm -f "$work/shot.png"
+    chromium_run --window-size=$size --screenshot="$work/shot.png" "file://$pagefile" >/dev/null
+    [ "$(head -c 8 "$work/shot.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+      fail "no screenshot at $size"
+  done
+else
+  fail "chromium is not installed (tools/ensure-deps.sh installs it)"
+fi
+
+# The README's line for cron: a fresh page after each scan.
+mkdir -p "$work/www"
+(cd "$work/sample" && BINKLEY="$work/sample" "$bin" PACK >/dev/null && "$html" -o "$work/www/mail.html") ||
+  fail "the cron line: exit code $?"
+grep -q '<caption>Outgoing calls</caption>' "$work/www/mail.html" || fail "the cron line wrote no page"
+
+# The README's other examples.
+page "$work/sample" --days 365 --title "Mail of 2:2426/1510" --currency EUR -o "$work/www/mail.html"
+[ "$code" -eq 0 ] || fail "--days 365: exit code $code"
+grep -q '<title>Mail of 2:2426/1510</title>' "$work/www/mail.html" || fail "--days 365: not the title"
+(cd "$work/sample" && BINKLEY="$work/sample" "$html" --from 2026-01-01 --to 2026-06-30 -o - >half-year.html) ||
+  fail "--from --to -o -: exit code $?"
+grep -q 'Mail calls: 2026-01-01 to 2026-06-30' "$work/sample/half-year.html" || fail "--from --to: not the period"
+
+page "$work/sample" -o - --days 7 --currency EUR
+[ "$code" -eq 0 ] || fail "-o -: exit code $code"
+head -c 15 "$work/out.txt" | grep -q '^<!DOCTYPE html>' || fail "-o -: no page on standard output"
+grep -q ' EUR</td>' "$work/out.txt" || fail "--currency: no amount in EUR"
+
+# A missing incoming file and a torn outgoing file: said, and the page of
+# the rest written.
+cp "$work/sample/SAVEOUT.HIS" "$work/saveout"
+printf 'twelve bytes' >>"$work/sample/SAVEOUT.HIS"
+mv "$work/sample/SAVEIN.HIS" "$work/savein"
+page "$work/sample" -o torn.html
+[ "$code" -eq 0 ] || fail "torn and missing: exit code $code"
+grep -q "SAVEOUT.HIS ends in 12 bytes of a torn record; they are left out" "$work/err.txt" ||
+  fail "torn: not said ($(cat "$work/err.txt"))"
+grep -q "Can't open .*SAVEIN.HIS: no such file" "$work/err.txt" || fail "missing: not said"
+grep -q 'SAVEIN.HIS could not be read' "$work/sample/torn.html" || fail "missing: no note in the page"
+grep -q '<caption>Outgoing calls</caption>' "$work/sample/torn.html" || fail "torn: no totals"
+cp "$work/saveout" "$work/sample/SAVEOUT.HIS"
+mv "$work/savein" "$work/sample/SAVEIN.HIS"
+
+# Nothing written: a page that cannot be written, a target VAMO keeps.
+page "$work/sample" -o /nonexistent/dir/x.html
+[ "$code" -eq 1 ] || fail "output not creatable: exit code $code"
+grep -q "Can't write /nonexistent/dir/x.html" "$work/err.txt" || fail "output not creatable: not said"
+(cd "$work/sample" && BINKLEY="$work/sample" "$html" -o - >/dev/full 2>/dev/null)
+[ $? -eq 1 ] || fail "full disk: exit code not 1"
+page "$work/sample" -o saveout.his
+[ "$code" -eq 2 ] || fail "target SAVEOUT.HIS: exit code $code"
+cmp -s "$work/sample/SAVEOUT.HIS" "$work/saveout" || fail "target SAVEOUT.HIS: the history changed"
+
+page "$work/sample" --days 0
+[ "$code" -eq 2 ] || fail "--days 0: exit code $code"
+grep -q '^usage: vamohtml' "$work/err.txt" || fail "--days 0: no usage line"
+page "$work/sample" --help
+[ "$code" -eq 0 ] || fail "--help: exit code $code"
+grep -q '^usage: vamohtml' "$work/out.txt" || fail "--help: no usage on standard output"
+
+finish "vamohtml end-to-end"

@@ -151,9 +151,9 @@ int RunVamohtml(const std::vector<std::string>& arguments, Os& os, TextSink& sta
   if (!toStandardOutput) {
     for (const std::string& kept : KeptFiles(directory, config, names)) {
       if (os.files.SameFile(options.outputPath, kept)) {
-        WriteErrorLine(os.console, "vamohtml: " + options.outputPath + " is " + kept +
-                                       ", which VAMO keeps; the page goes elsewhere");
-        return 2;
+        WriteErrorLine(os.console, "Can't create " + options.outputPath + ": it is " + kept +
+                                       ", a file VAMO reads or keeps");
+        return 1;
       }
     }
   }

@@ -13,7 +13,8 @@ namespace vamo {
 
 // Exit codes: 0 page written (also when a history file was missing or torn;
 // the page and standard error say so), 1 the mailer configuration is
-// missing or the page could not be written, 2 a wrong command line.
+// missing, the target is a file VAMO reads or keeps, or the page could not
+// be written, 2 a wrong command line.
 // standardOutput takes the page for "-o -"; the console takes the help and
 // every message.
 int RunVamohtml(const std::vector<std::string>& arguments, Os& os, TextSink& standardOutput);

@@ -138,7 +138,8 @@ grep -q "Can't write /nonexistent/dir/x.html" "$work/err.txt" || fail "output no
 (cd "$work/sample" && BINKLEY="$work/sample" "$html" -o - >/dev/full 2>/dev/null)
 [ $? -eq 1 ] || fail "full disk: exit code not 1"
 page "$work/sample" -o saveout.his
-[ "$code" -eq 2 ] || fail "target SAVEOUT.HIS: exit code $code"
+[ "$code" -eq 1 ] || fail "target SAVEOUT.HIS: exit code $code"
+grep -q "a file VAMO reads or keeps" "$work/err.txt" || fail "target SAVEOUT.HIS: not said"
 cmp -s "$work/sample/SAVEOUT.HIS" "$work/saveout" || fail "target SAVEOUT.HIS: the history changed"
 
 page "$work/sample" --days 0

@@ -296,8 +296,9 @@ TEST_F(HtmlPageTest, NeverWritesOverAFileVamoKeeps) {
   fake_.files.Put("/bink/SCANPOS.VAM", "resume");
   for (const char* kept : {"/bink/SAVEOUT.HIS", "/bink/SCANPOS.VAM", "/bink/BINKLEY.CFG"}) {
     SCOPED_TRACE(kept);
-    EXPECT_EQ(RunVamohtml({"-o", kept}, fake_.os, stdout_), 2);
-    EXPECT_NE(fake_.console.errors.find(std::string(kept) + ", which VAMO keeps"), std::string::npos);
+    EXPECT_EQ(RunVamohtml({"-o", kept}, fake_.os, stdout_), 1);
+    EXPECT_NE(fake_.console.errors.find("it is " + std::string(kept) + ", a file VAMO reads or keeps"),
+              std::string::npos);
   }
   EXPECT_EQ(fake_.files.Bytes("/bink/SAVEOUT.HIS"), calls);
   EXPECT_EQ(fake_.files.Text("/bink/SCANPOS.VAM"), "resume");

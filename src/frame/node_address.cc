@@ -29,6 +29,38 @@ NodeAddress ParseAddress(std::string_view text) {
   return address;
 }
 
+TypedAddress ParseTypedAddress(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  text = text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
+  // The separators in their order; the point part may be left out.
+  constexpr char kSeparators[] = {':', '/', '.'};
+  std::uint32_t numbers[4] = {0, 0, 0, 0};
+  int part = 0;
+  bool digits = false;
+  bool tooBig = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      numbers[part] = numbers[part] * 10 + static_cast<std::uint32_t>(c - '0');
+      if (numbers[part] > 0xFFFF) {
+        tooBig = true;
+        numbers[part] = 0x10000;  // stays above the limit without overflowing
+      }
+      digits = true;
+    } else if (part < 3 && c == kSeparators[part] && digits) {
+      ++part;
+      digits = false;
+    } else {
+      return {};
+    }
+  }
+  if (!digits || part < 2) return {};
+  if (tooBig) return {std::nullopt, true};
+  return {NodeAddress{static_cast<std::uint16_t>(numbers[0]), static_cast<std::uint16_t>(numbers[1]),
+                      static_cast<std::uint16_t>(numbers[2]), static_cast<std::uint16_t>(numbers[3])},
+          false};
+}
+
 std::string AddressText(std::uint16_t zone, std::uint16_t net,
                         std::uint16_t node, std::uint16_t point) {
   return std::to_string(zone) + ":" + std::to_string(net) + "/" +

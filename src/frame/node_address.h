@@ -2,6 +2,7 @@
 // FidoNet addresses and their text forms.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,14 @@ struct NodeAddress {
 
 // "zone:net/node.point"; missing parts and texts that are no number give 0.
 NodeAddress ParseAddress(std::string_view text);
+
+// A whole address typed by a user: zone:net/node or zone:net/node.point,
+// blanks around it allowed, nothing else.
+struct TypedAddress {
+  std::optional<NodeAddress> address;  // set when the text is a valid address
+  bool tooBig = false;                 // an address, but a number is above 65535
+};
+TypedAddress ParseTypedAddress(std::string_view text);
 // zone ":" net "/" node "." point, the point always written.
 std::string AddressText(std::uint16_t zone, std::uint16_t net, std::uint16_t node,
                         std::uint16_t point);

@@ -1,31 +1,85 @@
 #include "screens/history_viewer.h"
 
+#include <algorithm>
+#include <map>
+
+#include "base/packed_date_time.h"
 #include "frame/node_address.h"
 #include "frame/text_format.h"
-#include "base/packed_date_time.h"
+#include "history/call_cost.h"
+#include "history/call_record_stream.h"
+#include "nodelist/name_case.h"
 #include "screens/node_information.h"
+#include "textui/help_window.h"
 
 namespace vamo {
 namespace {
 
-constexpr int kListRows = 20;
-constexpr int kListWidth = 77;
-constexpr int kPageStep = 19;
-// With more records than this the viewer opens on the last page.
-constexpr std::int32_t kLastRecordOfFirstPage = 20;
+// With more records than the list has rows plus one, the viewer opens on
+// the last page (on 80x25: more than 21 records).
+constexpr std::size_t kClassicListWidth = 77;
+constexpr std::size_t kClassicAddressWidth = 15;
+constexpr std::size_t kWholeAddressWidth = 23;  // 65535:65535/65535.65535
+constexpr std::size_t kNameWidth = 25;          // a nodelist system name, whole
+constexpr std::size_t kSmallestNameWidth = 8;
+constexpr std::size_t kSearchLength = kWholeAddressWidth;
 
 constexpr char kColumnHeader[] =
     "T# Day      Time     Address        Inbound   Outbound  FIn FOut  CPS  Costs ";
+// Where "Inbound" starts in the header: a wider address column widens here.
+constexpr std::size_t kHeaderAfterAddress = 36;
+constexpr char kSearchLabel[] = " Find address: ";
 
-std::string KeyLine() {
-  return std::string(" Alt-S=Swap-History  ") + '\x18' + "=Prev  " + '\x19' + "=Next" +
-         std::string(34, ' ') + "ESC=End ";
-}
+constexpr KeyHelp kViewerKeys[] = {
+    {"Up, Down", "the call before, the call after"},
+    {"PgUp, PgDn", "a page back, a page forward"},
+    {"Home, End", "the first call, the last page"},
+    {"Enter", "node information of the call"},
+    {"Alt-S", "swap between outbound and inbound calls"},
+    {"Alt-G", "usage graph: connect time per hour of an average day"},
+    {"Alt-T", "summary: totals, and averages per call and per day"},
+    {"Alt-D", "today at a glance: the days of the day file"},
+    {"/", "find the next call to an address (or its beginning)"},
+    {"n", "find the next call to that address again"},
+    {"F1, ?", "this help"},
+    {"Esc, q", "leave the viewer"},
+};
+
+// The list as the screen's size allows: on 80x25 the PC's layout cell for
+// cell; more rows give more calls per page, more columns the whole address
+// and then the remote system's name.
+struct ListLayout {
+  int listRows = 20;
+  int listWidth = static_cast<int>(kClassicListWidth);
+  std::size_t addressWidth = kClassicAddressWidth;
+  std::size_t nameWidth = 0;  // 0: no name column
+
+  static ListLayout For(const CellScreen& cells) {
+    ListLayout layout;
+    // Frame, header, rule and frame again take 4 rows, the key line one.
+    layout.listRows = cells.rows() - 5;
+    layout.listWidth = cells.columns() - 3;
+    std::size_t spare = static_cast<std::size_t>(layout.listWidth) - kClassicListWidth;
+    if (spare >= kWholeAddressWidth - kClassicAddressWidth) {
+      layout.addressWidth = kWholeAddressWidth;
+      spare -= kWholeAddressWidth - kClassicAddressWidth;
+      if (spare >= kSmallestNameWidth + 1) layout.nameWidth = std::min(spare - 1, kNameWidth);
+    }
+    return layout;
+  }
+  // PgUp and PgDn keep one row of the page before in sight.
+  int PageStep() const { return listRows - 1; }
+};
 
 std::string RightAligned(long long value, std::size_t width) {
   std::string text = std::to_string(value);
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
+}
+
+std::string AddressOf(const CallRecord& record) {
+  return AddressText(static_cast<std::uint16_t>(record.zone), static_cast<std::uint16_t>(record.net),
+                     static_cast<std::uint16_t>(record.node), static_cast<std::uint16_t>(record.point));
 }
 
 class HistoryViewer {
@@ -36,7 +90,10 @@ class HistoryViewer {
   }
 
   ViewerResult Run() {
+    ScreenLayer layer(screen_, [this] { DrawAgain(); });
+    layout_ = ListLayout::For(screen_.cells());
     Open();
+    state_.shownName = state_.names.outbound.substr(0, 12);
     if (ShowFile()) KeyLoop();
     state_.file.reset();
     screen_.CloseWindow(list_);
@@ -46,59 +103,126 @@ class HistoryViewer {
 
  private:
   void Open() {
-    screen_.OpenWindow(main_, 1, 1, 79, 22, kBlack, kLightGrey);
+    const int columns = screen_.cells().columns();
+    screen_.OpenWindow(main_, 1, 1, columns - 1, layout_.listRows + 2, kBlack, kLightGrey);
     screen_.SetFrame(main_, kSingleFrame, kLightCyan, kLightGrey, false);
     screen_.GoTo(2, 1);
     screen_.SetForeground(kWhite);
-    screen_.WriteText(kColumnHeader);
+    screen_.WriteText(ColumnHeader());
     screen_.EndLine();
-    screen_.WriteText(" " + std::string(76, '-'));
+    screen_.WriteText(" " + std::string(static_cast<std::size_t>(columns - 4), '-'));
     screen_.EndLine();
-    screen_.OpenWindow(list_, 2, 3, kListWidth, kListRows, kBlack, kLightGrey);
+    screen_.OpenWindow(list_, 2, 3, layout_.listWidth, layout_.listRows, kBlack, kLightGrey);
     screen_.HideCursor();
-    state_.shownName = state_.names.outbound.substr(0, 12);
+  }
+
+  std::string ColumnHeader() const {
+    std::string header = kColumnHeader;
+    header.insert(kHeaderAfterAddress, layout_.addressWidth - kClassicAddressWidth, ' ');
+    if (layout_.nameWidth > 0) header += "System";
+    return header;
+  }
+
+  void DrawTitle() {
+    screen_.SetTitle(main_, " VAMO " + state_.shownName + " ", kBlue, kLightGrey);
+  }
+
+  // The key line, below the list; it names F1 for the rest of the keys and,
+  // where there is room, the position in the list. A search asks for its
+  // address there, and says there when it found nothing.
+  void DrawKeyLine() {
+    const auto width = static_cast<std::size_t>(layout_.listWidth);
+    std::string line;
+    if (searching_) {
+      line = kSearchLabel;
+    } else if (!notice_.empty()) {
+      line = " " + notice_;
+    } else {
+      line = std::string(" Alt-S=Swap-History  ") + '\x18' + "=Prev  " + '\x19' + "=Next  F1=Help";
+      const std::string end = "ESC=End ";
+      std::string position;
+      if (!state_.Empty())
+        position = "record " + std::to_string(state_.currentRecord + 1) + " of " +
+                   std::to_string(state_.lastRecord + 1) + "  ";
+      if (line.size() + 1 + position.size() + end.size() > width) position.clear();
+      if (line.size() + end.size() <= width)
+        line += std::string(width - line.size() - end.size() - position.size(), ' ') + position + end;
+    }
+    line = PadRight(line, width);
+    screen_.SetForeground(kWhite);
+    screen_.SetBackground(kCyan);
+    screen_.GoTo(1, layout_.listRows + 2);
+    screen_.WriteText(line);
+    screen_.SetForeground(kBlack);
+    screen_.SetBackground(kLightGrey);
   }
 
   // Title, key line, the file and its initial view; false when the run ends.
   bool ShowFile() {
-    screen_.SetTitle(main_, " VAMO " + state_.shownName + " ", kBlue, kLightGrey);
-    screen_.SetForeground(kWhite);
-    screen_.SetBackground(kCyan);
-    screen_.GoTo(1, 22);
-    screen_.WriteText(KeyLine());
-    screen_.SetForeground(kBlack);
-    screen_.SetBackground(kLightGrey);
-
+    DrawTitle();
     OpenResult opened = setup_.files.Open(state_.ShownPath(), OpenMode::kRead);
-    const std::optional<std::uint64_t> count =
+    std::optional<std::uint64_t> count =
         opened.file ? WholeRecordCount(*opened.file, kCallRecordSize) : std::nullopt;
-    if (!count) {
+    // The scan deletes the inbound file while it holds no call: that is an
+    // empty history, not a missing one.
+    const bool deletedAsEmpty = !opened.file && opened.error == FileError::kNotFound &&
+                                !state_.ShowsOutbound();
+    if (!count && !deletedAsEmpty) {
+      DrawKeyLine();
       End(3, {"Can't find " + state_.shownName});
       return false;
     }
     state_.file = std::move(opened.file);
-    state_.lastRecord = static_cast<std::int32_t>(
-        std::min<std::uint64_t>(*count, 0x7FFFFFFF)) - 1;
+    state_.lastRecord =
+        static_cast<std::int32_t>(std::min<std::uint64_t>(count.value_or(0), 0x7FFFFFFF)) - 1;
     state_.record = CallRecord{};
 
-    if (state_.lastRecord > kLastRecordOfFirstPage) {
-      if (!FillList(state_.lastRecord - (kListRows - 1))) return false;
+    if (state_.lastRecord > layout_.listRows) {
       state_.currentRecord = state_.lastRecord;
-      state_.currentRow = kListRows;
-      return true;
+      state_.currentRow = layout_.listRows;
+      DrawKeyLine();
+      return FillList(state_.lastRecord - (layout_.listRows - 1));
     }
-    if (!FillList(0)) return false;
     state_.currentRecord = 0;
     state_.currentRow = 1;
+    DrawKeyLine();
+    if (!FillList(0)) return false;
     return state_.Empty() || DrawRecordRow(0, 1);
+  }
+
+  // The terminal took another size: the same calls, the highlight on the
+  // same one, laid out for the new size. The record buffer is kept (a
+  // window over the list may hold a corrected address in it).
+  void DrawAgain() {
+    layout_ = ListLayout::For(screen_.cells());
+    Open();
+    DrawTitle();
+    const CallRecord buffer = state_.record;
+    if (!state_.Empty() && !result_.end) {
+      state_.currentRow = std::min(state_.currentRow, layout_.listRows);
+      std::int32_t first = state_.currentRecord - state_.currentRow + 1;
+      // A bigger page shows more of the calls before rather than blank rows.
+      if (first + layout_.listRows - 1 > state_.lastRecord)
+        first = std::max(state_.lastRecord - layout_.listRows + 1, 0);
+      state_.currentRow = state_.currentRecord - first + 1;
+      if (FillList(first)) {
+        state_.record = buffer;
+        HighlightRow(state_.currentRow);
+      }
+    }
+    state_.record = buffer;
+    DrawKeyLine();
   }
 
   void KeyLoop() {
     for (;;) {
       if (!state_.Empty()) HighlightRow(state_.currentRow);
+      DrawKeyLine();
       const std::uint8_t code = screen_.ReadKeyCode();
-      if (code == key_code::kEsc) return;
-      if (!Act(code)) return;
+      if (result_.end) return;
+      if (!notice_.empty()) notice_.clear();
+      if (code == key_code::kEsc || code == 'q') return;
+      if (!Act(code) || result_.end) return;
     }
   }
 
@@ -125,6 +249,12 @@ class HistoryViewer {
         state_.shownName = (state_.ShowsOutbound() ? state_.names.inbound
                                                    : state_.names.outbound).substr(0, 12);
         return ShowFile();
+      case key_code::kF1:
+      case '?':
+        ShowKeyHelp(screen_, "Keys of the history viewer", kViewerKeys);
+        return true;
+      case '/': return Search(true);
+      case 'n': return Search(false);
       default:
         screen_.WriteText(std::string(1, static_cast<char>(kBellCharacter)));
         return true;
@@ -134,6 +264,8 @@ class HistoryViewer {
   bool ShowNode() {
     NodeWindowResult shown = ShowNodeInformation(screen_, state_, setup_.files,
                                                  setup_.nodelist, setup_.tariff);
+    names_.clear();  // a corrected address may name another system
+    if (result_.end) return false;
     if (!shown.end) return true;
     std::vector<std::string> message;
     if (!shown.message.empty()) message.push_back(shown.message);
@@ -142,6 +274,7 @@ class HistoryViewer {
   }
 
   bool Continue(MaybeRunEnd end) {
+    if (result_.end) return false;
     if (!end) return true;
     End(end->exitCode, {});
     return false;
@@ -159,7 +292,7 @@ class HistoryViewer {
   bool Down() {
     if (state_.currentRecord >= state_.lastRecord) return true;
     if (!DrawRecordRow(state_.currentRecord, state_.currentRow)) return false;
-    if (state_.currentRow < kListRows)
+    if (state_.currentRow < layout_.listRows)
       ++state_.currentRow;
     else
       screen_.ScrollUp();
@@ -190,7 +323,7 @@ class HistoryViewer {
   // row 1 and the highlight goes to its last record.
   bool EndKey() {
     if (state_.Empty()) return true;
-    const std::int32_t first = std::max(state_.lastRecord - (kListRows - 1), 0);
+    const std::int32_t first = std::max(state_.lastRecord - (layout_.listRows - 1), 0);
     if (!FillList(first)) return false;
     state_.currentRecord = state_.lastRecord;
     state_.currentRow = state_.lastRecord - first + 1;
@@ -198,7 +331,7 @@ class HistoryViewer {
   }
 
   bool PageUp() {
-    const std::int32_t target = state_.currentRecord - kPageStep;
+    const std::int32_t target = state_.currentRecord - layout_.PageStep();
     if (target < 1) return true;
     std::int32_t first = target - state_.currentRow + 1;
     if (first < 0) {
@@ -211,20 +344,82 @@ class HistoryViewer {
   }
 
   bool PageDown() {
-    const std::int32_t target = state_.currentRecord + kPageStep;
+    const std::int32_t target = state_.currentRecord + layout_.PageStep();
     if (target >= state_.lastRecord) return true;
     if (!FillList(target - state_.currentRow + 1)) return false;
     state_.currentRecord = target;
     return DrawRecordRow(target, state_.currentRow);
   }
 
+  // "/" asks for an address (the last one sought is offered again), "n"
+  // seeks the last one again. The next call after the current one whose
+  // address begins with the text, from the top again after the last call.
+  bool Search(bool ask) {
+    if (ask || sought_.empty()) {
+      searching_ = true;
+      DrawKeyLine();
+      screen_.SetForeground(kWhite);
+      screen_.SetBackground(kCyan);
+      screen_.GoTo(static_cast<int>(std::string_view(kSearchLabel).size()) + 1,
+                   layout_.listRows + 2);
+      const std::optional<std::string> typed = screen_.EditLine(sought_, kSearchLength);
+      screen_.SetForeground(kBlack);
+      screen_.SetBackground(kLightGrey);
+      searching_ = false;
+      if (!typed) return true;
+      const std::size_t begin = typed->find_first_not_of(' ');
+      if (begin == std::string::npos) return true;
+      sought_ = typed->substr(begin, typed->find_last_not_of(' ') + 1 - begin);
+    }
+    if (state_.Empty() || !state_.file) {
+      notice_ = "No call to " + sought_;
+      return true;
+    }
+    std::optional<std::int32_t> after, first;
+    CallRecordStream stream(*state_.file);
+    CallRecord record;
+    for (std::int32_t index = 0; index <= state_.lastRecord && stream.Next(record); ++index) {
+      if (!AddressOf(record).starts_with(sought_)) continue;
+      if (!first) first = index;
+      if (index > state_.currentRecord) {
+        after = index;
+        break;
+      }
+    }
+    const std::optional<std::int32_t> found = after ? after : first;
+    if (!found) {
+      notice_ = stream.failed() ? "Can't read " + state_.shownName + " to its end"
+                                : "No call to " + sought_;
+      return true;
+    }
+    return MoveTo(*found);
+  }
+
+  // The highlight on the record: on its row when it is on the page, else on
+  // a page that keeps the highlight's row where the list allows.
+  bool MoveTo(std::int32_t target) {
+    const std::int32_t shownFirst = state_.currentRecord - state_.currentRow + 1;
+    if (target < shownFirst || target >= shownFirst + layout_.listRows) {
+      std::int32_t first = std::max(target - state_.currentRow + 1, 0);
+      if (first + layout_.listRows - 1 > state_.lastRecord)
+        first = std::max(state_.lastRecord - layout_.listRows + 1, 0);
+      if (!FillList(first)) return false;
+      state_.currentRow = target - first + 1;
+    } else {
+      if (!DrawRecordRow(state_.currentRecord, state_.currentRow)) return false;
+      state_.currentRow = target - shownFirst + 1;
+    }
+    state_.currentRecord = target;
+    return DrawRecordRow(target, state_.currentRow);
+  }
+
   bool FillList(std::int32_t first) {
     int row = 1;
-    for (std::int32_t index = first; index <= state_.lastRecord && row <= kListRows;
+    for (std::int32_t index = first; index <= state_.lastRecord && row <= layout_.listRows;
          ++index, ++row) {
       if (!DrawRecordRow(index, row)) return false;
     }
-    for (; row <= kListRows; ++row) {
+    for (; row <= layout_.listRows; ++row) {
       screen_.GoTo(1, row);
       screen_.ClearLine();
     }
@@ -251,13 +446,37 @@ class HistoryViewer {
   // The record buffer's line in the given background; the rest of the row,
   // if any, in the list colours. A line never runs into the next row.
   void WriteRow(int row, std::uint8_t background) {
-    std::string line = CallListLine(state_.record);
-    if (line.size() > kListWidth) line.resize(kListWidth);
+    std::string line = CallListLine(state_.record, layout_.addressWidth);
+    if (layout_.nameWidth > 0) {
+      // The name column starts where the costs end (a widened number pushes it).
+      line.resize(std::max(line.size(), kClassicListWidth - 1 + layout_.addressWidth -
+                                            kClassicAddressWidth),
+                  ' ');
+      line += " " + SystemName(state_.record).substr(0, layout_.nameWidth);
+    }
+    const auto width = static_cast<std::size_t>(layout_.listWidth);
+    if (line.size() > width) line.resize(width);
     screen_.GoTo(1, row);
     screen_.SetBackground(background);
     screen_.WriteText(line);
     screen_.SetBackground(kLightGrey);
-    if (line.size() < kListWidth) screen_.WriteText(std::string(kListWidth - line.size(), ' '));
+    if (line.size() < width) screen_.WriteText(std::string(width - line.size(), ' '));
+  }
+
+  // The remote system's name from the nodelist, looked up once per address
+  // while the viewer runs; nothing where the nodelist has no entry or its
+  // index cannot be read (the node window says so when opened).
+  const std::string& SystemName(const CallRecord& record) {
+    const std::string address = AddressOf(record);
+    const auto known = names_.find(address);
+    if (known != names_.end()) return known->second;
+    NodeSummary node;
+    const NodeLookup lookup = LookUpNode(
+        setup_.nodelist, setup_.tariff,
+        {static_cast<std::uint16_t>(record.zone), static_cast<std::uint16_t>(record.net),
+         static_cast<std::uint16_t>(record.node), static_cast<std::uint16_t>(record.point)},
+        node);
+    return names_[address] = lookup.found && !lookup.end ? ProperCase(node.systemName) : "";
   }
 
   void SeekError(std::int32_t index) {
@@ -281,9 +500,14 @@ class HistoryViewer {
   Screen& screen_;
   ViewerSetup& setup_;
   ViewerState state_;
+  ListLayout layout_;
   Window main_;
   Window list_;
   ViewerResult result_;
+  std::map<std::string, std::string> names_;
+  std::string sought_;   // the address (or its beginning) searched last
+  bool searching_ = false;
+  std::string notice_;  // shown in the key line until the next key
 };
 
 }  // namespace
@@ -292,7 +516,7 @@ ViewerResult RunHistoryViewer(Screen& screen, ViewerSetup& setup) {
   return HistoryViewer(screen, setup).Run();
 }
 
-std::string CallListLine(const CallRecord& record) {
+std::string CallListLine(const CallRecord& record, std::size_t addressWidth) {
   const DateTimeFields end = UnpackDateTime(record.endTime);
   std::string line = RightAligned(record.task, 2);
   line += ' ';
@@ -301,10 +525,7 @@ std::string CallListLine(const CallRecord& record) {
   line += ' ';
   line += FormatTime(static_cast<std::uint16_t>(end.hour), static_cast<std::uint16_t>(end.minute));
   line += ' ';
-  line += FormatAddress(static_cast<std::uint16_t>(record.zone),
-                        static_cast<std::uint16_t>(record.net),
-                        static_cast<std::uint16_t>(record.node),
-                        static_cast<std::uint16_t>(record.point));
+  line += PadRight(AddressOf(record), addressWidth);
   line += "  ";
   line += FormatCount(record.bytesReceived);
   line += FormatCount(record.bytesSent);

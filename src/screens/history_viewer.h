@@ -1,6 +1,7 @@
 #pragma once
 // The history viewer: the outbound (after Alt-S the inbound) calls as a
-// scrolling list of 20 rows with a highlight bar, and the key loop that opens
+// scrolling list with a highlight bar (20 rows on 80x25, as many as the
+// terminal's height allows on others), and the key loop that opens
 // the node information window and the other screens over it. It reads only
 // the records it shows, so a history of any length opens at once.
 
@@ -49,11 +50,12 @@ struct ViewerResult {
   std::vector<std::string> message;
 };
 
-// Runs until Esc; the windows it opened are closed again on return.
+// Runs until Esc (or q); the windows it opened are closed again on return.
 [[nodiscard]] ViewerResult RunHistoryViewer(Screen& screen, ViewerSetup& setup);
 
 // The list line of a call record: 76 characters, wider when a number needs
-// more digits than its field.
-std::string CallListLine(const CallRecord& record);
+// more digits than its field, and by what the address column is wider than
+// its 15 characters.
+std::string CallListLine(const CallRecord& record, std::size_t addressWidth = 15);
 
 }  // namespace vamo

@@ -1,5 +1,6 @@
 #include "screens/node_information.h"
 
+#include <algorithm>
 #include <string>
 
 #include "frame/node_address.h"
@@ -7,14 +8,27 @@
 #include "history/call_cost.h"
 #include "base/packed_date_time.h"
 #include "nodelist/name_case.h"
+#include "textui/help_window.h"
 
 namespace vamo {
 namespace {
 
 constexpr int kValueColumn = 45;
 constexpr int kWindowWidth = 65;
-// A value of the right-hand column ends at the frame, never in the next row.
-constexpr std::size_t kValueRoom = kWindowWidth - kValueColumn + 1;
+constexpr int kWindowHeight = 15;
+// On a terminal wider than 80 columns the window grows this much, so that
+// the longest address fits its field whole (65535:65535/65535.65535).
+constexpr int kMostExtraWidth = 4;
+constexpr std::size_t kLongestAddress = 23;
+constexpr int kMessageRow = 15;
+
+constexpr KeyHelp kNodeWindowKeys[] = {
+    {"Alt-A", "correct the address of this call"},
+    {"  Enter", "  take the typed address"},
+    {"  Esc", "  keep the address as it was"},
+    {"F1, ?", "this help"},
+    {"other keys", "close the window; a corrected address is stored"},
+};
 
 struct Label {
   int column, row;
@@ -50,25 +64,40 @@ class NodeWindow {
       : screen_(screen), viewer_(viewer), files_(files), nodelist_(nodelist), tariff_(tariff) {}
 
   NodeWindowResult Run() {
-    screen_.OpenWindow(window_, 8, 6, kWindowWidth, 15, kBlack, kLightGrey);
-    screen_.SetFrame(window_, kDoubleFrame, kLightCyan, kLightGrey, true);
-    screen_.SetTitle(window_, " Node Information ", kBlue, kLightGrey);
+    ScreenLayer layer(screen_, [this] { Draw(); });
     MaybeRunEnd end = LookUp();
-    if (!end) {
-      DrawCall();
-      DrawNode();
-      end = KeyLoop();
-    }
+    Draw();
+    if (!end) end = KeyLoop();
     screen_.HideCursor();
     screen_.CloseWindow(window_);
     return {end, failure_};
   }
 
  private:
+  // On 80x25 where the PC had it; on a bigger screen in the middle.
+  void Draw() {
+    const CellScreen& cells = screen_.cells();
+    const int extra = std::clamp(cells.columns() - kScreenColumns, 0, kMostExtraWidth);
+    width_ = kWindowWidth + extra;
+    screen_.OpenWindow(window_, 8 + (cells.columns() - kScreenColumns) / 2 - extra / 2,
+                       6 + (cells.rows() - kScreenRows) / 2, width_, kWindowHeight, kBlack,
+                       kLightGrey);
+    screen_.SetFrame(window_, kDoubleFrame, kLightCyan, kLightGrey, true);
+    screen_.SetTitle(window_, " Node Information ", kBlue, kLightGrey);
+    if (lookedUp_) {
+      DrawCall();
+      DrawNode();
+      if (!message_.empty()) Write(2, kMessageRow, messageColour_, message_);
+    }
+  }
+
+  // A value of the right-hand column ends at the frame, never in the next row.
+  std::size_t ValueRoom() const { return static_cast<std::size_t>(width_ - kValueColumn + 1); }
   MaybeRunEnd LookUp() {
     node_ = NodeFound{};
     const NodeLookup lookup = LookUpNode(nodelist_, tariff_, AddressOf(viewer_.record), node_.summary);
     node_.found = lookup.found;
+    lookedUp_ = !lookup.end;
     return lookup.end;
   }
 
@@ -103,20 +132,20 @@ class NodeWindow {
   void DrawNode() {
     const CallRecord& record = viewer_.record;
     const NodeAddress address = AddressOf(record);
+    // The whole address: cut, it would name another node.
     Write(kValueColumn, 3, kRed,
-          FormatAddress(address.zone, address.net, address.node, address.point)
-              .substr(0, kValueRoom));
+          AddressText(address.zone, address.net, address.node, address.point).substr(0, ValueRoom()));
     if (node_.found) {
       const NodeSummary& node = node_.summary;
       Write(kValueColumn, 4, kRed, ProperCase(node.systemName.substr(0, 20)));
       Write(kValueColumn, 5, kRed, ProperCase(node.location.substr(0, 20)));
-      Write(kValueColumn, 6, kRed, ProperCase(node.sysopName).substr(0, kValueRoom));
-      Write(kValueColumn, 7, kRed, node.phoneNumber.substr(0, kValueRoom));
+      Write(kValueColumn, 6, kRed, ProperCase(node.sysopName).substr(0, ValueRoom()));
+      Write(kValueColumn, 7, kRed, node.phoneNumber.substr(0, ValueRoom()));
       Write(kValueColumn, 8, kRed, std::to_string(node.baudRate));
       // A zone number the tariff does not define has no name to show.
       const std::size_t zone = node.tariffZone;
       if (zone >= 1 && zone <= tariff_.zones.size())
-        Write(kValueColumn, 11, kWhite, tariff_.zones[zone - 1].name.substr(0, kValueRoom));
+        Write(kValueColumn, 11, kWhite, tariff_.zones[zone - 1].name.substr(0, ValueRoom()));
     }
     const DateTimeFields end = UnpackDateTime(record.endTime);
     if (IsHoliday(tariff_, end.day, end.month))
@@ -126,33 +155,69 @@ class NodeWindow {
   // Blanks the values of the right-hand column, the zone and the holiday mark.
   void ClearNode() {
     for (int row : {3, 4, 5, 6, 7, 8, 11, 14})
-      Write(kValueColumn, row, kBlack, std::string(kValueRoom, ' '));
+      Write(kValueColumn, row, kBlack, std::string(ValueRoom(), ' '));
+  }
+
+  // A line under the figures: a hint while the address is typed, or why a
+  // typed address was refused.
+  void ShowMessage(std::string text, std::uint8_t colour) {
+    Write(2, kMessageRow, kBlack, std::string(static_cast<std::size_t>(width_ - 2), ' '));
+    message_ = std::move(text);
+    messageColour_ = colour;
+    Write(2, kMessageRow, colour, message_);
   }
 
   MaybeRunEnd KeyLoop() {
     for (;;) {
       const std::uint8_t code = screen_.ReadKeyCode();
-      screen_.ShowCursor();
+      if (code == key_code::kF1 || code == '?') {
+        ShowKeyHelp(screen_, "Keys of the node information", kNodeWindowKeys);
+        continue;
+      }
       if (code != key_code::kAltA) break;
-      // The field starts empty, also on the screen.
-      Write(kValueColumn, 3, kRed, std::string(kValueRoom, ' '));
-      screen_.GoTo(kValueColumn, 3);
-      const NodeAddress typed = ParseAddress(screen_.ReadLine(17));
-      viewer_.record.zone = static_cast<std::int16_t>(typed.zone);
-      viewer_.record.net = static_cast<std::int16_t>(typed.net);
-      viewer_.record.node = static_cast<std::int16_t>(typed.node);
-      viewer_.record.point = static_cast<std::int16_t>(typed.point);
-      changed_ = true;
-      screen_.HideCursor();
-      // The entry is shown as it was understood, with its node's entry.
-      if (MaybeRunEnd end = LookUp()) return end;
-      ClearNode();
-      DrawNode();
+      if (MaybeRunEnd end = CorrectAddress()) return end;
     }
     if (changed_ && !StoreRecord()) {
       failure_ = "Can't write " + viewer_.ShownPath() + ": the corrected address is not stored";
       return RunEnd{kStoreFailureCode};
     }
+    return std::nullopt;
+  }
+
+  // Alt-A: the field holds the address to edit. Esc leaves the call as it
+  // was; a text that is no address, or whose numbers do not fit a call
+  // record, is refused and stays to be mended. A taken address goes into
+  // the record buffer, written into the history when the window closes,
+  // and the right-hand column shows that node's entry (or none).
+  MaybeRunEnd CorrectAddress() {
+    const NodeAddress current = AddressOf(viewer_.record);
+    std::string text = AddressText(current.zone, current.net, current.node, current.point);
+    const std::size_t length = std::min(kLongestAddress, ValueRoom() - 1);
+    ShowMessage("Enter takes the address, Esc keeps the old one", kBlack);
+    for (;;) {
+      screen_.GoTo(kValueColumn, 3);
+      screen_.SetForeground(kRed);
+      const std::optional<std::string> typed = screen_.EditLine(text, length);
+      if (!typed) break;
+      text = *typed;
+      const TypedAddress parsed = ParseTypedAddress(text);
+      if (parsed.address) {
+        viewer_.record.zone = static_cast<std::int16_t>(parsed.address->zone);
+        viewer_.record.net = static_cast<std::int16_t>(parsed.address->net);
+        viewer_.record.node = static_cast<std::int16_t>(parsed.address->node);
+        viewer_.record.point = static_cast<std::int16_t>(parsed.address->point);
+        changed_ = true;
+        if (MaybeRunEnd end = LookUp()) return end;
+        break;
+      }
+      ShowMessage(parsed.tooBig ? "Not stored: each number of an address is 65535 at most"
+                                : "Not an address: type zone:net/node or zone:net/node.point",
+                  kRed);
+    }
+    ShowMessage("", kBlack);
+    screen_.HideCursor();
+    ClearNode();
+    DrawNode();
     return std::nullopt;
   }
 
@@ -179,8 +244,12 @@ class NodeWindow {
   Nodelist& nodelist_;
   const TariffSettings& tariff_;
   Window window_;
+  int width_ = kWindowWidth;
   NodeFound node_;
+  bool lookedUp_ = false;
   bool changed_ = false;
+  std::string message_;
+  std::uint8_t messageColour_ = kBlack;
   std::string failure_;
 };
 

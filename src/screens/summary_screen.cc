@@ -1,5 +1,6 @@
 #include "screens/summary_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -9,13 +10,17 @@
 #include "history/calendar.h"
 #include "history/call_record_stream.h"
 #include "history/history_files.h"
+#include "textui/help_window.h"
 
 namespace vamo {
 namespace {
 
 constexpr int kTotalWidth = 14;
 constexpr int kAverageWidth = 16;
+constexpr int kWindowWidth = 70;
 constexpr int kFiguresColumn = 20;
+// Wide enough for any figure before its leading blanks are taken off.
+constexpr std::size_t kWidestFigure = 32;
 constexpr int kValueColumn = 24;
 constexpr int kDaysColumn = 54;
 
@@ -64,40 +69,52 @@ struct Divisors {
   std::int64_t calls, days;
 };
 
+std::string WithoutLeadingBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// The total, per call and per day, each ending under its heading. A figure
+// wider than its field is shown whole, as in the reports: it pushes the
+// ones after it to the right, one blank apart.
+std::string FigureFields(const std::string (&figures)[3]) {
+  static constexpr std::size_t kEnds[] = {kTotalWidth, kTotalWidth + kAverageWidth,
+                                          kTotalWidth + 2 * kAverageWidth};
+  std::string row;
+  for (int i = 0; i < 3; ++i) {
+    const std::string figure = WithoutLeadingBlanks(figures[i]);
+    std::size_t start = kEnds[i] > figure.size() ? kEnds[i] - figure.size() : 0;
+    if (i > 0) start = std::max(start, row.size() + 1);
+    row.resize(start, ' ');
+    row += figure;
+  }
+  return row;
+}
+
 template <typename Form>
 std::string FigureRow(std::int32_t total, const Divisors& by, Form form) {
-  return PadLeft(form(total), kTotalWidth) + PadLeft(form(Divided(total, by.calls)), kAverageWidth) +
-         PadLeft(form(Divided(total, by.days)), kAverageWidth);
+  const std::string figures[] = {form(total), form(Divided(total, by.calls)),
+                                 form(Divided(total, by.days))};
+  return FigureFields(figures);
 }
 
 std::string AmountRow(double total, const Divisors& by) {
-  return FormatAmount(total, kTotalWidth) +
-         FormatAmount(total / static_cast<double>(by.calls), kAverageWidth) +
-         FormatAmount(total / static_cast<double>(by.days), kAverageWidth);
+  const std::string figures[] = {
+      FormatAmount(total, kWidestFigure),
+      FormatAmount(total / static_cast<double>(by.calls), kWidestFigure),
+      FormatAmount(total / static_cast<double>(by.days), kWidestFigure)};
+  return FigureFields(figures);
 }
+
+constexpr KeyHelp kSummaryKeys[] = {
+    {"F1, ?", "this help"},
+    {"other keys", "back to the history viewer"},
+};
 
 }  // namespace
 
 void ShowSummary(Screen& screen, ViewerState& state) {
   const std::int32_t entries = state.lastRecord + 1 > 0 ? state.lastRecord + 1 : 0;
-
-  Window window;
-  screen.OpenWindow(window, 4, 4, 70, 15, kBlack, kLightGrey);
-  screen.SetFrame(window, kDoubleFrame, kLightCyan, kLightGrey, true);
-  screen.SetTitle(window, " Summary ", kBlue, kLightGrey);
-  screen.SetForeground(kBlack);
-  screen.GoTo(2, 1);
-  screen.WriteText("Total entrys   :                Total days     : ");
-  screen.GoTo(2, 3);
-  screen.WriteText("Report starts  : ");
-  screen.GoTo(2, 4);
-  screen.WriteText("Report ends    : ");
-  screen.GoTo(kFiguresColumn, 6);
-  screen.WriteText("         total        per call         per day ");
-  for (int i = 0; i < 7; ++i) {
-    screen.GoTo(2, kFirstFigureRow + i);
-    screen.WriteText(kLabels[i]);
-  }
 
   // The first and the last record in the file, whatever their times: a file
   // out of time order shows so.
@@ -114,20 +131,6 @@ void ShowSummary(Screen& screen, ViewerState& state) {
     if (days < 1) days = 1;
   }
 
-  screen.SetForeground(kYellow);
-  screen.GoTo(kValueColumn, 1);
-  screen.WriteNumber(entries, 5);
-  if (first) {
-    screen.GoTo(kValueColumn, 3);
-    screen.WriteText(DateAndTime(*first));
-  }
-  screen.GoTo(kDaysColumn, 1);
-  screen.WriteNumber(days);
-  if (last) {
-    screen.GoTo(kValueColumn, 4);
-    screen.WriteText(DateAndTime(*last));
-  }
-
   SummarySums sums;
   if (entries > 0 && state.file) {
     CallRecordStream stream(*state.file);
@@ -138,8 +141,6 @@ void ShowSummary(Screen& screen, ViewerState& state) {
   }
   // Without records every sum is 0, and 0 per call and per day.
   const Divisors by{entries > 0 ? entries : 1, days > 0 ? days : 1};
-
-  screen.SetForeground(kRed);
   const std::string rows[] = {
       AmountRow(sums.received, by),
       AmountRow(sums.sent, by),
@@ -150,13 +151,56 @@ void ShowSummary(Screen& screen, ViewerState& state) {
       FigureRow(sums.costs, by,
                 [](std::int32_t value) { return FormatHundredths(static_cast<std::uint32_t>(value)); }),
   };
-  for (int i = 0; i < 7; ++i) {
-    screen.GoTo(kFiguresColumn, kFirstFigureRow + i);
-    screen.WriteText(rows[i]);
-  }
 
-  screen.SetForeground(kBlack);
-  screen.ReadKeyCode();
+  Window window;
+  const auto draw = [&] {
+    // On 80x25 where the PC had it; on a bigger screen in the middle.
+    const CellScreen& cells = screen.cells();
+    screen.OpenWindow(window, 4 + (cells.columns() - kScreenColumns) / 2,
+                      4 + (cells.rows() - kScreenRows) / 2, kWindowWidth, 15, kBlack, kLightGrey);
+    screen.SetFrame(window, kDoubleFrame, kLightCyan, kLightGrey, true);
+    screen.SetTitle(window, " Summary ", kBlue, kLightGrey);
+    screen.SetForeground(kBlack);
+    screen.GoTo(2, 1);
+    screen.WriteText("Total entrys   :                Total days     : ");
+    screen.GoTo(2, 3);
+    screen.WriteText("Report starts  : ");
+    screen.GoTo(2, 4);
+    screen.WriteText("Report ends    : ");
+    screen.GoTo(kFiguresColumn, 6);
+    screen.WriteText("         total        per call         per day ");
+    for (int i = 0; i < 7; ++i) {
+      screen.GoTo(2, kFirstFigureRow + i);
+      screen.WriteText(kLabels[i]);
+    }
+
+    screen.SetForeground(kYellow);
+    screen.GoTo(kValueColumn, 1);
+    screen.WriteNumber(entries, 5);
+    if (first) {
+      screen.GoTo(kValueColumn, 3);
+      screen.WriteText(DateAndTime(*first));
+    }
+    screen.GoTo(kDaysColumn, 1);
+    screen.WriteNumber(days);
+    if (last) {
+      screen.GoTo(kValueColumn, 4);
+      screen.WriteText(DateAndTime(*last));
+    }
+
+    screen.SetForeground(kRed);
+    for (int i = 0; i < 7; ++i) {
+      screen.GoTo(kFiguresColumn, kFirstFigureRow + i);
+      // Past the frame nothing could be read anyway; no row runs into the next.
+      screen.WriteText(rows[i].substr(0, kWindowWidth - kFiguresColumn + 1));
+    }
+    screen.SetForeground(kBlack);
+  };
+  ScreenLayer layer(screen, draw);
+  draw();
+  std::uint8_t code = 0;
+  while ((code = screen.ReadKeyCode()) == key_code::kF1 || code == '?')
+    ShowKeyHelp(screen, "Keys of the summary", kSummaryKeys);
   screen.CloseWindow(window);
 }
 

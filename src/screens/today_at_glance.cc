@@ -10,6 +10,7 @@
 #include "history/calendar.h"
 #include "history/day_record.h"
 #include "history/history_files.h"
+#include "textui/help_window.h"
 #include "textui/key_codes.h"
 
 namespace vamo {
@@ -22,6 +23,15 @@ constexpr int kWeekdayColumn = 14;
 constexpr int kDateColumn = 32;
 constexpr int kHeadingRow = 2;
 constexpr std::size_t kDaysPerRead = 4096;
+
+constexpr KeyHelp kGlanceKeys[] = {
+    {"Left, Right", "the day before, the day after"},
+    {"Home, End", "the first day, the newest day"},
+    {"Alt-S", "the totals of all days (any key goes back)"},
+    {"Alt-A", "the average day (any key goes back)"},
+    {"F1, ?", "this help"},
+    {"other keys", "back to the history viewer"},
+};
 
 constexpr char kHeadingLabel[] = "  Weekday :           Date :   ";
 constexpr const char* kWeekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -89,10 +99,8 @@ class TodayAtGlance {
   }
 
   void Run() {
-    screen_.OpenWindow(window_, 20, 5, 45, 15, kBlack, kLightGrey);
-    screen_.SetFrame(window_, kDoubleFrame, kLightCyan, kLightGrey, true);
-    screen_.SetTitle(window_, " Today at Glance ", kBlue, kLightGrey);
-    WriteLabels();
+    ScreenLayer layer(screen_, [this] { Draw(); });
+    Draw();
     for (;;) {
       ShowDay();
       switch (screen_.ReadKeyCode()) {
@@ -114,6 +122,10 @@ class TodayAtGlance {
         case key_code::kAltA:
           ShowAllDays(true);
           break;
+        case key_code::kF1:
+        case '?':
+          ShowKeyHelp(screen_, "Keys of today at a glance", kGlanceKeys);
+          break;
         default:
           file_.reset();
           screen_.CloseWindow(window_);
@@ -123,6 +135,20 @@ class TodayAtGlance {
   }
 
  private:
+  // On 80x25 where the PC had it; on a bigger screen in the middle.
+  void Draw() {
+    const CellScreen& cells = screen_.cells();
+    screen_.OpenWindow(window_, 20 + (cells.columns() - kScreenColumns) / 2,
+                       5 + (cells.rows() - kScreenRows) / 2, 45, 15, kBlack, kLightGrey);
+    screen_.SetFrame(window_, kDoubleFrame, kLightCyan, kLightGrey, true);
+    screen_.SetTitle(window_, " Today at Glance ", kBlue, kLightGrey);
+    WriteLabels();
+    if (allDays_)
+      WriteAllDays(*allDays_);
+    else
+      ShowDay();
+  }
+
   void WriteLabels() {
     screen_.SetForeground(kBlack);
     const std::string rows[] = {
@@ -178,7 +204,17 @@ class TodayAtGlance {
   // The totals (or the average day) of all days, until any key; then the day
   // view takes the heading row back.
   void ShowAllDays(bool average) {
-    const std::optional<DayTotals> totals = ReadTotals();
+    totals_ = ReadTotals();
+    allDays_ = average;
+    WriteAllDays(average);
+    screen_.ReadKeyCode();
+    allDays_.reset();
+    screen_.GoTo(kLabelColumn, kHeadingRow);
+    screen_.WriteText(kHeadingLabel);
+  }
+
+  void WriteAllDays(bool average) {
+    const std::optional<DayTotals>& totals = totals_;
     screen_.GoTo(kLabelColumn, kHeadingRow);
     screen_.SetForeground(kWhite);
     const std::string count = FormatCount(static_cast<std::int32_t>(days_));
@@ -197,9 +233,6 @@ class TodayAtGlance {
       WriteFigures(totals->AsFigures(), false);
     }
     screen_.SetForeground(kBlack);
-    screen_.ReadKeyCode();
-    screen_.GoTo(kLabelColumn, kHeadingRow);
-    screen_.WriteText(kHeadingLabel);
   }
 
   void WriteFigures(const Figures& figures, bool allAmounts) {
@@ -244,6 +277,9 @@ class TodayAtGlance {
   std::unique_ptr<RandomAccessFile> file_;
   std::int64_t days_ = 0;
   std::int64_t current_ = -1;
+  // While the totals (false) or the average day (true) are shown.
+  std::optional<bool> allDays_;
+  std::optional<DayTotals> totals_;
 };
 
 }  // namespace

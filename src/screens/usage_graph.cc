@@ -1,8 +1,10 @@
 #include "screens/usage_graph.h"
 
+#include <algorithm>
 #include <string>
 
 #include "history/hourly_usage.h"
+#include "textui/help_window.h"
 
 namespace vamo {
 namespace {
@@ -25,6 +27,11 @@ struct Scale {
 // Calls out are fewer and shorter than calls in, so they get a finer scale.
 constexpr Scale kOutboundScale{20, 1};
 constexpr Scale kInboundScale{38, 2};
+
+constexpr KeyHelp kGraphKeys[] = {
+    {"F1, ?", "this help"},
+    {"other keys", "back to the history viewer"},
+};
 
 std::string Repeated(std::uint8_t character, std::size_t count) {
   return std::string(count, static_cast<char>(character));
@@ -67,32 +74,43 @@ void ShowUsageGraph(Screen& screen, ViewerState& state) {
   const Scale scale = state.ShowsOutbound() ? kOutboundScale : kInboundScale;
 
   Window window;
-  screen.OpenWindow(window, 1, 1, 79, 24, kBlack, kLightGrey);
-  screen.SetFrame(window, kSingleFrame, kLightCyan, kLightGrey, false);
+  const auto draw = [&] {
+    // On 80x25 the whole screen as on the PC; on a bigger one in the
+    // middle; on 24 rows the "%" goes up beside the heading.
+    const CellScreen& cells = screen.cells();
+    const bool compact = cells.rows() < kScreenRows;
+    screen.OpenWindow(window, 1 + (cells.columns() - kScreenColumns) / 2,
+                      1 + std::max((cells.rows() - kScreenRows) / 2, 0), 79, compact ? 23 : 24,
+                      kBlack, kLightGrey);
+    screen.SetFrame(window, kSingleFrame, kLightCyan, kLightGrey, false);
 
-  screen.GoTo(15, 1);
-  screen.SetForeground(kRed);
-  screen.WriteText("Average systemusage by mailtraffic for the last " +
-                   std::to_string(shownDays) + " days");
-  screen.GoTo(1, 2);
-  screen.SetForeground(kBlack);
-  screen.WriteText("  %");
-  int row = 3;
-  for (int value = static_cast<int>(scale.divisor); value >= kLowestRowValue;
-       value -= scale.rowStep) {
+    screen.GoTo(15, 1);
+    screen.SetForeground(kRed);
+    screen.WriteText("Average systemusage by mailtraffic for the last " +
+                     std::to_string(shownDays) + " days");
+    screen.GoTo(1, compact ? 1 : 2);
+    screen.SetForeground(kBlack);
+    screen.WriteText("  %");
+    int row = compact ? 2 : 3;
+    for (int value = static_cast<int>(scale.divisor); value >= kLowestRowValue;
+         value -= scale.rowStep) {
+      screen.GoTo(1, row++);
+      WriteGraphRow(screen, usage, scale, value);
+    }
     screen.GoTo(1, row++);
-    WriteGraphRow(screen, usage, scale, value);
-  }
-  screen.GoTo(1, row++);
-  screen.SetForeground(kBlack);
-  screen.WriteText("   " + Repeated(kBottomLeft, 1) + Repeated(kHorizontalLine, 72) +
-                   Repeated(kBottomRight, 1));
-  screen.GoTo(1, row);
-  screen.SetForeground(kYellow);
-  screen.WriteText(kHourLabels);
-
-  screen.SetForeground(kBlack);
-  screen.ReadKeyCode();
+    screen.SetForeground(kBlack);
+    screen.WriteText("   " + Repeated(kBottomLeft, 1) + Repeated(kHorizontalLine, 72) +
+                     Repeated(kBottomRight, 1));
+    screen.GoTo(1, row);
+    screen.SetForeground(kYellow);
+    screen.WriteText(kHourLabels);
+    screen.SetForeground(kBlack);
+  };
+  ScreenLayer layer(screen, draw);
+  draw();
+  std::uint8_t code = 0;
+  while ((code = screen.ReadKeyCode()) == key_code::kF1 || code == '?')
+    ShowKeyHelp(screen, "Keys of the usage graph", kGraphKeys);
   screen.CloseWindow(window);
 }
 

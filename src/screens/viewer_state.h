@@ -20,7 +20,7 @@ struct ViewerState {
   CallRecord record;        // the record last read: the current one after a move
   std::int32_t lastRecord = -1;   // index of the last whole record; -1 when empty
   std::int32_t currentRecord = 0;
-  int currentRow = 1;             // 1 to 20
+  int currentRow = 1;             // 1 to the list's rows (20 on 80x25)
 
   std::string ShownPath() const { return JoinPath(directory, shownName); }
   bool ShowsOutbound() const { return shownName == names.outbound.substr(0, 12); }

@@ -1,19 +1,30 @@
 #include "textui/cell_screen.h"
 
+#include <algorithm>
+
 #include "textui/cp437.h"
 
 namespace vamo {
 
-std::string CellScreen::RowText(int row) const {
+void CellScreen::Resize(ScreenSize size) {
+  size_ = size;
+  cells_.assign(static_cast<std::size_t>(size.columns) * static_cast<std::size_t>(size.rows), Cell{});
+  cursorColumn = std::min(cursorColumn, size.columns - 1);
+  cursorRow = std::min(cursorRow, size.rows - 1);
+}
+
+std::string CellScreen::Text(int column, int row, int count) const {
   std::string text;
-  for (int column = 0; column < kScreenColumns; ++column)
-    AppendUtf8(text, kCp437ToUnicode[at(column, row).character]);
+  for (int c = column; c < column + count && c < size_.columns; ++c)
+    AppendUtf8(text, kCp437ToUnicode[at(c, row).character]);
   return text;
 }
 
+std::string CellScreen::RowText(int row) const { return Text(0, row, size_.columns); }
+
 std::string CellScreen::Text() const {
   std::string text;
-  for (int row = 0; row < kScreenRows; ++row) {
+  for (int row = 0; row < size_.rows; ++row) {
     std::string line = RowText(row);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line;
@@ -25,7 +36,7 @@ std::string CellScreen::Text() const {
 std::string CellScreen::Attributes(int column, int row, int count) const {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string text;
-  for (int c = column; c < column + count && c < kScreenColumns; ++c) {
+  for (int c = column; c < column + count && c < size_.columns; ++c) {
     const std::uint8_t attribute = at(c, row).attribute;
     text += kHex[attribute >> 4];
     text += kHex[attribute & 0x0F];
@@ -34,7 +45,7 @@ std::string CellScreen::Attributes(int column, int row, int count) const {
 }
 
 std::string CellScreen::RowAttributes(int row) const {
-  return Attributes(0, row, kScreenColumns);
+  return Attributes(0, row, size_.columns);
 }
 
 }  // namespace vamo

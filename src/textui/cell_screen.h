@@ -1,16 +1,31 @@
 #pragma once
-// The text screen every screen draws into: 80 columns by 25 rows of cells,
-// each a code page 437 character and a PC text attribute (foreground +
-// 16 x background). A terminal backend shows it; tests read it as text.
+// The text screen every screen draws into: columns by rows of cells, each a
+// code page 437 character and a PC text attribute (foreground + 16 x
+// background). Its size is the terminal's (at least the smallest the
+// screens fit, 80x24); the layouts were made for the PC's 80x25, which
+// stays the size of a screen made without one. A terminal backend shows
+// it; tests read it as text.
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vamo {
 
+// The PC text screen.
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
+// The smallest terminal every screen fits, and a bound no real one reaches.
+inline constexpr int kSmallestColumns = 80;
+inline constexpr int kSmallestRows = 24;
+inline constexpr int kLargestColumns = 1000;
+inline constexpr int kLargestRows = 1000;
+
+struct ScreenSize {
+  int columns = kScreenColumns;
+  int rows = kScreenRows;
+  friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
+};
 
 // PC text colours.
 enum Colour : std::uint8_t {
@@ -31,12 +46,21 @@ struct Cell {
 
 class CellScreen {
  public:
-  static bool Inside(int column, int row) {
-    return column >= 0 && column < kScreenColumns && row >= 0 && row < kScreenRows;
+  CellScreen() : CellScreen(ScreenSize{}) {}
+  explicit CellScreen(ScreenSize size) { Resize(size); }
+
+  int columns() const { return size_.columns; }
+  int rows() const { return size_.rows; }
+  ScreenSize size() const { return size_; }
+  // The new size, every cell blank (light grey on black).
+  void Resize(ScreenSize size);
+
+  bool Inside(int column, int row) const {
+    return column >= 0 && column < size_.columns && row >= 0 && row < size_.rows;
   }
   // Columns and rows from 0; callers stay inside.
-  Cell& at(int column, int row) { return cells_[row * kScreenColumns + column]; }
-  const Cell& at(int column, int row) const { return cells_[row * kScreenColumns + column]; }
+  Cell& at(int column, int row) { return cells_[row * size_.columns + column]; }
+  const Cell& at(int column, int row) const { return cells_[row * size_.columns + column]; }
   // Writes a cell when it lies on the screen; ignored otherwise.
   void Put(int column, int row, Cell cell) {
     if (Inside(column, row)) at(column, row) = cell;
@@ -48,7 +72,9 @@ class CellScreen {
 
   // One row as UTF-8 text (code page 437 glyphs), trailing blanks kept.
   std::string RowText(int row) const;
-  // The whole screen: 25 rows, each ended by "\n", trailing blanks removed.
+  // count cells of a row from column as UTF-8 text.
+  std::string Text(int column, int row, int count) const;
+  // The whole screen: every row ended by "\n", trailing blanks removed.
   std::string Text() const;
   // A row's attributes, two hex digits per cell ("70" black on light grey).
   std::string RowAttributes(int row) const;
@@ -56,7 +82,8 @@ class CellScreen {
   std::string Attributes(int column, int row, int count) const;
 
  private:
-  std::array<Cell, kScreenColumns * kScreenRows> cells_{};
+  ScreenSize size_;
+  std::vector<Cell> cells_;
 };
 
 }  // namespace vamo

@@ -36,6 +36,9 @@ inline constexpr std::uint8_t kAltD = 0x20;
 inline constexpr std::uint8_t kAltG = 0x22;
 inline constexpr std::uint8_t kAltS = 0x1F;
 inline constexpr std::uint8_t kAltT = 0x14;
+inline constexpr std::uint8_t kF1 = 0x3B;
+inline constexpr std::uint8_t kInsert = 0x52;
+inline constexpr std::uint8_t kDelete = 0x53;
 }  // namespace key_code
 
 inline constexpr std::uint8_t kBackspaceCharacter = 8;
@@ -61,5 +64,8 @@ inline constexpr KeyPress kPageUpKey = ExtendedKey(key_code::kPageUp);
 inline constexpr KeyPress kPageDownKey = ExtendedKey(key_code::kPageDown);
 inline constexpr KeyPress kHomeKey = ExtendedKey(key_code::kHome);
 inline constexpr KeyPress kEndKey = ExtendedKey(key_code::kEnd);
+inline constexpr KeyPress kInsertKey = ExtendedKey(key_code::kInsert);
+inline constexpr KeyPress kDeleteKey = ExtendedKey(key_code::kDelete);
+inline constexpr KeyPress kF1Key{0, key_code::kF1};
 
 }  // namespace vamo

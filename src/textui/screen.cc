@@ -7,10 +7,19 @@ namespace {
 
 constexpr std::uint8_t kShadowAttribute = 7;
 
-int ClampColumn(int column) { return std::min(column, kScreenColumns - 1); }
-int ClampRow(int row) { return std::min(row, kScreenRows - 1); }
+// The screens are laid out for at least the smallest size; a bigger one
+// than any terminal has is not taken.
+ScreenSize Fitted(ScreenSize size) {
+  return {std::clamp(size.columns, kSmallestColumns, kLargestColumns),
+          std::clamp(size.rows, kSmallestRows, kLargestRows)};
+}
 
 }  // namespace
+
+Screen::Screen(KeyInput& keys) : keys_(keys), cells_(Fitted(keys.Size())) {}
+
+int Screen::ClampColumn(int column) const { return std::min(column, cells_.columns() - 1); }
+int Screen::ClampRow(int row) const { return std::min(row, cells_.rows() - 1); }
 
 void Screen::OpenWindow(Window& window, int left, int top, int width, int height,
                         std::uint8_t foreground, std::uint8_t background) {
@@ -27,8 +36,8 @@ void Screen::OpenWindow(Window& window, int left, int top, int width, int height
   // Frame one cell around, shadow two columns right and one row below.
   const int x0 = std::max(left - 1, 0);
   const int y0 = std::max(top - 1, 0);
-  const int x1 = std::min(left + width + 2, kScreenColumns - 1);
-  const int y1 = std::min(top + height + 1, kScreenRows - 1);
+  const int x1 = std::min(left + width + 2, cells_.columns() - 1);
+  const int y1 = std::min(top + height + 1, cells_.rows() - 1);
   window.savedLeft = x0;
   window.savedTop = y0;
   window.savedWidth = std::max(x1 - x0 + 1, 0);
@@ -68,7 +77,7 @@ void Screen::SetFrame(Window& window, const FrameCharacters& frame,
 
   if (!shadow) return;
   const auto shade = [this](int column, int row) {
-    if (CellScreen::Inside(column, row)) cells_.at(column, row).attribute = kShadowAttribute;
+    if (cells_.Inside(column, row)) cells_.at(column, row).attribute = kShadowAttribute;
   };
   for (int row = y0 + 1; row <= y1 + 1; ++row) {
     shade(x1 + 1, row);
@@ -126,7 +135,7 @@ void Screen::PlaceCursor() {
   if (window == nullptr) return;
   const int column = window->left + window->column - 1;
   const int row = window->top + window->row - 1;
-  if (!CellScreen::Inside(column, row)) return;
+  if (!cells_.Inside(column, row)) return;
   cells_.cursorColumn = column;
   cells_.cursorRow = row;
 }
@@ -186,10 +195,10 @@ void Screen::ClearLine() {
 void Screen::ScrollUp() {
   Window* window = current();
   if (window == nullptr) return;
-  const int bottom = std::min(window->top + window->height, kScreenRows) - 1;
+  const int bottom = std::min(window->top + window->height, cells_.rows()) - 1;
   for (int row = window->top; row < bottom; ++row)
     for (int column = window->left; column < window->left + window->width; ++column)
-      cells_.Put(column, row, cells_.at(std::min(column, kScreenColumns - 1), row + 1));
+      cells_.Put(column, row, cells_.at(ClampColumn(column), row + 1));
   const int saved = window->row;
   window->row = bottom - window->top + 1;
   ClearLine();
@@ -199,10 +208,10 @@ void Screen::ScrollUp() {
 void Screen::ScrollDown() {
   Window* window = current();
   if (window == nullptr) return;
-  const int bottom = std::min(window->top + window->height, kScreenRows) - 1;
+  const int bottom = std::min(window->top + window->height, cells_.rows()) - 1;
   for (int row = bottom; row > window->top; --row)
     for (int column = window->left; column < window->left + window->width; ++column)
-      cells_.Put(column, row, cells_.at(std::min(column, kScreenColumns - 1), row - 1));
+      cells_.Put(column, row, cells_.at(ClampColumn(column), row - 1));
   const int saved = window->row;
   window->row = 1;
   ClearLine();
@@ -212,32 +221,74 @@ void Screen::ScrollDown() {
 void Screen::HideCursor() { cells_.cursorVisible = false; }
 void Screen::ShowCursor() { cells_.cursorVisible = true; }
 
-std::uint8_t Screen::ReadKeyCode() { return KeyCodeOf(keys_.ReadKey(cells_)); }
+KeyPress Screen::NextKey() {
+  const KeyPress key = keys_.ReadKey(cells_);
+  if (key == kResizeKey) LayOutAgain();
+  return key;
+}
 
-std::string Screen::ReadLine(std::size_t maxLength) {
-  Window* window = current();
-  std::string line;
-  if (window == nullptr) return line;
-  const int startColumn = window->column;
-  const int startRow = window->row;
-  for (;;) {
-    const KeyPress key = keys_.ReadKey(cells_);
-    if (key.character == '\r') break;
-    if (key.character == kBackspaceCharacter) {
-      if (line.empty()) continue;
-      line.pop_back();
-      GoTo(startColumn + static_cast<int>(line.size()), startRow);
-      WriteText(" ");
-      GoTo(startColumn + static_cast<int>(line.size()), startRow);
-      continue;
-    }
-    // Keys without a character of their own (cursor keys, Alt, Esc, Ctrl).
-    if (key.character < 0x20 || key.character == 0x7F || key.character == 0xE0) continue;
-    if (line.size() >= maxLength) continue;
-    line += static_cast<char>(key.character);
-    WriteText(std::string(1, static_cast<char>(key.character)));
+void Screen::LayOutAgain() {
+  cells_.Resize(Fitted(keys_.Size()));
+  for (Window* window : stack_) {
+    window->isOpen = false;
+    window->saved.clear();
   }
-  return line;
+  stack_.clear();
+  const std::vector<const std::function<void()>*> layers = layers_;
+  for (const std::function<void()>* draw : layers) (*draw)();
+}
+
+KeyPress Screen::ReadKey() {
+  for (;;) {
+    const KeyPress key = NextKey();
+    if (key != kResizeKey) return key;
+  }
+}
+
+std::uint8_t Screen::ReadKeyCode() { return KeyCodeOf(ReadKey()); }
+
+std::optional<std::string> Screen::EditLine(std::string text, std::size_t maxLength) {
+  if (current() == nullptr) return std::nullopt;
+  const int startColumn = current()->column;
+  const int startRow = current()->row;
+  const std::uint8_t foreground = current()->foreground;
+  const std::uint8_t background = current()->background;
+  const bool cursorWasVisible = cells_.cursorVisible;
+  if (text.size() > maxLength) text.resize(maxLength);
+  std::size_t cursor = text.size();
+  std::optional<std::string> result;
+  for (;;) {
+    // Drawn anew for every key: after a change of size the window is new.
+    std::string shown = text;
+    shown.resize(maxLength + 1, ' ');
+    GoTo(startColumn, startRow);
+    SetForeground(foreground);
+    SetBackground(background);
+    WriteText(shown);
+    GoTo(startColumn + static_cast<int>(cursor), startRow);
+    ShowCursor();
+    const KeyPress key = NextKey();
+    if (key == kResizeKey) continue;
+    if (key.character == '\r') {
+      result = text;
+      break;
+    }
+    if (key.character == 0x1B) break;
+    if (key.character == kBackspaceCharacter) {
+      if (cursor > 0) text.erase(--cursor, 1);
+    } else if (key.character == 0 || key.character == 0xE0) {
+      // Keys without a character: the cursor keys edit, the others count not.
+      if (key.scan == key_code::kLeft && cursor > 0) --cursor;
+      if (key.scan == key_code::kRight && cursor < text.size()) ++cursor;
+      if (key.scan == key_code::kHome) cursor = 0;
+      if (key.scan == key_code::kEnd) cursor = text.size();
+      if (key.scan == key_code::kDelete && cursor < text.size()) text.erase(cursor, 1);
+    } else if (key.character >= 0x20 && key.character != 0x7F && text.size() < maxLength) {
+      text.insert(cursor++, 1, static_cast<char>(key.character));
+    }
+  }
+  cells_.cursorVisible = cursorWasVisible;
+  return result;
 }
 
 }  // namespace vamo

@@ -3,8 +3,15 @@
 // screen that save and restore the cells they cover, text output at a
 // 1-based position inside the current window, scrolling, the cursor, and
 // keys read as one-byte key codes.
+//
+// The screen takes the terminal's size. When the terminal changes it, the
+// screen forgets every window, takes the new size and asks each part of
+// the picture (a ScreenLayer), lowest first, to open its windows anew and
+// fill them; the key loops themselves never see the change.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +50,7 @@ struct Window {
 
 class Screen {
  public:
-  explicit Screen(KeyInput& keys) : keys_(keys) {}
+  explicit Screen(KeyInput& keys);
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
@@ -86,15 +93,27 @@ class Screen {
 
   // Waits for a key; the screen is shown first.
   std::uint8_t ReadKeyCode();
-  // Line input at the output position, starting empty and ended by Enter;
-  // Backspace takes back the last character, other keys that type no
-  // character are ignored.
-  std::string ReadLine(std::size_t maxLength);
+  KeyPress ReadKey();
+  // Line input at the output position over maxLength + 1 cells, starting
+  // with text and the cursor at its end. Left, Right, Home, End, Backspace
+  // and Del edit; other keys that type no character are ignored. Enter
+  // gives the text, Esc nullopt.
+  std::optional<std::string> EditLine(std::string text, std::size_t maxLength);
 
   // The window text goes to; null when none is open.
   Window* current() { return stack_.empty() ? nullptr : stack_.back(); }
 
+  // For ScreenLayer.
+  void AddLayer(const std::function<void()>* draw) { layers_.push_back(draw); }
+  void RemoveLayer(const std::function<void()>* draw) { std::erase(layers_, draw); }
+
  private:
+  // The next key; after a change of the terminal's size, the layout anew
+  // and kResizeKey.
+  KeyPress NextKey();
+  void LayOutAgain();
+  int ClampColumn(int column) const;
+  int ClampRow(int row) const;
   std::uint8_t CurrentAttribute() const;
   void PutInWindow(int column, int row, std::uint8_t character);
   void PlaceCursor();
@@ -103,6 +122,24 @@ class Screen {
   KeyInput& keys_;
   CellScreen cells_;
   std::vector<Window*> stack_;
+  std::vector<const std::function<void()>*> layers_;
+};
+
+// A part of the picture, for as long as it lives: draw opens its windows and
+// fills them from the part's own state, at the screen's size of the moment.
+// Parts draw themselves the first time; draw runs after a change of size.
+class ScreenLayer {
+ public:
+  ScreenLayer(Screen& screen, std::function<void()> draw) : screen_(screen), draw_(std::move(draw)) {
+    screen_.AddLayer(&draw_);
+  }
+  ~ScreenLayer() { screen_.RemoveLayer(&draw_); }
+  ScreenLayer(const ScreenLayer&) = delete;
+  ScreenLayer& operator=(const ScreenLayer&) = delete;
+
+ private:
+  Screen& screen_;
+  std::function<void()> draw_;
 };
 
 }  // namespace vamo

@@ -3,23 +3,31 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "textui/cp437.h"
-#include "textui/terminal_keys.h"
+#include "textui/key_sequence_reader.h"
 
-// Last: term.h defines many short lower-case macros.
+// Last: term.h defines many short lower-case macros; two of them are
+// names of our own.
 #include <term.h>
+#undef columns
+#undef lines
 
 namespace vamo {
 namespace {
@@ -29,35 +37,51 @@ std::string TermName() {
   return term == nullptr ? "" : term;
 }
 
-bool HasCapability(const char* name) {
+const char* Capability(const char* name) {
   const char* value = tigetstr(name);
-  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1) || *value == '\0')
+    return nullptr;
+  return value;
 }
 
-// Terminal keys ncurses names, including the spellings some terminals use
-// for Home, End and the page keys.
-std::optional<TerminalKey> NamedKey(wint_t key) {
-  switch (key) {
-    case KEY_UP: return TerminalKey::kUp;
-    case KEY_DOWN: return TerminalKey::kDown;
-    case KEY_LEFT: return TerminalKey::kLeft;
-    case KEY_RIGHT: return TerminalKey::kRight;
-    case KEY_PPAGE:
-    case KEY_A3: return TerminalKey::kPageUp;
-    case KEY_NPAGE:
-    case KEY_C3: return TerminalKey::kPageDown;
-    case KEY_HOME:
-    case KEY_FIND:
-    case KEY_A1: return TerminalKey::kHome;
-    case KEY_END:
-    case KEY_SELECT:
-    case KEY_C1: return TerminalKey::kEnd;
-    case KEY_IC: return TerminalKey::kInsert;
-    case KEY_DC: return TerminalKey::kDelete;
-    case KEY_ENTER: return TerminalKey::kEnter;
-    case KEY_BACKSPACE: return TerminalKey::kBackspace;
-    default: return std::nullopt;
-  }
+bool HasCapability(const char* name) { return Capability(name) != nullptr; }
+
+// How long an Esc waits for the rest of a key, and how long the rest of a
+// sequence already begun may take (a slow line may split it).
+constexpr int kDefaultEscapeDelayMs = 50;
+constexpr int kSequenceDelayMs = 500;
+
+int EscapeDelayMs() {
+  // The variable ncurses programs share for the same wait.
+  const char* text = std::getenv("ESCDELAY");
+  if (text == nullptr || *text == '\0') return kDefaultEscapeDelayMs;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*end != '\0' || value < 1 || value > 10000) return kDefaultEscapeDelayMs;
+  return static_cast<int>(value);
+}
+
+// The keys of the terminal's own description. Function keys that no screen
+// uses are known too, so that their sequences are dropped and not taken
+// for a keypad key of the common forms (vt100's F5 is ESC O t).
+std::map<std::string, std::optional<KeyPress>> TerminalDescriptionKeys() {
+  std::map<std::string, std::optional<KeyPress>> keys;
+  const auto add = [&keys](const char* capability, std::optional<KeyPress> key) {
+    const char* sequence = Capability(capability);
+    if (sequence != nullptr && sequence[0] == '\033' && std::strlen(sequence) >= 3)
+      keys[sequence] = key;
+  };
+  for (const char* function : {"kf2", "kf3", "kf4", "kf5", "kf6", "kf7", "kf8", "kf9", "kf10",
+                               "kf11", "kf12"})
+    add(function, std::nullopt);
+  const std::pair<const char*, KeyPress> named[] = {
+      {"kcuu1", kUpKey},     {"kcud1", kDownKey},     {"kcub1", kLeftKey},  {"kcuf1", kRightKey},
+      {"khome", kHomeKey},   {"kend", kEndKey},       {"kpp", kPageUpKey},  {"knp", kPageDownKey},
+      {"kich1", kInsertKey}, {"kdch1", kDeleteKey},   {"ka1", kHomeKey},    {"ka3", kPageUpKey},
+      {"kc1", kEndKey},      {"kc3", kPageDownKey},   {"kf1", kF1Key},      {"kent", kEnterKey},
+  };
+  for (const auto& [capability, key] : named) add(capability, key);
+  return keys;
 }
 
 // Cells of a terminal without UTF-8: the frame characters as the
@@ -84,11 +108,30 @@ chtype PlainGlyph(std::uint8_t byte) {
 // signal takes its normal course (exit status and core dump as without us).
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
                                   SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Signals the key loop answers: Ctrl-Z, fg, a new window size. They are
+// blocked except while the loop waits for input, so that none slips in
+// between a look at the flags and the wait.
+constexpr int kLoopSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
+volatile sig_atomic_t gStopAsked = 0;
+volatile sig_atomic_t gContinued = 0;
+volatile sig_atomic_t gResized = 0;
 
 extern "C" void RestoreTerminalAndRaise(int signal) {
   if (!isendwin()) endwin();
   ::signal(signal, SIG_DFL);
   ::raise(signal);
+}
+
+extern "C" void NoteLoopSignal(int signal) {
+  if (signal == SIGTSTP) gStopAsked = 1;
+  if (signal == SIGCONT) gContinued = 1;
+  if (signal == SIGWINCH) gResized = 1;
+}
+
+bool IsIgnored(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 enum class ColourMode { kNone, kEight, kSixteen };
@@ -106,11 +149,12 @@ class CursesScreen : public KeyInput {
     cbreak();
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
-    set_escdelay(25);
+    // The keys are read and decoded here, not by ncurses; the keypad stays
+    // in the mode the user had, and both of its forms are understood.
+    typeahead(-1);
     curs_set(0);
-    for (const char* home : {"\033[1~", "\033[7~", "\033[H", "\033OH"}) define_key(home, KEY_HOME);
-    for (const char* end : {"\033[4~", "\033[8~", "\033[F", "\033OF"}) define_key(end, KEY_END);
+    TakeFlowControlKeys();
+    def_prog_mode();  // what a return from Ctrl-Z puts back
     const char* noColour = std::getenv("NO_COLOR");
     if (has_colors() && (noColour == nullptr || *noColour == '\0')) {
       start_color();
@@ -118,7 +162,13 @@ class CursesScreen : public KeyInput {
     }
     const char* codeset = nl_langinfo(CODESET);
     unicode_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    reader_ = KeySequenceReader(TerminalDescriptionKeys(), unicode_);
+    escapeDelayMs_ = EscapeDelayMs();
+    alternateScreen_ = HasCapability("smcup");
     pairs_.fill(-1);
+    terminal_ = TerminalSizeNow();
+    tooSmall_ = TooSmall(terminal_);
+    size_ = Fitted(terminal_);
     clear();
     return true;
   }
@@ -126,67 +176,169 @@ class CursesScreen : public KeyInput {
   ~CursesScreen() override {
     if (screen_ == nullptr) return;
     if (!isendwin()) {
+      // Without an alternate screen the picture would stay behind the
+      // program's next lines (and the closing line would be written over
+      // the key line): the terminal is cleared.
+      if (!alternateScreen_) {
+        erase();
+        refresh();
+      }
       curs_set(1);
-      endwin();
+      endwin();  // leaves the cursor on the last row, so what follows has a line of its own
     }
     RestoreSignalHandlers();
     delscreen(screen_);
     std::fflush(stdout);
   }
 
+  ScreenSize Size() const override { return size_; }
+
   KeyPress ReadKey(const CellScreen& screen) override {
     Draw(screen);
     for (;;) {
-      wint_t key = 0;
-      const int kind = get_wch(&key);
-      if (kind == ERR) {
-        if (errno == EINTR) continue;
-        return kEscKey;  // the terminal is gone: leave every screen
-      }
-      if (kind == KEY_CODE_YES && key == KEY_RESIZE) {
-        erase();
-        Draw(screen);
+      if (leaving_) return kEscKey;
+      if (const std::optional<KeyPress> key = reader_.Next()) {
+        if (Accept(*key)) return *key;
         continue;
       }
-      if (tooSmall_) continue;
-      if (kind == KEY_CODE_YES) {
-        if (const std::optional<TerminalKey> named = NamedKey(key)) return KeyPressOf(*named);
+      const InputWait wait = reader_.Waiting();
+      const int waitMs = wait == InputWait::kNothing ? -1
+                         : wait == InputWait::kEscape ? escapeDelayMs_
+                                                      : kSequenceDelayMs;
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      timespec timeout{waitMs / 1000, (waitMs % 1000) * 1000000L};
+      const int ready = ppoll(&input, 1, waitMs < 0 ? nullptr : &timeout, &waitMask_);
+      if (ready < 0) {
+        if (errno != EINTR) leaving_ = true;
+        else if (AnswerSignals(screen)) return kResizeKey;
         continue;
       }
-      if (key == 0x1B) return AfterEscape();
-      if (const std::optional<KeyPress> press = CharacterKeyPress(key)) return *press;
+      if (ready == 0) {
+        if (const std::optional<KeyPress> key = reader_.TimedOut(); key && Accept(*key))
+          return *key;
+        continue;
+      }
+      char bytes[256];
+      const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+      if (count > 0) {
+        reader_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+      } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The terminal is gone (end of input, or EIO after a hangup that
+        // sent no signal): every screen is left as with Esc, and nothing
+        // waits for input again.
+        leaving_ = true;
+      }
     }
   }
 
  private:
-  // Esc followed at once by a letter is Alt with that letter.
-  KeyPress AfterEscape() {
-    nodelay(stdscr, TRUE);
-    wint_t next = 0;
-    const int kind = get_wch(&next);
-    nodelay(stdscr, FALSE);
-    if (kind == OK) {
-      if (const std::optional<KeyPress> alt = AltKeyPress(next)) return *alt;
-      unget_wch(static_cast<wchar_t>(next));
-    } else if (kind == KEY_CODE_YES) {
-      ungetch(static_cast<int>(next));
+  // A key read while the terminal is too small only counts to leave.
+  bool Accept(const KeyPress& key) {
+    if (!tooSmall_) return true;
+    if (key == kEscKey || key.character == 'q' || key.character == 'Q') leaving_ = true;
+    return false;
+  }
+
+  static bool TooSmall(ScreenSize size) {
+    return size.columns < kSmallestColumns || size.rows < kSmallestRows;
+  }
+  // The size the screens lay out for: the terminal's, at least the smallest.
+  static ScreenSize Fitted(ScreenSize size) {
+    return {std::clamp(size.columns, kSmallestColumns, kLargestColumns),
+            std::clamp(size.rows, kSmallestRows, kLargestRows)};
+  }
+
+  static ScreenSize TerminalSizeNow() {
+    winsize window{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0)
+      return {window.ws_col, window.ws_row};
+    return {COLS, LINES};
+  }
+
+  // Ctrl-S and Ctrl-Q are keys here, not the terminal's flow control that
+  // would freeze the picture.
+  static void TakeFlowControlKeys() {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  }
+
+  // After Ctrl-Z, fg or a new size. True when the screens must be laid out
+  // for a new size; otherwise the picture is drawn again where needed.
+  bool AnswerSignals(const CellScreen& screen) {
+    bool repaint = false;
+    if (gStopAsked) {
+      gStopAsked = 0;
+      Stop();
+      gContinued = 1;
     }
-    return kEscKey;
+    if (gContinued) {
+      gContinued = 0;
+      // Stopped by Ctrl-Z or by another's SIGSTOP: the shell may have had
+      // the terminal since. Everything is set up again as before: modes,
+      // the alternate screen, the cursor, the whole picture.
+      if (!isendwin()) endwin();
+      repaint = true;
+    }
+    if (gResized) {
+      gResized = 0;
+      repaint = true;
+    }
+    const ScreenSize now = TerminalSizeNow();
+    if (now.columns != terminal_.columns || now.rows != terminal_.rows) {
+      terminal_ = now;
+      resize_term(now.rows, now.columns);
+      tooSmall_ = TooSmall(now);
+      const ScreenSize fitted = Fitted(now);
+      if (!tooSmall_ && (fitted.columns != size_.columns || fitted.rows != size_.rows)) {
+        size_ = fitted;
+        clearok(curscr, TRUE);
+        return true;
+      }
+    }
+    if (repaint) {
+      clearok(curscr, TRUE);
+      Draw(screen);
+    }
+    return false;
+  }
+
+  // Ctrl-Z: the terminal is given back as it was, then the process stops
+  // the way it would have without us.
+  void Stop() {
+    endwin();
+    std::fflush(stdout);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &standard, &ours);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until fg
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
   }
 
   void Draw(const CellScreen& screen) {
-    tooSmall_ = COLS < kScreenColumns || LINES < kScreenRows;
     if (tooSmall_) {
       erase();
       attrset(A_NORMAL);
-      mvaddnstr(0, 0, "Terminal too small: VAMO needs 80 columns and 25 rows.", COLS);
+      mvaddnstr(0, 0, "Terminal too small: VAMO needs 80 columns and 24 rows.", COLS);
+      mvaddnstr(1, 0, "Esc or q leaves the viewer.", COLS);
       curs_set(0);
       refresh();
       return;
     }
-    for (int row = 0; row < kScreenRows; ++row)
-      for (int column = 0; column < kScreenColumns; ++column) DrawCell(column, row, screen.at(column, row));
-    move(screen.cursorRow, screen.cursorColumn);
+    const int rows = std::min(LINES, screen.rows());
+    const int columns = std::min(COLS, screen.columns());
+    if (rows < LINES || columns < COLS) erase();
+    for (int row = 0; row < rows; ++row)
+      for (int column = 0; column < columns; ++column) DrawCell(column, row, screen.at(column, row));
+    move(std::min(screen.cursorRow, rows - 1), std::min(screen.cursorColumn, columns - 1));
     curs_set(screen.cursorVisible ? 1 : 0);
     refresh();
   }
@@ -226,6 +378,14 @@ class CursesScreen : public KeyInput {
     if (mode_ == ColourMode::kEight) {
       if (foreground >= 8) attributes |= A_BOLD;
       foreground &= 7;
+      // Bright text on its own dark colour (white on light grey: the list's
+      // column header) would vanish where bold is not brighter: it takes
+      // the colour that stands out from the background instead.
+      if (foreground == background)
+        foreground = background == kBlack || background == kBlue || background == kRed ||
+                             background == kMagenta
+                         ? kLightGrey
+                         : kBlack;
       key = foreground + 8 * background;
     }
     if (pairs_[key] < 0) {
@@ -237,27 +397,63 @@ class CursesScreen : public KeyInput {
   }
 
   void InstallSignalHandlers() {
+    // A signal the caller ignores (nohup, a shell without job control)
+    // stays ignored.
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      installedEnding_[i] = !IsIgnored(kEndingSignals[i]);
+      if (!installedEnding_[i]) continue;
       struct sigaction action {};
       action.sa_handler = RestoreTerminalAndRaise;
       sigemptyset(&action.sa_mask);
       action.sa_flags = SA_RESETHAND;
-      sigaction(kEndingSignals[i], &action, &previous_[i]);
+      sigaction(kEndingSignals[i], &action, &previousEnding_[i]);
     }
+    sigset_t loop;
+    sigemptyset(&loop);
+    for (std::size_t i = 0; i < std::size(kLoopSignals); ++i) {
+      installedLoop_[i] = !IsIgnored(kLoopSignals[i]);
+      if (!installedLoop_[i]) continue;
+      sigaddset(&loop, kLoopSignals[i]);
+      struct sigaction action {};
+      action.sa_handler = NoteLoopSignal;
+      sigemptyset(&action.sa_mask);
+      sigaction(kLoopSignals[i], &action, &previousLoop_[i]);
+    }
+    gStopAsked = 0;
+    gContinued = 0;
+    gResized = 0;
+    sigprocmask(SIG_BLOCK, &loop, &previousMask_);
+    waitMask_ = previousMask_;
+    for (int signal : kLoopSignals) sigdelset(&waitMask_, signal);
   }
 
   void RestoreSignalHandlers() {
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-      sigaction(kEndingSignals[i], &previous_[i], nullptr);
+      if (installedEnding_[i]) sigaction(kEndingSignals[i], &previousEnding_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kLoopSignals); ++i)
+      if (installedLoop_[i]) sigaction(kLoopSignals[i], &previousLoop_[i], nullptr);
+    // A Ctrl-Z still pending takes its normal course now.
+    sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
   }
 
   SCREEN* screen_ = nullptr;
   ColourMode mode_ = ColourMode::kNone;
   bool unicode_ = false;
+  bool alternateScreen_ = true;
+  KeySequenceReader reader_;
+  int escapeDelayMs_ = kDefaultEscapeDelayMs;
+  ScreenSize terminal_{kScreenColumns, kScreenRows};  // as the terminal is
+  ScreenSize size_{kScreenColumns, kScreenRows};      // as the screens lay out
   bool tooSmall_ = false;
+  bool leaving_ = false;
   std::array<short, 256> pairs_{};
   int nextPair_ = 1;
-  struct sigaction previous_[std::size(kEndingSignals)] {};
+  struct sigaction previousEnding_[std::size(kEndingSignals)] {};
+  bool installedEnding_[std::size(kEndingSignals)] {};
+  struct sigaction previousLoop_[std::size(kLoopSignals)] {};
+  bool installedLoop_[std::size(kLoopSignals)] {};
+  sigset_t previousMask_{};
+  sigset_t waitMask_{};
 };
 
 }  // namespace

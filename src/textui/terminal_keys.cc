@@ -4,24 +4,6 @@
 
 namespace vamo {
 
-KeyPress KeyPressOf(TerminalKey key) {
-  switch (key) {
-    case TerminalKey::kUp: return kUpKey;
-    case TerminalKey::kDown: return kDownKey;
-    case TerminalKey::kLeft: return kLeftKey;
-    case TerminalKey::kRight: return kRightKey;
-    case TerminalKey::kPageUp: return kPageUpKey;
-    case TerminalKey::kPageDown: return kPageDownKey;
-    case TerminalKey::kHome: return kHomeKey;
-    case TerminalKey::kEnd: return kEndKey;
-    case TerminalKey::kInsert: return ExtendedKey(0x52);
-    case TerminalKey::kDelete: return ExtendedKey(0x53);
-    case TerminalKey::kEnter: return kEnterKey;
-    case TerminalKey::kBackspace: return kBackspaceKey;
-  }
-  return {};
-}
-
 std::optional<KeyPress> CharacterKeyPress(char32_t character) {
   switch (character) {
     case '\r':

@@ -1,8 +1,6 @@
 #pragma once
-// What the terminal delivers, turned into the key presses of the PC
-// keyboard. The terminal backend names the keys it recognises; the table
-// from those names and from typed characters to key presses lives here, so
-// it is tested without a terminal.
+// Characters typed on the terminal, turned into the key presses of the PC
+// keyboard.
 
 #include <cstdint>
 #include <optional>
@@ -10,13 +8,6 @@
 #include "textui/key_codes.h"
 
 namespace vamo {
-
-enum class TerminalKey {
-  kUp, kDown, kLeft, kRight, kPageUp, kPageDown, kHome, kEnd, kInsert, kDelete,
-  kEnter, kBackspace,
-};
-
-KeyPress KeyPressOf(TerminalKey key);
 
 // A typed character: Enter, Backspace, Tab and Esc as the PC keys, other
 // control characters and printable ASCII as themselves, anything else as its

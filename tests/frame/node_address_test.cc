@@ -29,6 +29,37 @@ TEST(ParseAddress, ReadsEachPartAndDefaultsToZero) {
   for (const Case& c : cases) EXPECT_EQ(ParseAddress(c.text), c.expected) << c.text;
 }
 
+TEST(ParseTypedAddress, OnlyAWholeAddressThatFitsTheRecord) {
+  struct Case {
+    const char* text;
+    std::optional<NodeAddress> address;
+    bool tooBig;
+  };
+  const Case cases[] = {
+      {"2:240/5", NodeAddress{2, 240, 5, 0}, false},
+      {" 2:2426/1510.1000 ", NodeAddress{2, 2426, 1510, 1000}, false},
+      {"65535:65535/65535.65535", NodeAddress{65535, 65535, 65535, 65535}, false},
+      {"99999:99999/99999", std::nullopt, true},
+      {"2:240/5.65536", std::nullopt, true},
+      {"2:240/5.123456789012345678901234567890", std::nullopt, true},
+      {"hello", std::nullopt, false},
+      {"", std::nullopt, false},
+      {"2:240", std::nullopt, false},
+      {"2:240/", std::nullopt, false},
+      {"2:240/5.", std::nullopt, false},
+      {"2:240/5@fidonet", std::nullopt, false},
+      {"2:240/5.1.2", std::nullopt, false},
+      {"2:/5", std::nullopt, false},
+      {"-2:240/5", std::nullopt, false},
+      {"2 :240/5", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    const TypedAddress typed = ParseTypedAddress(c.text);
+    EXPECT_EQ(typed.address, c.address) << c.text;
+    EXPECT_EQ(typed.tooBig, c.tooBig) << c.text;
+  }
+}
+
 TEST(AddressText, AlwaysWritesThePoint) {
   EXPECT_EQ(AddressText(2, 240, 100, 0), "2:240/100.0");
   EXPECT_EQ(AddressText(65535, 0, 1, 9), "65535:0/1.9");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/text_format.h"
 #include "viewer_fixture.h"
 
 namespace vamo {
@@ -29,8 +30,9 @@ TEST_F(HistoryViewerTest, FrameTitleHeaderRuleKeyLineAndColours) {
   EXPECT_EQ(shown.RowText(3),
             "│  2 01.03.93 10:00 2:240/0.0             1.000     2.000    1  2  1600   1.23 │");
   EXPECT_EQ(shown.RowText(23).substr(0, 6), "└─");
-  EXPECT_EQ(shown.RowText(24), ".. Alt-S=Swap-History  ↑=Prev  ↓=Next" + std::string(34, ' ') +
-                                   "ESC=End .");
+  // The PC's key line; its blank middle now names F1 and the position.
+  EXPECT_EQ(shown.RowText(24), ".. Alt-S=Swap-History  ↑=Prev  ↓=Next  F1=Help" +
+                                   std::string(10, ' ') + "record 1 of 3  ESC=End .");
   // Frame light cyan, title blue, header white, all on light grey.
   EXPECT_EQ(shown.Attributes(0, 0, 2), "7B7B");
   EXPECT_EQ(shown.Attributes(61, 0, 1), "71");
@@ -251,7 +253,10 @@ TEST_F(HistoryViewerTest, MissingHistoryEndsTheRunWithExitCode3) {
   EXPECT_EQ(result.message, std::vector<std::string>{"Can't find SAVEOUT.HIS"});
   EXPECT_TRUE(keys_.shown.empty());
 
+  // An inbound history that is there but cannot be opened is no empty one.
   PutCalls(kOutbound, NumberedCalls(3));
+  PutCalls(kInbound, NumberedCalls(3));
+  files_.unopenable.insert(kInbound);
   keys_ = {};
   result = RunViewer({AltLetterKey('s')});
   ASSERT_TRUE(result.end);
@@ -287,6 +292,165 @@ TEST_F(HistoryViewerTest, RecordThatCannotBeReadEndsTheRunWithExitCode1) {
   ASSERT_TRUE(result.end);
   EXPECT_EQ(result.end->exitCode, 1);
   EXPECT_EQ(result.message, (std::vector<std::string>{"Error seeking 10    ", "  TRUE"}));
+}
+
+// Everything of the 80x25 picture but the key line is as the PC had it:
+// the same rows on a screen of another size where they fit (80x24 has one
+// list row less, its frame and key line one row higher).
+TEST_F(HistoryViewerTest, At80x24TheListHas19RowsAndEveryKeyStays) {
+  PutCalls(kOutbound, NumberedCalls(85));
+  RunViewer({});
+  const CellScreen classic = Shown(0);
+  keys_ = {};
+  RunViewerAt(80, 24, {kPageUpKey, kUpKey});
+  const CellScreen& shown = Shown(0);
+  ASSERT_EQ(shown.rows(), 24);
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(shown.RowText(row), classic.RowText(row)) << row;
+  EXPECT_EQ(Nodes(shown), Range(66, 84));
+  EXPECT_EQ(HighlightedRows(shown), std::vector<int>{19});
+  EXPECT_EQ(shown.RowText(22), classic.RowText(23));
+  EXPECT_EQ(shown.Text(2, 23, 77), classic.Text(2, 24, 77));
+  // A page is the list's height less one row.
+  EXPECT_EQ(NodeOnRow(Shown(1), 19), 66);
+  EXPECT_EQ(Nodes(Shown(1)), Range(48, 66));
+}
+
+// A bigger terminal: a longer list and, where the width allows, the whole
+// address and the remote system's name.
+TEST_F(HistoryViewerTest, BiggerTerminalsShowMoreCallsTheWholeAddressAndTheSystem) {
+  std::vector<CallRecord> calls = NumberedCalls(100);
+  calls[99].node = 5;  // listed: Joes_BBS
+  calls[98].net = 2426;
+  calls[98].node = 1510;
+  calls[98].point = 1000;
+  PutCalls(kOutbound, calls);
+  struct Case {
+    int columns, rows;
+    int listRows;
+    std::string header;
+    std::string last;
+  };
+  const std::string header = "T# Day      Time     Address" + std::string(16, ' ') +
+                             "Inbound   Outbound  FIn FOut  CPS  Costs System";
+  const std::string last = " 2 01.03.93 11:39 " + PadRight("2:240/5.0", 23) + "  " +
+                           "     1.099     2.000    1  2  1600   1.23 Joes Bbs";
+  const Case cases[] = {{100, 40, 35, header, last}, {200, 60, 55, header, last}};
+  for (const Case& c : cases) {
+    keys_ = {};
+    RunViewerAt(c.columns, c.rows, {});
+    const CellScreen& shown = Shown(0);
+    ASSERT_EQ(shown.columns(), c.columns);
+    EXPECT_EQ(ListRows(shown), c.listRows);
+    EXPECT_EQ(shown.Text(2, 1, static_cast<int>(c.header.size())), c.header);
+    EXPECT_EQ(HighlightedRows(shown), std::vector<int>{c.listRows});
+    std::string last = ListRow(shown, c.listRows);
+    last.erase(last.find_last_not_of(' ') + 1);
+    EXPECT_EQ(last, c.last);
+    std::string before = ListRow(shown, c.listRows - 1);
+    EXPECT_NE(before.find("2:2426/1510.1000 "), std::string::npos) << before;
+    EXPECT_EQ(KeyLine(shown).substr(KeyLine(shown).size() - 26), "record 100 of 100  ESC=End");
+    // The frame closes at the last column and above the key line.
+    EXPECT_EQ(shown.Text(c.columns - 1, 0, 1), "┐");
+    EXPECT_EQ(shown.Text(0, c.rows - 2, 1), "└");
+  }
+}
+
+// The terminal changes its size while the viewer runs: the same call stays
+// highlighted, laid out for the new size.
+TEST_F(HistoryViewerTest, NewTerminalSizeKeepsTheHighlightedCall) {
+  PutCalls(kOutbound, NumberedCalls(200));
+  RunViewer({kPageUpKey, keys_.ResizeTo(100, 40), kDownKey, keys_.ResizeTo(80, 24), kDownKey});
+  EXPECT_EQ(NodeOnRow(Shown(1), 20), 180);
+  const CellScreen& bigger = Shown(2);
+  ASSERT_EQ(bigger.rows(), 40);
+  EXPECT_EQ(HighlightedRows(bigger), std::vector<int>{20});
+  EXPECT_EQ(NodeOnRow(bigger, 20), 180);
+  EXPECT_EQ(Nodes(bigger), Range(161, 195));
+  const CellScreen& smaller = Shown(4);
+  ASSERT_EQ(smaller.rows(), 24);
+  EXPECT_EQ(HighlightedRows(smaller), std::vector<int>{19});
+  EXPECT_EQ(NodeOnRow(smaller, 19), 181);
+}
+
+// Where PgUp and PgDn stop: no move at all rather than a short one.
+TEST_F(HistoryViewerTest, PageKeysAtTheirLimitsDoNotMove) {
+  PutCalls(kOutbound, NumberedCalls(60));
+  // PgUp on record 19: the target 0 is below 1.
+  RunViewer(std::vector<KeyPress>{kHomeKey} + Repeat(kDownKey, 19) +
+            std::vector<KeyPress>{kPageUpKey, kPageUpKey});
+  EXPECT_EQ(HighlightedRows(Shown(21)), std::vector<int>{20});
+  EXPECT_EQ(NodeOnRow(Shown(21), 20), 19);
+  EXPECT_EQ(Shown(21).Text(), Shown(20).Text());
+  // PgDn on record 40: 40 + 19 is the last record.
+  keys_ = {};
+  RunViewer(std::vector<KeyPress>{kHomeKey} + Repeat(kDownKey, 40) +
+            std::vector<KeyPress>{kPageDownKey, kPageDownKey});
+  EXPECT_EQ(NodeOnRow(Shown(42), 20), 40);
+  EXPECT_EQ(Shown(42).Text(), Shown(41).Text());
+}
+
+TEST_F(HistoryViewerTest, HelpListsEveryKeyAndQLeaves) {
+  PutCalls(kOutbound, NumberedCalls(30));
+  const ViewerResult result =
+      RunViewer({kF1Key, kDownKey, CharacterKey('?'), kEscKey, CharacterKey('q'), kDownKey});
+  EXPECT_FALSE(result.end);
+  const std::string help = Shown(1).Text();
+  for (const char* key : {"Keys of the history viewer", "Up, Down", "PgUp, PgDn", "Home, End",
+                          "Enter", "Alt-S", "Alt-G", "Alt-T", "Alt-D", "/", "n", "F1, ?",
+                          "Esc, q", "leave the viewer"})
+    EXPECT_NE(help.find(key), std::string::npos) << key;
+  // Any key closes the help and does nothing else.
+  EXPECT_EQ(Shown(2).Text(), Shown(0).Text());
+  EXPECT_NE(Shown(3).Text().find("Keys of the history viewer"), std::string::npos);
+  // q left: the last key was never read.
+  EXPECT_EQ(keys_.next, 5u);
+  EXPECT_EQ(keys_.overrun, 0u);
+  EXPECT_FALSE(screen_.current());
+}
+
+TEST_F(HistoryViewerTest, SlashFindsTheNextCallToAnAddressAndNRepeats) {
+  std::vector<CallRecord> calls = NumberedCalls(60);
+  for (int n : {3, 45, 50}) calls[static_cast<std::size_t>(n)].node = 5;
+  calls[5].node = 55;  // begins with 5, but not with "5."
+  PutCalls(kOutbound, calls);
+  const std::vector<KeyPress> keys =
+      std::vector<KeyPress>{kHomeKey, CharacterKey('/')} + Typed("2:240/5.") +
+      std::vector<KeyPress>{kEnterKey, CharacterKey('n'), CharacterKey('n'), CharacterKey('n'),
+                            CharacterKey('/'), kEnterKey, CharacterKey('/')} +
+      Repeat(kBackspaceKey, 8) + Typed("9:9") + std::vector<KeyPress>{kEnterKey, kDownKey};
+  RunViewer(keys);
+  // The prompt in the key line.
+  EXPECT_EQ(KeyLine(Shown(5)), " Find address: 2:2");
+  const std::size_t found = 11;
+  EXPECT_EQ(HighlightedRows(Shown(found)), std::vector<int>{4});
+  EXPECT_EQ(NodeOnRow(Shown(found), 4), 5);
+  EXPECT_EQ(Nodes(Shown(found)).front(), 0);
+  // n: the next one, on another page, then the one after.
+  EXPECT_EQ(NodeOnRow(Shown(found + 1), HighlightedRows(Shown(found + 1)).at(0)), 5);
+  EXPECT_NE(KeyLine(Shown(found + 1)).find("record 46 of 60"), std::string::npos);
+  EXPECT_NE(KeyLine(Shown(found + 2)).find("record 51 of 60"), std::string::npos);
+  // After the last one: from the top again.
+  EXPECT_NE(KeyLine(Shown(found + 3)).find("record 4 of 60"), std::string::npos);
+  // "/" offers the last address; Enter takes it again.
+  EXPECT_EQ(KeyLine(Shown(found + 4)), " Find address: 2:240/5.");
+  EXPECT_NE(KeyLine(Shown(found + 5)).find("record 46 of 60"), std::string::npos);
+  // An address no call has: said in the key line, the highlight stays.
+  const CellScreen& missing = Shown(keys.size() - 1);
+  EXPECT_EQ(KeyLine(missing), " No call to 9:9");
+  EXPECT_NE(KeyLine(LastShown()).find("record 47 of 60"), std::string::npos);
+}
+
+// The scan deletes SAVEIN.HIS while no call came in: the inbound history is
+// then empty, not missing, and the viewer goes on.
+TEST_F(HistoryViewerTest, SwapToAnInboundHistoryTheScanDeletedShowsAnEmptyList) {
+  PutCalls(kOutbound, NumberedCalls(5));
+  const ViewerResult result = RunViewer({AltLetterKey('s'), kDownKey, kEnterKey, AltLetterKey('s')});
+  EXPECT_FALSE(result.end);
+  const CellScreen& inbound = Shown(1);
+  EXPECT_NE(inbound.RowText(0).find(" VAMO SAVEIN.HIS "), std::string::npos);
+  EXPECT_EQ(Nodes(inbound), Range(0, -1, 20));
+  EXPECT_TRUE(HighlightedRows(inbound).empty());
+  EXPECT_EQ(Nodes(Shown(4)), Range(0, 4, 15));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace {
 
 using testing::NumberedCall;
 using testing::ViewerFixture;
+using testing::operator+;
 
 class NodeInformationTest : public ViewerFixture {
  protected:
@@ -125,12 +126,9 @@ TEST_F(NodeInformationTest, TypedAddressIsStoredWhenTheWindowCloses) {
   PutCallTo({2, 240, 99, 0});
   const PackedDateTime kOldStamp = PackDateTime(1993, 3, 1, 22, 0, 0);
   files_.PutBytes(kOutbound, files_.Bytes(kOutbound), kOldStamp);
-  std::vector<KeyPress> keys = {kEndKey, kEnterKey, AltLetterKey('a')};
-  for (char c : std::string("1:2/3")) keys.push_back(CharacterKey(c));
-  keys.push_back(kEnterKey);
-  keys.push_back(AltLetterKey('a'));
-  for (char c : std::string("2:240/5")) keys.push_back(CharacterKey(c));
-  keys.push_back(kEnterKey);
+  std::vector<KeyPress> keys = std::vector<KeyPress>{kEndKey, kEnterKey} +
+                              CorrectionTyped("1:2/3") + std::vector<KeyPress>{kEnterKey} +
+                              CorrectionTyped("2:240/5") + std::vector<KeyPress>{kEnterKey};
   keys.push_back(kEscKey);
   const std::size_t afterSecond = keys.size() - 1;
   keys.push_back(kEnterKey);
@@ -175,16 +173,97 @@ TEST_F(NodeInformationTest, CorrectionThatCannotBeStoredEndsTheViewer) {
   PutCallTo({2, 240, 99, 0});
   const std::vector<std::uint8_t> before = files_.Bytes(kOutbound);
   files_.failingWrites.insert(kOutbound);
-  std::vector<KeyPress> keys = {kEndKey, kEnterKey, AltLetterKey('a')};
-  for (char c : std::string("1:2/3")) keys.push_back(CharacterKey(c));
-  keys.push_back(kEnterKey);
-  keys.push_back(kEscKey);
+  const std::vector<KeyPress> keys = std::vector<KeyPress>{kEndKey, kEnterKey} +
+                                    CorrectionTyped("1:2/3") +
+                                    std::vector<KeyPress>{kEnterKey, kEscKey};
   const ViewerResult result = RunViewer(keys);
   EXPECT_EQ(result.end, RunEnd{1});
   ASSERT_EQ(result.message.size(), 1u);
   EXPECT_NE(result.message[0].find("Can't write "), std::string::npos);
   EXPECT_NE(result.message[0].find("SAVEOUT.HIS"), std::string::npos) << result.message[0];
   EXPECT_EQ(files_.Bytes(kOutbound), before);
+}
+
+// The field holds the address to mend; Esc gives the call back as it was
+// and writes nothing, also after a first correction was refused.
+TEST_F(NodeInformationTest, CorrectionOpensWithTheAddressAndEscWritesNothing) {
+  PutCallTo({2, 240, 5, 0});
+  const std::vector<std::uint8_t> before = files_.Bytes(kOutbound);
+  files_.failingWrites.insert(kOutbound);  // a write would end the viewer
+  const ViewerResult result = RunViewer(
+      std::vector<KeyPress>{kEndKey, kEnterKey, AltLetterKey('a'), kBackspaceKey, kBackspaceKey} +
+      Typed("9") + std::vector<KeyPress>{kEscKey, kEscKey});
+  EXPECT_FALSE(result.end);
+  EXPECT_EQ(files_.Bytes(kOutbound), before);
+  // Opened with the address and the cursor behind it.
+  const CellScreen& opened = Shown(3);
+  EXPECT_EQ(Inner(opened, 3).substr(31), "Address   :  2:240/5.0");
+  EXPECT_TRUE(opened.cursorVisible);
+  EXPECT_EQ(opened.cursorColumn, 7 + 45 + 9);
+  EXPECT_EQ(Inner(Shown(6), 3).substr(31), "Address   :  2:240/59");
+  // After Esc: the old address and its node again, the window still open.
+  EXPECT_EQ(Inner(Shown(7), 3).substr(31), "Address   :  2:240/5.0");
+  EXPECT_EQ(Inner(Shown(7), 4).substr(31), "System    :  Joes Bbs");
+  EXPECT_FALSE(Shown(7).cursorVisible);
+}
+
+TEST_F(NodeInformationTest, TextThatIsNoAddressOrTooBigIsRefusedAndTheFieldStaysOpen) {
+  struct Case {
+    std::string typed;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"hello", "Not an address: type zone:net/node or zone:net/node.point"},
+      {"2:240/5@fidonet", "Not an address: type zone:net/node or zone:net/node.point"},
+      {"2:240", "Not an address: type zone:net/node or zone:net/node.point"},
+      {"99999:99999/99999", "Not stored: each number of an address is 65535 at most"},
+      {"2:240/5.65536", "Not stored: each number of an address is 65535 at most"},
+  };
+  for (const Case& c : cases) {
+    PutCallTo({2, 240, 5, 0});
+    const std::vector<std::uint8_t> before = files_.Bytes(kOutbound);
+    keys_ = {};
+    const std::vector<KeyPress> keys = std::vector<KeyPress>{kEndKey, kEnterKey} +
+                                       CorrectionTyped(c.typed) +
+                                       std::vector<KeyPress>{kEnterKey, kEscKey, kEscKey};
+    const ViewerResult result = RunViewer(keys);
+    EXPECT_FALSE(result.end) << c.typed;
+    EXPECT_EQ(files_.Bytes(kOutbound), before) << c.typed;
+    // After Enter: the message, and the typed text still in the field.
+    const CellScreen& refused = Shown(keys.size() - 2);
+    EXPECT_EQ(Inner(refused, 15), " " + c.message) << c.typed;
+    EXPECT_EQ(Inner(refused, 3).substr(31), "Address   :  " + c.typed) << c.typed;
+    EXPECT_TRUE(refused.cursorVisible) << c.typed;
+  }
+}
+
+// A listed node corrected to an address the nodelist lacks: nothing of the
+// old node's entry may stay beside the new address.
+TEST_F(NodeInformationTest, CorrectionToAnUnlistedNodeClearsTheOldEntry) {
+  PutCallTo({2, 240, 5, 0});
+  const std::vector<KeyPress> keys = std::vector<KeyPress>{kEndKey, kEnterKey} +
+                                    CorrectionTyped("2:2426/1510.1000") +
+                                    std::vector<KeyPress>{kEnterKey, CharacterKey('x')};
+  RunViewer(keys);
+  const CellScreen& window = Shown(keys.size() - 1);
+  EXPECT_EQ(Inner(window, 3).substr(31), "Address   :  2:2426/1510.1000");
+  for (int row : {4, 5, 6, 7, 8, 11})
+    EXPECT_EQ(Inner(window, row).size() <= 42 ? "" : Inner(window, row).substr(42), "") << row;
+  const CallRecord stored = *ReadCallRecord(*files_.Open(kOutbound, OpenMode::kRead).file, 2);
+  EXPECT_EQ(AddressText(stored.zone, stored.net, stored.node, stored.point), "2:2426/1510.1000");
+}
+
+TEST_F(NodeInformationTest, HelpListsTheKeysOfTheWindow) {
+  PutCallTo({2, 240, 5, 0});
+  RunViewer({kEndKey, kEnterKey, kF1Key, kEscKey, CharacterKey('?'), kEscKey, kEscKey});
+  const std::string help = Shown(3).Text();
+  EXPECT_NE(help.find("Keys of the node information"), std::string::npos);
+  EXPECT_NE(help.find("Alt-A"), std::string::npos);
+  EXPECT_NE(help.find("close the window; a corrected address is stored"), std::string::npos);
+  // Back in the window, which is still open.
+  EXPECT_EQ(Shown(4).Text(), Shown(2).Text());
+  EXPECT_NE(Shown(5).Text().find("Keys of the node information"), std::string::npos);
+  EXPECT_EQ(Shown(6).Text(), Shown(2).Text());
 }
 
 }  // namespace

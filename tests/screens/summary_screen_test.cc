@@ -160,5 +160,51 @@ TEST_F(SummaryScreenTest, AnyKeyClosesItAndTheScreenBeneathComesBack) {
     EXPECT_EQ(screen_.cells().RowAttributes(row), before.RowAttributes(row)) << row;
 }
 
+// Totals wider than their column are shown whole, as the reports show
+// them; the figures after them move to the right.
+TEST_F(SummaryScreenTest, TotalsWiderThanTheirColumnAreShownWhole) {
+  CallRecord big = Call(1, 10, 0);
+  big.bytesReceived = 2098133319;
+  big.bytesSent = 0;
+  const CellScreen& shown = Summary(std::vector<CallRecord>(130, big));
+  // 130 x 2.098.133.319 = 272.757.331.470, 15 characters for a field of 14.
+  EXPECT_EQ(Inner(shown, 8), " received bytes :  272.757.331.470  2.098.133.319 272.757.331.470");
+  EXPECT_EQ(Inner(shown, 10), " total bytes    :  272.757.331.470  2.098.133.319 272.757.331.470");
+  // A figure that fits keeps its place under its heading.
+  EXPECT_EQ(Inner(shown, 9), Figures("sent bytes     :", "0", "0", "0"));
+}
+
+// Sums of a part of the history would pass for the whole: a read that fails
+// after the first block of records leaves every figure at zero.
+class FailingAfterFirstRead : public RandomAccessFile {
+ public:
+  explicit FailingAfterFirstRead(std::unique_ptr<RandomAccessFile> file) : file_(std::move(file)) {}
+  std::optional<std::uint64_t> Size() override { return file_->Size(); }
+  std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+    // The first and the last record (dates, days) read one by one; the
+    // sums' second block fails.
+    if (bytes.size() > kCallRecordSize && blocks_++ > 0) return std::nullopt;
+    return file_->ReadAt(offset, bytes);
+  }
+  bool WriteAt(std::uint64_t, std::span<const std::uint8_t>) override { return false; }
+  std::optional<PackedDateTime> Stamp() override { return file_->Stamp(); }
+  bool SetStamp(PackedDateTime) override { return false; }
+
+ private:
+  std::unique_ptr<RandomAccessFile> file_;
+  int blocks_ = 0;
+};
+
+TEST_F(SummaryScreenTest, ReadFailingAfterTheFirstBlockShowsEveryFigureZero) {
+  ViewerState& state = Showing(true, std::vector<CallRecord>(5000, Call(1, 10, 0)));
+  state.file = std::make_unique<FailingAfterFirstRead>(std::move(state.file));
+  ShowSummary(screen_, state);
+  const CellScreen& shown = keys_.shown.at(0);
+  EXPECT_EQ(Inner(shown, 8), Figures("received bytes :", "0", "0", "0"));
+  EXPECT_EQ(Inner(shown, 11), Figures("files received :", "0", "0", "0"));
+  EXPECT_EQ(Inner(shown, 13), Figures("online time    :", "0:00:00", "0:00:00", "0:00:00"));
+  EXPECT_EQ(Inner(shown, 14), Figures("costs          :", "0.00", "0.00", "0.00"));
+}
+
 }  // namespace
 }  // namespace vamo

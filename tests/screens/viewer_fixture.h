@@ -41,6 +41,11 @@ inline std::vector<CallRecord> NumberedCalls(int count) {
   return records;
 }
 
+inline std::vector<KeyPress> operator+(std::vector<KeyPress> a, const std::vector<KeyPress>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 class ViewerFixture : public ::testing::Test {
  protected:
   static constexpr char kOutbound[] = "/bink/SAVEOUT.HIS";
@@ -81,15 +86,25 @@ class ViewerFixture : public ::testing::Test {
     ViewerSetup setup{files_, directory_, names_, nodelist_, tariff_, screens_};
     return RunHistoryViewer(screen_, setup);
   }
+  // The viewer on a terminal of another size from the start.
+  ViewerResult RunViewerAt(int columns, int rows, std::vector<KeyPress> keys) {
+    keys_.size = {columns, rows};
+    keys_.keys = std::move(keys);
+    Screen screen(keys_);
+    ViewerSetup setup{files_, directory_, names_, nodelist_, tariff_, screens_};
+    return RunHistoryViewer(screen, setup);
+  }
 
   // The screen shown when the nth key was read (0 for the first).
   const CellScreen& Shown(std::size_t n) const { return keys_.shown.at(n); }
   const CellScreen& LastShown() const { return keys_.shown.back(); }
 
-  // List row 1 to 20 as text (screen columns 2 to 77).
+  // List row 1 to 20 (or as many as the screen has) as text, from screen
+  // column 2 to the frame.
   static std::string ListRow(const CellScreen& cells, int row) {
     std::string text;
-    for (int column = 2; column < 78; ++column) text += static_cast<char>(cells.at(column, row + 2).character);
+    for (int column = 2; column < cells.columns() - 2; ++column)
+      text += static_cast<char>(cells.at(column, row + 2).character);
     return text;
   }
   // The node number shown on a list row, -1 for a blank row.
@@ -98,18 +113,26 @@ class ViewerFixture : public ::testing::Test {
     if (line.find_first_not_of(' ') == std::string::npos) return -1;
     return std::stoi(line.substr(24));
   }
+  // The rows of the list: the screen's rows less frame, header, rule and key line.
+  static int ListRows(const CellScreen& cells) { return cells.rows() - 5; }
   // The rows with a highlight (black on cyan at the row's first cell).
   static std::vector<int> HighlightedRows(const CellScreen& cells) {
     std::vector<int> rows;
-    for (int row = 1; row <= 20; ++row)
+    for (int row = 1; row <= ListRows(cells); ++row)
       if (cells.Attributes(2, row + 2, 1) == "30") rows.push_back(row);
     return rows;
   }
-  // The records on rows 1 to 20, -1 for blank ones.
+  // The records on the list's rows, -1 for blank ones.
   static std::vector<int> Nodes(const CellScreen& cells) {
     std::vector<int> nodes;
-    for (int row = 1; row <= 20; ++row) nodes.push_back(NodeOnRow(cells, row));
+    for (int row = 1; row <= ListRows(cells); ++row) nodes.push_back(NodeOnRow(cells, row));
     return nodes;
+  }
+  // The key line, from screen column 2, trailing blanks removed.
+  static std::string KeyLine(const CellScreen& cells) {
+    std::string line = cells.Text(2, cells.rows() - 1, cells.columns() - 3);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
   }
   static std::vector<int> Range(int first, int last, int blanks = 0) {
     std::vector<int> values;
@@ -120,6 +143,16 @@ class ViewerFixture : public ::testing::Test {
 
   static std::vector<KeyPress> Repeat(KeyPress key, int times) {
     return std::vector<KeyPress>(static_cast<std::size_t>(times), key);
+  }
+  // Keys that type the text.
+  static std::vector<KeyPress> Typed(std::string_view text) {
+    std::vector<KeyPress> keys;
+    for (char c : text) keys.push_back(CharacterKey(c));
+    return keys;
+  }
+  // Alt-A, the field emptied, the text typed (no Enter).
+  static std::vector<KeyPress> CorrectionTyped(std::string_view text) {
+    return std::vector<KeyPress>{AltLetterKey('a')} + Repeat(kBackspaceKey, 23) + Typed(text);
   }
 
   FakeFileSystem files_;
@@ -132,10 +165,5 @@ class ViewerFixture : public ::testing::Test {
   ScriptedKeys keys_;
   Screen screen_;
 };
-
-inline std::vector<KeyPress> operator+(std::vector<KeyPress> a, const std::vector<KeyPress>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 }  // namespace vamo::testing

@@ -1,7 +1,8 @@
 #pragma once
 // Keys for screen tests: a script of key presses, each screen shown before a
 // key is read kept as text. A script that runs out answers Esc, so a screen
-// under test always comes to an end; overrun counts those answers.
+// under test always comes to an end; overrun counts those answers. A change
+// of the terminal's size is a step of the script too (ResizeTo).
 
 #include <cstddef>
 #include <initializer_list>
@@ -19,9 +20,20 @@ class ScriptedKeys : public KeyInput {
 
   KeyPress ReadKey(const CellScreen& screen) override {
     shown.push_back(screen);
-    if (next < keys.size()) return keys[next++];
+    if (next < keys.size()) {
+      const KeyPress key = keys[next++];
+      if (key == kResizeKey) size = sizes.at(nextSize++);
+      return key;
+    }
     ++overrun;
     return kEscKey;
+  }
+  ScreenSize Size() const override { return size; }
+
+  // The terminal takes the size at this step of the script.
+  KeyPress ResizeTo(int columns, int rows) {
+    sizes.push_back({columns, rows});
+    return kResizeKey;
   }
 
   // Keys typed as characters, one key press each.
@@ -32,6 +44,9 @@ class ScriptedKeys : public KeyInput {
   std::vector<KeyPress> keys;
   std::size_t next = 0;
   std::size_t overrun = 0;
+  ScreenSize size;  // the terminal's size, 80x25 unless a test sets another
+  std::vector<ScreenSize> sizes;
+  std::size_t nextSize = 0;
   // The screen as it was each time a key was read.
   std::vector<CellScreen> shown;
 };

@@ -200,20 +200,71 @@ TEST_F(ScreenTest, ReadKeyCodeIsTheScanCodeForExtendedKeys) {
   EXPECT_EQ(keys_.overrun, 0u);
 }
 
-TEST_F(ScreenTest, ReadLineEchoesKeepsToTheLimitAndTakesBackspace) {
+TEST_F(ScreenTest, EditLineStartsWithTheTextAndEditsAtTheCursor) {
   Window window;
   screen_.OpenWindow(window, 10, 5, 30, 3, kRed, kLightGrey);
   screen_.GoTo(5, 2);
-  keys_.Type("2:240/5x");
-  keys_.keys.push_back(kBackspaceKey);
-  keys_.keys.push_back(kDownKey);     // no character: ignored
-  keys_.keys.push_back(kEscKey);      // only Enter ends the line
-  keys_.Type(".12345");
+  keys_.keys = {kBackspaceKey, kHomeKey, kDeleteKey, CharacterKey('3'), kEndKey, kLeftKey,
+                kDownKey, AltLetterKey('a'), CharacterKey('1'), kRightKey, CharacterKey('.')};
+  keys_.Type("123456789");  // beyond the limit
   keys_.keys.push_back(kEnterKey);
-  EXPECT_EQ(screen_.ReadLine(10), "2:240/5.12");
-  EXPECT_EQ(Row(6, 14, 12), "2:240/5.12  ");
+  EXPECT_EQ(screen_.EditLine("2:240/5x", 10), "3:240/15.1");
+  EXPECT_EQ(Row(6, 14, 12), "3:240/15.1  ");
   EXPECT_EQ(screen_.cells().Attributes(14, 6, 1), "74");
+  // The cursor stands where the next character goes.
+  EXPECT_EQ(keys_.shown.at(6).cursorColumn, 14 + 6);
+  EXPECT_TRUE(keys_.shown.at(0).cursorVisible);
   EXPECT_EQ(keys_.overrun, 0u);
+}
+
+TEST_F(ScreenTest, EditLineEscGivesNothing) {
+  Window window;
+  screen_.OpenWindow(window, 10, 5, 30, 3, kRed, kLightGrey);
+  screen_.HideCursor();
+  keys_.Type("abc");
+  keys_.keys.push_back(kEscKey);
+  EXPECT_EQ(screen_.EditLine("2:240/5", 20), std::nullopt);
+  EXPECT_FALSE(screen_.cells().cursorVisible);
+}
+
+// On a change of size the screen forgets its windows, takes the size and
+// has each part draw itself anew, lowest first; a line being edited keeps
+// its text.
+TEST_F(ScreenTest, NewSizeDrawsEveryPartAgainAndKeepsTheEditedLine) {
+  Window back, front;
+  std::string drawn;
+  const auto drawBack = [&] {
+    drawn += 'b';
+    screen_.OpenWindow(back, 1, 1, screen_.cells().columns() - 2, 5, kBlack, kLightGrey);
+    screen_.SetFrame(back, kSingleFrame, kLightCyan, kLightGrey, false);
+  };
+  const auto drawFront = [&] {
+    drawn += 'f';
+    screen_.OpenWindow(front, screen_.cells().columns() - 30, 3, 20, 2, kWhite, kBlue);
+    screen_.GoTo(2, 1);
+  };
+  {
+    ScreenLayer backLayer(screen_, drawBack);
+    drawBack();
+    ScreenLayer frontLayer(screen_, drawFront);
+    drawFront();
+    keys_.keys = {CharacterKey('a'), keys_.ResizeTo(120, 40), CharacterKey('b'), kEnterKey};
+    EXPECT_EQ(screen_.EditLine("", 10), "ab");
+    EXPECT_EQ(drawn, "bfbf");
+    const CellScreen& after = keys_.shown.at(2);
+    EXPECT_EQ(after.columns(), 120);
+    EXPECT_EQ(after.rows(), 40);
+    EXPECT_EQ(after.Text(0, 0, 2), "┌─");
+    EXPECT_EQ(after.Text(91, 3, 2), "a ");
+    screen_.CloseWindow(front);
+    screen_.CloseWindow(back);
+  }
+  // Smaller than the smallest size the screens fit is not taken.
+  keys_ = {};
+  keys_.keys = {keys_.ResizeTo(60, 20), kEscKey};
+  EXPECT_EQ(screen_.ReadKeyCode(), key_code::kEsc);
+  EXPECT_EQ(screen_.cells().size(), (ScreenSize{kSmallestColumns, kSmallestRows}));
+  EXPECT_EQ(drawn, "bfbf");  // the parts are gone
 }
 
 TEST(KeyCodesTest, LetterScanCodes) {

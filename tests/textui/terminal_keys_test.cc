@@ -5,19 +5,6 @@
 namespace vamo {
 namespace {
 
-TEST(TerminalKeysTest, NamedKeysGiveTheirPcKeyCodes) {
-  const std::pair<TerminalKey, std::uint8_t> cases[] = {
-      {TerminalKey::kUp, 0x48},     {TerminalKey::kDown, 0x50},     {TerminalKey::kLeft, 0x4B},
-      {TerminalKey::kRight, 0x4D},  {TerminalKey::kPageUp, 0x49},   {TerminalKey::kPageDown, 0x51},
-      {TerminalKey::kHome, 0x47},   {TerminalKey::kEnd, 0x4F},      {TerminalKey::kEnter, 0x0D},
-      {TerminalKey::kBackspace, 0x08},
-  };
-  for (const auto& [key, code] : cases)
-    EXPECT_EQ(KeyCodeOf(KeyPressOf(key)), code) << static_cast<int>(key);
-  // Cursor keys carry no character, so line input does not type them.
-  EXPECT_EQ(KeyPressOf(TerminalKey::kDown).character, 0xE0);
-}
-
 TEST(TerminalKeysTest, TypedCharacters) {
   struct Case {
     char32_t character;

@@ -106,11 +106,6 @@ std::string AmountRow(double total, const Divisors& by) {
   return FigureFields(figures);
 }
 
-constexpr KeyHelp kSummaryKeys[] = {
-    {"F1, ?", "this help"},
-    {"other keys", "back to the history viewer"},
-};
-
 }  // namespace
 
 void ShowSummary(Screen& screen, ViewerState& state) {
@@ -198,9 +193,7 @@ void ShowSummary(Screen& screen, ViewerState& state) {
   };
   ScreenLayer layer(screen, draw);
   draw();
-  std::uint8_t code = 0;
-  while ((code = screen.ReadKeyCode()) == key_code::kF1 || code == '?')
-    ShowKeyHelp(screen, "Keys of the summary", kSummaryKeys);
+  ReadClosingKey(screen, "Keys of the summary");
   screen.CloseWindow(window);
 }
 

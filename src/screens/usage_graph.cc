@@ -28,11 +28,6 @@ struct Scale {
 constexpr Scale kOutboundScale{20, 1};
 constexpr Scale kInboundScale{38, 2};
 
-constexpr KeyHelp kGraphKeys[] = {
-    {"F1, ?", "this help"},
-    {"other keys", "back to the history viewer"},
-};
-
 std::string Repeated(std::uint8_t character, std::size_t count) {
   return std::string(count, static_cast<char>(character));
 }
@@ -108,9 +103,7 @@ void ShowUsageGraph(Screen& screen, ViewerState& state) {
   };
   ScreenLayer layer(screen, draw);
   draw();
-  std::uint8_t code = 0;
-  while ((code = screen.ReadKeyCode()) == key_code::kF1 || code == '?')
-    ShowKeyHelp(screen, "Keys of the usage graph", kGraphKeys);
+  ReadClosingKey(screen, "Keys of the usage graph");
   screen.CloseWindow(window);
 }
 

@@ -41,4 +41,14 @@ void ShowKeyHelp(Screen& screen, std::string_view title, std::span<const KeyHelp
   screen.CloseWindow(window);
 }
 
+void ReadClosingKey(Screen& screen, std::string_view helpTitle) {
+  static constexpr KeyHelp kKeys[] = {
+      {"F1, ?", "this help"},
+      {"other keys", "back to the screen before"},
+  };
+  std::uint8_t code = 0;
+  while ((code = screen.ReadKeyCode()) == key_code::kF1 || code == '?')
+    ShowKeyHelp(screen, helpTitle, kKeys);
+}
+
 }  // namespace vamo

@@ -16,4 +16,8 @@ struct KeyHelp {
 
 void ShowKeyHelp(Screen& screen, std::string_view title, std::span<const KeyHelp> keys);
 
+// The key that closes a screen any key closes; F1 and ? show first that
+// this is so.
+void ReadClosingKey(Screen& screen, std::string_view helpTitle);
+
 }  // namespace vamo

@@ -206,5 +206,14 @@ TEST_F(SummaryScreenTest, ReadFailingAfterTheFirstBlockShowsEveryFigureZero) {
   EXPECT_EQ(Inner(shown, 14), Figures("costs          :", "0.00", "0.00", "0.00"));
 }
 
+TEST_F(SummaryScreenTest, F1ShowsThatAnyOtherKeyCloses) {
+  keys_.keys = {kF1Key, CharacterKey('x'), CharacterKey('y')};
+  ShowSummary(screen_, Showing(true, {Call(1, 10, 0)}));
+  EXPECT_NE(keys_.shown.at(1).Text().find("Keys of the summary"), std::string::npos);
+  EXPECT_NE(keys_.shown.at(1).Text().find("back to the screen before"), std::string::npos);
+  EXPECT_EQ(keys_.shown.at(2).Text(), keys_.shown.at(0).Text());
+  EXPECT_EQ(keys_.next, 3u);  // the key after the help closed the summary
+}
+
 }  // namespace
 }  // namespace vamo

@@ -6,6 +6,11 @@
 
 namespace vamo {
 
+ScreenSize FittedSize(ScreenSize terminal) {
+  return {std::clamp(terminal.columns, kSmallestColumns, kLargestColumns),
+          std::clamp(terminal.rows, kSmallestRows, kLargestRows)};
+}
+
 void CellScreen::Resize(ScreenSize size) {
   size_ = size;
   cells_.assign(static_cast<std::size_t>(size.columns) * static_cast<std::size_t>(size.rows), Cell{});

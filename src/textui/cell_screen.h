@@ -27,6 +27,11 @@ struct ScreenSize {
   friend bool operator==(const ScreenSize&, const ScreenSize&) = default;
 };
 
+// The size the screens lay out for on a terminal of this size: at least the
+// smallest they fit (a smaller terminal shows that it is too small), and no
+// bigger than the bound.
+ScreenSize FittedSize(ScreenSize terminal);
+
 // PC text colours.
 enum Colour : std::uint8_t {
   kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5,

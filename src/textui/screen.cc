@@ -7,16 +7,9 @@ namespace {
 
 constexpr std::uint8_t kShadowAttribute = 7;
 
-// The screens are laid out for at least the smallest size; a bigger one
-// than any terminal has is not taken.
-ScreenSize Fitted(ScreenSize size) {
-  return {std::clamp(size.columns, kSmallestColumns, kLargestColumns),
-          std::clamp(size.rows, kSmallestRows, kLargestRows)};
-}
-
 }  // namespace
 
-Screen::Screen(KeyInput& keys) : keys_(keys), cells_(Fitted(keys.Size())) {}
+Screen::Screen(KeyInput& keys) : keys_(keys), cells_(FittedSize(keys.Size())) {}
 
 int Screen::ClampColumn(int column) const { return std::min(column, cells_.columns() - 1); }
 int Screen::ClampRow(int row) const { return std::min(row, cells_.rows() - 1); }
@@ -228,7 +221,7 @@ KeyPress Screen::NextKey() {
 }
 
 void Screen::LayOutAgain() {
-  cells_.Resize(Fitted(keys_.Size()));
+  cells_.Resize(FittedSize(keys_.Size()));
   for (Window* window : stack_) {
     window->isOpen = false;
     window->saved.clear();

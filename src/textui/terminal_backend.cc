@@ -168,7 +168,7 @@ class CursesScreen : public KeyInput {
     pairs_.fill(-1);
     terminal_ = TerminalSizeNow();
     tooSmall_ = TooSmall(terminal_);
-    size_ = Fitted(terminal_);
+    size_ = FittedSize(terminal_);
     clear();
     return true;
   }
@@ -242,11 +242,6 @@ class CursesScreen : public KeyInput {
   static bool TooSmall(ScreenSize size) {
     return size.columns < kSmallestColumns || size.rows < kSmallestRows;
   }
-  // The size the screens lay out for: the terminal's, at least the smallest.
-  static ScreenSize Fitted(ScreenSize size) {
-    return {std::clamp(size.columns, kSmallestColumns, kLargestColumns),
-            std::clamp(size.rows, kSmallestRows, kLargestRows)};
-  }
 
   static ScreenSize TerminalSizeNow() {
     winsize window{};
@@ -290,7 +285,7 @@ class CursesScreen : public KeyInput {
       terminal_ = now;
       resize_term(now.rows, now.columns);
       tooSmall_ = TooSmall(now);
-      const ScreenSize fitted = Fitted(now);
+      const ScreenSize fitted = FittedSize(now);
       if (!tooSmall_ && (fitted.columns != size_.columns || fitted.rows != size_.rows)) {
         size_ = fitted;
         clearok(curscr, TRUE);

@@ -316,15 +316,16 @@ std::string DailySections(const PageFigures& figures) {
 }
 
 std::string MonthlySection(const PageFigures& figures, const PageText& text) {
-  if (figures.months.empty()) return Empty("Cost per month", "No call in this period.");
-  const std::vector<std::uint32_t> months = MonthColumns(figures.months);
+  const std::map<std::uint32_t, CallsAndTime> byMonth = MonthsOf(figures.days);
+  if (byMonth.empty()) return Empty("Cost per month", "No call in this period.");
+  const std::vector<std::uint32_t> months = MonthColumns(byMonth);
   ChartSeries out{"o", {}}, in{"i", {}};
   std::vector<std::string> labels;
   std::uint32_t dearest = months.front();
   std::uint64_t dearestCosts = 0;
   for (std::uint32_t month : months) {
-    const auto found = figures.months.find(month);
-    const CallsAndTime entry = found == figures.months.end() ? CallsAndTime{} : found->second;
+    const auto found = byMonth.find(month);
+    const CallsAndTime entry = found == byMonth.end() ? CallsAndTime{} : found->second;
     out.values.push_back(static_cast<double>(entry.outboundCosts) / 100);
     in.values.push_back(static_cast<double>(entry.inboundCosts) / 100);
     // Every month's name over two years at most, else the year in January.
@@ -343,7 +344,7 @@ std::string MonthlySection(const PageFigures& figures, const PageText& text) {
   Table table("Cost and calls per month",
               {"Month", "Cost out", "Cost in", "Calls out", "Calls in", "Connect time out",
                "Connect time in"});
-  for (const auto& [month, entry] : figures.months)
+  for (const auto& [month, entry] : byMonth)
     table.Row({MonthName(month), Money(entry.outboundCosts, text.currency),
                Money(entry.inboundCosts, text.currency), Count(entry.outboundCalls),
                Count(entry.inboundCalls), Duration(entry.outboundSeconds),
@@ -395,10 +396,10 @@ std::string HourlySection(const PageFigures& figures) {
 }
 
 std::string TopSection(const PageFigures& figures, const PageText& text, const SystemNameOf& nameOf) {
-  if (figures.systems.empty()) return Empty("Top systems", "No call in this period.");
+  if (figures.systems.all().empty()) return Empty("Top systems", "No call in this period.");
   std::vector<const SystemFigures*> all;
-  all.reserve(figures.systems.size());
-  for (const auto& entry : figures.systems) all.push_back(&entry.second);
+  all.reserve(figures.systems.all().size());
+  for (const SystemFigures& system : figures.systems.all()) all.push_back(&system);
   // Ties go by address, so that the page is the same on every run.
   const auto before = [](const SystemFigures* a, const SystemFigures* b) {
     const auto key = [](const NodeAddress& n) { return std::tuple(n.zone, n.net, n.node, n.point); };
@@ -427,8 +428,8 @@ std::string TopSection(const PageFigures& figures, const PageText& text, const S
        [](const SystemFigures& s) { return static_cast<double>(s.costs); },
        [&](const SystemFigures& s) { return Money(s.costs, text.currency); }},
       {"top-bytes", "Top systems by bytes",
-       [](const SystemFigures& s) { return s.bytes; },
-       [](const SystemFigures& s) { return Bytes(s.bytes); }},
+       [](const SystemFigures& s) { return static_cast<double>(s.bytes); },
+       [](const SystemFigures& s) { return Bytes(static_cast<double>(s.bytes)); }},
   };
   std::string html = "<div class=\"pair\">";
   for (const Ranking& ranking : rankings) {
@@ -446,7 +447,7 @@ std::string TopSection(const PageFigures& figures, const PageText& text, const S
       const std::string name = nameFor(system->address);
       rows.push_back({label(*system), ranking.value(*system), ranking.valueText(*system)});
       table.Row({AddressOf(system->address), name, Count(system->calls), Duration(system->seconds),
-                 Money(system->costs, text.currency), Bytes(system->bytes)});
+                 Money(system->costs, text.currency), Bytes(static_cast<double>(system->bytes))});
     }
     const std::string lead =
         "First: " + label(*top.front()) + " with " + ranking.valueText(*top.front()) + ", of " +

@@ -9,11 +9,16 @@
 namespace vamo {
 namespace {
 
-std::uint64_t AddressKey(const CallRecord& record) {
-  return std::uint64_t{static_cast<std::uint16_t>(record.zone)} << 48 |
-         std::uint64_t{static_cast<std::uint16_t>(record.net)} << 32 |
-         std::uint64_t{static_cast<std::uint16_t>(record.node)} << 16 |
-         std::uint64_t{static_cast<std::uint16_t>(record.point)};
+std::uint64_t AddressKey(const NodeAddress& address) {
+  return std::uint64_t{address.zone} << 48 | std::uint64_t{address.net} << 32 |
+         std::uint64_t{address.node} << 16 | address.point;
+}
+
+// Fibonacci hashing: the top bits of the product, where every bit of the
+// address counts, so that nets and nodes close together spread over the
+// table.
+std::size_t Slot(std::uint64_t key, int shift) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift);
 }
 
 // Calls come in time order, so the day, the month and the system of a call
@@ -51,6 +56,43 @@ void AddToDay(CallsAndTime& entry, Direction direction, const CallRecord& record
 
 }  // namespace
 
+SystemFigures& SystemTable::At(const NodeAddress& address) {
+  if (indexes_.empty()) Grow();
+  const std::uint64_t key = AddressKey(address);
+  const std::size_t mask = indexes_.size() - 1;
+  for (std::size_t slot = Slot(key, shift_);; slot = (slot + 1) & mask) {
+    if (indexes_[slot] == 0) break;
+    if (keys_[slot] == key) return systems_[indexes_[slot] - 1];
+  }
+  // A new system; the table stays at most half full, so that the search
+  // above ends after a probe or two.
+  systems_.push_back(SystemFigures{address});
+  if (2 * systems_.size() > indexes_.size()) {
+    Grow();
+  } else {
+    std::size_t slot = Slot(key, shift_);
+    while (indexes_[slot] != 0) slot = (slot + 1) & mask;
+    keys_[slot] = key;
+    indexes_[slot] = static_cast<std::uint32_t>(systems_.size());
+  }
+  return systems_.back();
+}
+
+void SystemTable::Grow() {
+  const std::size_t size = indexes_.empty() ? 1024 : 2 * indexes_.size();
+  shift_ = indexes_.empty() ? 54 : shift_ - 1;
+  keys_.assign(size, 0);
+  indexes_.assign(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::size_t i = 0; i < systems_.size(); ++i) {
+    const std::uint64_t key = AddressKey(systems_[i].address);
+    std::size_t slot = Slot(key, shift_);
+    while (indexes_[slot] != 0) slot = (slot + 1) & mask;
+    keys_[slot] = key;
+    indexes_[slot] = static_cast<std::uint32_t>(i + 1);
+  }
+}
+
 FileReading AddCallFile(RandomAccessFile& file, Direction direction, const PagePeriod& period,
                         PageFigures& figures) {
   FileReading reading;
@@ -64,8 +106,6 @@ FileReading AddCallFile(RandomAccessFile& file, Direction direction, const PageP
   DirectionFigures& own =
       direction == Direction::kOutbound ? figures.outbound : figures.inbound;
   Cursor days(figures.days);
-  Cursor months(figures.months);
-  Cursor systems(figures.systems);
   CallRecordStream stream(file);
   CallRecord record;
   while (stream.Next(record)) {
@@ -74,21 +114,33 @@ FileReading AddCallFile(RandomAccessFile& file, Direction direction, const PageP
     own.summary.Add(record);
     own.hourly.Add(record);
     AddToDay(days.At(record.endTime & 0xFFFF0000u), direction, record);
-    // Bits 21-31: the year since 1980 and the month, in that order.
-    AddToDay(months.At(record.endTime >> 21), direction, record);
-    SystemFigures& system = systems.At(AddressKey(record));
-    if (system.calls == 0)
-      system.address = {static_cast<std::uint16_t>(record.zone),
-                        static_cast<std::uint16_t>(record.net),
-                        static_cast<std::uint16_t>(record.node),
-                        static_cast<std::uint16_t>(record.point)};
+    // The address fields are stored signed; as everywhere they read as
+    // 16-bit unsigned numbers.
+    SystemFigures& system = figures.systems.At(
+        {static_cast<std::uint16_t>(record.zone), static_cast<std::uint16_t>(record.net),
+         static_cast<std::uint16_t>(record.node), static_cast<std::uint16_t>(record.point)});
     ++system.calls;
     system.seconds += record.seconds;
     system.costs += record.cost;
-    system.bytes += static_cast<double>(record.bytesReceived) + record.bytesSent;
+    system.bytes += std::int64_t{record.bytesReceived} + record.bytesSent;
   }
   reading.readFailed = stream.failed();
   return reading;
+}
+
+std::map<std::uint32_t, CallsAndTime> MonthsOf(const std::map<PackedDateTime, CallsAndTime>& days) {
+  std::map<std::uint32_t, CallsAndTime> months;
+  for (const auto& [day, figures] : days) {
+    // Bits 21-31: the year since 1980 and the month, in that order.
+    CallsAndTime& month = months[day >> 21];
+    month.outboundCalls += figures.outboundCalls;
+    month.inboundCalls += figures.inboundCalls;
+    month.outboundSeconds += figures.outboundSeconds;
+    month.inboundSeconds += figures.inboundSeconds;
+    month.outboundCosts += figures.outboundCosts;
+    month.inboundCosts += figures.inboundCosts;
+  }
+  return months;
 }
 
 FileReading AddDayFile(RandomAccessFile& file, const PagePeriod& period, PageFigures& figures) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <map>
-#include <unordered_map>
+#include <vector>
 
 #include "export/html_options.h"
 #include "frame/node_address.h"
@@ -37,16 +37,33 @@ struct SystemFigures {
   std::uint32_t calls = 0;
   std::uint64_t seconds = 0;
   std::uint64_t costs = 0;  // hundredths
-  double bytes = 0;         // received and sent
+  std::int64_t bytes = 0;   // received and sent
+};
+
+// The systems of a history, found by address: a table of open addressing
+// that stays in the processor's cache for the thousands of systems a
+// history names, where a million calls to look up would otherwise cost
+// more than reading them.
+class SystemTable {
+ public:
+  // The figures of the system at this address, made on first use.
+  SystemFigures& At(const NodeAddress& address);
+  const std::vector<SystemFigures>& all() const { return systems_; }
+
+ private:
+  void Grow();
+
+  std::vector<SystemFigures> systems_;
+  std::vector<std::uint64_t> keys_;     // the address packed into 64 bits
+  std::vector<std::uint32_t> indexes_;  // 1 + index into systems_; 0 free
+  int shift_ = 64;                      // 64 - log2 of the table's size
 };
 
 struct PageFigures {
   DirectionFigures outbound, inbound;
-  // By day key (00:00:00 of the day), and by year * 16 + month.
+  // By day key (00:00:00 of the day).
   std::map<PackedDateTime, CallsAndTime> days;
-  std::map<std::uint32_t, CallsAndTime> months;
-  // By the address packed into 64 bits.
-  std::unordered_map<std::uint64_t, SystemFigures> systems;
+  SystemTable systems;
   // The day file's records by day key; the portions of a day that lie in
   // more than one record are added up.
   std::map<PackedDateTime, DayRecord> transfers;
@@ -63,6 +80,10 @@ struct FileReading {
 // Adds every call of the call file whose end lies in the period.
 [[nodiscard]] FileReading AddCallFile(RandomAccessFile& file, Direction direction,
                                       const PagePeriod& period, PageFigures& figures);
+
+// The days added up by month, keyed (year - 1980) * 16 + month as in the
+// packed date.
+std::map<std::uint32_t, CallsAndTime> MonthsOf(const std::map<PackedDateTime, CallsAndTime>& days);
 
 // Adds every day record of the day file whose day lies in the period.
 [[nodiscard]] FileReading AddDayFile(RandomAccessFile& file, const PagePeriod& period,

@@ -47,14 +47,6 @@ std::string Money(std::uint64_t hundredths, const std::string& currency) {
   return currency.empty() ? text : text + " " + currency;
 }
 
-std::string IsoDate(PackedDateTime stamp) {
-  const DateTimeFields date = UnpackDateTime(stamp);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year % 10000, date.month % 100,
-                date.day % 100);
-  return text;
-}
-
 std::string IsoDateTime(PackedDateTime stamp) {
   const DateTimeFields time = UnpackDateTime(stamp);
   char text[8];
@@ -501,6 +493,14 @@ std::string TransferSection(const PageFigures& figures) {
 }
 
 }  // namespace
+
+std::string IsoDate(PackedDateTime stamp) {
+  const DateTimeFields date = UnpackDateTime(stamp);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year % 10000, date.month % 100,
+                date.day % 100);
+  return text;
+}
 
 std::string RenderPage(const PageFigures& figures, const PageText& text,
                        const SystemNameOf& nameOf) {

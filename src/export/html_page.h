@@ -26,6 +26,9 @@ using SystemNameOf = std::function<std::string(const NodeAddress&)>;
 // How many systems each of the three rankings shows.
 inline constexpr std::size_t kTopSystems = 10;
 
+// A packed date as YYYY-MM-DD, the fields as stored.
+std::string IsoDate(PackedDateTime stamp);
+
 std::string RenderPage(const PageFigures& figures, const PageText& text,
                        const SystemNameOf& nameOf);
 

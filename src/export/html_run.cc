@@ -41,19 +41,11 @@ std::string Reason(FileError error) {
   }
 }
 
-std::string IsoDay(PackedDateTime key) {
-  const DateTimeFields date = UnpackDateTime(key);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year % 10000, date.month % 100,
-                date.day % 100);
-  return text;
-}
-
 std::string PeriodText(const PagePeriod& period) {
   if (period.whole) return "all calls of the history";
-  if (period.firstDay == 0) return "all calls up to " + IsoDay(period.lastDay);
-  if (period.lastDay == 0xFFFF0000u) return "all calls from " + IsoDay(period.firstDay);
-  return IsoDay(period.firstDay) + " to " + IsoDay(period.lastDay);
+  if (period.firstDay == 0) return "all calls up to " + IsoDate(period.lastDay);
+  if (period.lastDay == 0xFFFF0000u) return "all calls from " + IsoDate(period.firstDay);
+  return IsoDate(period.firstDay) + " to " + IsoDate(period.lastDay);
 }
 
 std::string MadeText(const LocalDateTime& now) {

@@ -21,9 +21,8 @@ std::size_t Slot(std::uint64_t key, int shift) {
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift);
 }
 
-// Calls come in time order, so the day, the month and the system of a call
-// are mostly those of the call before: each is looked up only when it
-// changes.
+// Calls come in time order, so the day of a call is mostly that of the call
+// before: it is looked up only when it changes.
 template <typename Map>
 class Cursor {
  public:
@@ -54,6 +53,20 @@ void AddToDay(CallsAndTime& entry, Direction direction, const CallRecord& record
   }
 }
 
+// The number of whole records of the file into reading, and the bytes of a
+// torn record behind them; false when the file cannot tell its size.
+bool CountRecords(RandomAccessFile& file, std::size_t recordSize, FileReading& reading,
+                  std::uint64_t& records) {
+  const std::optional<std::uint64_t> size = file.Size();
+  if (!size) {
+    reading.readFailed = true;
+    return false;
+  }
+  records = *size / recordSize;
+  reading.tornBytes = *size % recordSize;
+  return true;
+}
+
 }  // namespace
 
 SystemFigures& SystemTable::At(const NodeAddress& address) {
@@ -67,15 +80,19 @@ SystemFigures& SystemTable::At(const NodeAddress& address) {
   // A new system; the table stays at most half full, so that the search
   // above ends after a probe or two.
   systems_.push_back(SystemFigures{address});
-  if (2 * systems_.size() > indexes_.size()) {
+  if (2 * systems_.size() > indexes_.size())
     Grow();
-  } else {
-    std::size_t slot = Slot(key, shift_);
-    while (indexes_[slot] != 0) slot = (slot + 1) & mask;
-    keys_[slot] = key;
-    indexes_[slot] = static_cast<std::uint32_t>(systems_.size());
-  }
+  else
+    Place(key, static_cast<std::uint32_t>(systems_.size()));
   return systems_.back();
+}
+
+void SystemTable::Place(std::uint64_t key, std::uint32_t index) {
+  const std::size_t mask = indexes_.size() - 1;
+  std::size_t slot = Slot(key, shift_);
+  while (indexes_[slot] != 0) slot = (slot + 1) & mask;
+  keys_[slot] = key;
+  indexes_[slot] = index;
 }
 
 void SystemTable::Grow() {
@@ -83,26 +100,15 @@ void SystemTable::Grow() {
   shift_ = indexes_.empty() ? 54 : shift_ - 1;
   keys_.assign(size, 0);
   indexes_.assign(size, 0);
-  const std::size_t mask = size - 1;
-  for (std::size_t i = 0; i < systems_.size(); ++i) {
-    const std::uint64_t key = AddressKey(systems_[i].address);
-    std::size_t slot = Slot(key, shift_);
-    while (indexes_[slot] != 0) slot = (slot + 1) & mask;
-    keys_[slot] = key;
-    indexes_[slot] = static_cast<std::uint32_t>(i + 1);
-  }
+  for (std::size_t i = 0; i < systems_.size(); ++i)
+    Place(AddressKey(systems_[i].address), static_cast<std::uint32_t>(i + 1));
 }
 
 FileReading AddCallFile(RandomAccessFile& file, Direction direction, const PagePeriod& period,
                         PageFigures& figures) {
   FileReading reading;
-  reading.opened = true;
-  const std::optional<std::uint64_t> size = file.Size();
-  if (!size) {
-    reading.readFailed = true;
-    return reading;
-  }
-  reading.tornBytes = *size % kCallRecordSize;
+  std::uint64_t records = 0;
+  if (!CountRecords(file, kCallRecordSize, reading, records)) return reading;
   DirectionFigures& own =
       direction == Direction::kOutbound ? figures.outbound : figures.inbound;
   Cursor days(figures.days);
@@ -145,14 +151,8 @@ std::map<std::uint32_t, CallsAndTime> MonthsOf(const std::map<PackedDateTime, Ca
 
 FileReading AddDayFile(RandomAccessFile& file, const PagePeriod& period, PageFigures& figures) {
   FileReading reading;
-  reading.opened = true;
-  const std::optional<std::uint64_t> size = file.Size();
-  if (!size) {
-    reading.readFailed = true;
-    return reading;
-  }
-  reading.tornBytes = *size % kDayRecordSize;
-  const std::uint64_t count = *size / kDayRecordSize;
+  std::uint64_t count = 0;
+  if (!CountRecords(file, kDayRecordSize, reading, count)) return reading;
   constexpr std::uint64_t kRecordsPerRead = 4096;
   std::vector<std::uint8_t> block;
   while (reading.records < count) {

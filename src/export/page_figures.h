@@ -53,6 +53,9 @@ class SystemTable {
  private:
   void Grow();
 
+  // Puts the system at index - 1 of systems_ into the table.
+  void Place(std::uint64_t key, std::uint32_t index);
+
   std::vector<SystemFigures> systems_;
   std::vector<std::uint64_t> keys_;     // the address packed into 64 bits
   std::vector<std::uint32_t> indexes_;  // 1 + index into systems_; 0 free
@@ -71,7 +74,6 @@ struct PageFigures {
 
 // What reading one history file met.
 struct FileReading {
-  bool opened = false;          // false: missing or unopenable, nothing read
   std::uint64_t records = 0;    // whole records read (in the period or not)
   std::uint64_t tornBytes = 0;  // bytes at the end that are no whole record
   bool readFailed = false;      // the records read are not all of the file

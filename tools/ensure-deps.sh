@@ -14,9 +14,10 @@ demo=(cmake ninja-build g++ libncurses-dev)
 package=("${demo[@]}" dpkg-dev binutils file)
 # The tests: GoogleTest, the benchmarks, the fuzzers (clang), the viewer in
 # tmux, dates under faketime, the manual pages, the package with lintian, and
-# the web page parsed (xmllint) and rendered (headless Chromium).
+# the web page parsed (xmllint) and rendered (headless Chromium), runs in
+# other time zones (tzdata).
 test=("${package[@]}" clang libgtest-dev libbenchmark-dev tmux faketime groff-base man-db fakeroot lintian
-  libxml2-utils chromium)
+  libxml2-utils chromium tzdata)
 
 list=false
 if [ "${1:-}" = --list ]; then

@@ -10,6 +10,7 @@
 #include "frame/run_end.h"
 #include "frame/tariff_settings_reader.h"
 #include "history/call_cost.h"
+#include "history/history_lock.h"
 #include "history/status_log_scanner.h"
 #include "mailerstats/mailer_statistics.h"
 #include "reports/bulletins.h"
@@ -162,7 +163,10 @@ namespace {
 // priced by the tariff. The scan finishes even when the nodelist index fails
 // on the way (the calls after that are recorded without cost), so that the
 // resume mark and the day totals match what was written; then the run ends.
-MaybeRunEnd ScanMailerLog(Os& os, RunState& state) {
+// A history file the scan could not use (a day file that is a directory,
+// say) is said and leaves the history as it was: the viewer and the reports
+// still run on it, and the run ends with the scan's exit code (historyFault).
+MaybeRunEnd ScanMailerLog(Os& os, RunState& state, MaybeRunEnd& historyFault) {
   ScanSettings settings;
   settings.inboundPath = JoinPath(state.mailerDirectory, state.historyNames.inbound);
   settings.outboundPath = JoinPath(state.mailerDirectory, state.historyNames.outbound);
@@ -176,7 +180,10 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state) {
   CostContext cost = MakeCostContext(state.tariff, state.mailer.ownZone,
                                      state.nodelist, os.console);
   ScanCounts counts;
-  if (auto end = ScanStatusLog(os, settings, PriceBy(cost), &counts)) return end;
+  if (auto end = ScanStatusLog(os, settings, PriceBy(cost), &counts)) {
+    if (!counts.historyAsItWas) return end;
+    historyFault = end;
+  }
   if (counts.logRead) WriteLine(os.console, ScanCountsLine(counts));
   return cost.end;
 }
@@ -187,6 +194,7 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state) {
 struct ActionsOutcome {
   MaybeRunEnd end;
   bool fileNotWritten = false;
+  MaybeRunEnd historyFault;  // the scan's, when the run went on without it
 };
 
 constexpr int kFileNotWrittenCode = 1;
@@ -196,12 +204,20 @@ constexpr int kFileNotWrittenCode = 1;
 ActionsOutcome RunActions(Os& os, RunState& state, Terminal* terminal) {
   ActionsOutcome outcome;
   if (!state.selection.skipScan) {
-    if ((outcome.end = ScanMailerLog(os, state))) return outcome;
+    if ((outcome.end = ScanMailerLog(os, state, outcome.historyFault))) return outcome;
   }
   if (!state.selection.noViewer) {
     ViewerSetup setup{os.files, state.mailerDirectory, state.historyNames,
                       state.nodelist, state.tariff, OtherScreens(os, state)};
     if ((outcome.end = RunViewerSession(terminal, os.console, setup))) return outcome;
+  }
+  // The reports and bulletins read the history while no other run changes
+  // it; GLANCE writes BINKLEY.SCD as one writer of the history's directory.
+  HistoryLock readLock;
+  if (state.selection.summaryReport || state.selection.trafficReport ||
+      state.selection.bulletins) {
+    readLock = LockHistory(os.files, os.console, state.mailerDirectory, LockKind::kShared);
+    if ((outcome.end = readLock.end)) return outcome;
   }
   if (state.selection.summaryReport) {
     if (!WriteSummaryReport(os, state.mailerDirectory, state.historyNames))
@@ -219,7 +235,11 @@ ActionsOutcome RunActions(Os& os, RunState& state, Terminal* terminal) {
     if (!bulletins.allWritten) outcome.fileNotWritten = true;
     if ((outcome.end = bulletins.end)) return outcome;
   }
+  readLock.held.reset();
   if (state.selection.mailerStatistics) {
+    const HistoryLock writeLock =
+        LockHistory(os.files, os.console, state.mailerDirectory, LockKind::kExclusive);
+    if ((outcome.end = writeLock.end)) return outcome;
     outcome.end = UpdateMailerStatistics(os, state.mailerDirectory,
                                          state.historyNames.days);
   }
@@ -246,10 +266,9 @@ int RunFromBanner(Os& os, RunState& state, Terminal* terminal) {
   const ActionsOutcome outcome = RunActions(os, state, terminal);
   // A Part's own exit code stands; an early end with code 0 still reports
   // the file that was not written.
-  if (outcome.end) {
-    if (outcome.end->exitCode == 0 && outcome.fileNotWritten) return kFileNotWrittenCode;
-    return outcome.end->exitCode;
-  }
+  if (outcome.end && outcome.end->exitCode != 0) return outcome.end->exitCode;
+  if (outcome.historyFault) return outcome.historyFault->exitCode;
+  if (outcome.end) return outcome.fileNotWritten ? kFileNotWrittenCode : 0;
   ShowClosingLine(os.console);
   return outcome.fileNotWritten ? kFileNotWrittenCode : 0;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "history/day_record.h"
+#include "history/history_lock.h"
 #include "base/little_endian.h"
 #include "base/packed_date_time.h"
 
@@ -105,6 +106,14 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
   }
   const std::string& oldName = arguments[0];
   const std::string& newName = arguments[1];
+
+  // Converting the day file in place changes the history: as its one writer,
+  // from before the old records are read until the new file has their name.
+  HistoryLock lock;
+  if (files.SameFile(oldName, newName)) {
+    lock = LockHistory(files, console, DirectoryOf(newName), LockKind::kExclusive);
+    if (lock.end) return lock.end->exitCode;
+  }
 
   OpenResult old = files.Open(oldName, OpenMode::kRead);
   if (!old.file) return RuntimeError(console, OpenErrorNumber(old.error));

@@ -9,7 +9,9 @@
 
 #include "export/csv_export.h"
 #include "export/csv_options.h"
+#include "history/history_lock.h"
 #include "platform/posix_file_system.h"
+#include "platform/system_services.h"
 
 namespace {
 
@@ -74,6 +76,11 @@ int main(int argc, char** argv) {
   }
   const vamo::CsvOptions& options = parsed.options;
   vamo::PosixFileSystem files;
+  // Read while no scan changes the history; errors to standard error.
+  vamo::StdioConsole console(stdout, false, false);
+  const vamo::HistoryLock lock = vamo::LockHistory(files, console, vamo::DirectoryOf(options.historyPath),
+                                                   vamo::LockKind::kShared);
+  if (lock.end) return lock.end->exitCode;
   const vamo::OpenResult history = files.Open(options.historyPath, vamo::OpenMode::kRead);
   if (!history.file) {
     Say("Can't open " + options.historyPath + ": " + Reason(history.error));

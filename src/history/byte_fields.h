@@ -25,6 +25,16 @@ inline std::uint64_t Fnv1a(std::span<const std::uint8_t> bytes,
   return sum;
 }
 
+// True when the last eight bytes hold the sum of the rest.
+inline bool SumHolds(std::span<const std::uint8_t> sealed) {
+  if (sealed.size() < 8) return false;
+  const auto body = sealed.first(sealed.size() - 8);
+  std::uint64_t sum = 0;
+  for (int i = 0; i < 8; ++i)
+    sum |= static_cast<std::uint64_t>(sealed[body.size() + static_cast<std::size_t>(i)]) << (8 * i);
+  return sum == Fnv1a(body);
+}
+
 class FieldWriter {
  public:
   void U8(std::uint8_t value) { bytes_.push_back(value); }
@@ -63,15 +73,8 @@ class FieldReader {
  public:
   // Accepts the bytes only when their last eight hold the sum of the rest.
   explicit FieldReader(std::span<const std::uint8_t> sealed) {
-    if (sealed.size() < 8) {
-      failed_ = true;
-      return;
-    }
-    bytes_ = sealed.first(sealed.size() - 8);
-    std::uint64_t sum = 0;
-    for (int i = 0; i < 8; ++i)
-      sum |= static_cast<std::uint64_t>(sealed[bytes_.size() + i]) << (8 * i);
-    failed_ = sum != Fnv1a(bytes_);
+    failed_ = !SumHolds(sealed);
+    if (!failed_) bytes_ = sealed.first(sealed.size() - 8);
   }
 
   std::uint8_t U8() { return static_cast<std::uint8_t>(Unsigned(1)); }

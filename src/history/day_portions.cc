@@ -52,17 +52,26 @@ std::optional<WrittenDay> PutDayTotals(FileSystem& files, const std::string& pat
     }
   }
 
+  // The file ends at its last record written: a record this day had of its
+  // own and no longer needs goes, and so does a torn tail behind the records
+  // (a crash of an older program, a cut copy). So a day written in one scan
+  // or in portions leaves the same file.
+  const auto endAt = [&](std::uint64_t records) {
+    const auto size = file.Size();
+    return size && (*size == records * kDayRecordSize || file.Truncate(records * kDayRecordSize));
+  };
   if (last && last->day == whole.day) {
     if (!file.WriteAt((end - 1) * kDayRecordSize,
-                      EncodeDayRecord(AddDayCounters(*last, whole))))
+                      EncodeDayRecord(AddDayCounters(*last, whole))) ||
+        !endAt(end))
       return std::nullopt;
-    if (end < *count && !file.Truncate(end * kDayRecordSize)) return std::nullopt;
     return WrittenDay{whole, false};
   }
   if (written && !written->appended && last &&
       !file.WriteAt((end - 1) * kDayRecordSize, EncodeDayRecord(*last)))
     return std::nullopt;
-  if (!file.WriteAt(end * kDayRecordSize, EncodeDayRecord(whole))) return std::nullopt;
+  if (!file.WriteAt(end * kDayRecordSize, EncodeDayRecord(whole)) || !endAt(end + 1))
+    return std::nullopt;
   return WrittenDay{whole, true};
 }
 

@@ -9,7 +9,8 @@
 namespace vamo {
 namespace {
 
-constexpr std::string_view kMagic = "VAMORSP2";
+constexpr std::string_view kMagic = "VAMORSP3";
+constexpr std::string_view kOlderMagic = "VAMORSP2";
 constexpr std::uint64_t kCheckBytes = 256;
 constexpr std::size_t kMaxAddressText = 1024;
 constexpr std::size_t kMaxFileBytes = 4096;
@@ -32,14 +33,16 @@ std::optional<std::uint64_t> SumOf(RandomAccessFile& file, std::uint64_t offset,
 }
 
 std::optional<std::uint64_t> LengthOf(FileSystem& files, const std::string& path,
-                                      std::optional<PackedDateTime>* stamp = nullptr) {
+                                      HistoryShape* times = nullptr) {
   OpenResult opened = files.Open(path, OpenMode::kRead);
-  if (!opened.file) {
-    if (opened.error != FileError::kNotFound) return std::nullopt;
-    if (stamp != nullptr) *stamp = PackedDateTime{0};
-    return 0;
+  if (!opened.file) return opened.error == FileError::kNotFound ? std::optional(0) : std::nullopt;
+  if (times != nullptr) {
+    const auto time = opened.file->ModifiedAt();
+    const auto stamp = opened.file->Stamp();
+    if (!time || !stamp) return std::nullopt;
+    times->outboundTime = *time;
+    times->resumeMark = *stamp;
   }
-  if (stamp != nullptr) *stamp = opened.file->Stamp();
   return opened.file->Size();
 }
 
@@ -51,7 +54,8 @@ std::vector<std::uint8_t> EncodeResumePoint(const ResumePoint& point) {
   out.U64(point.log.offset);
   out.U64(point.log.headSum);
   out.U64(point.log.tailSum);
-  out.U32(point.history.resumeMark);
+  out.U64(static_cast<std::uint64_t>(point.history.outboundTime.seconds));
+  out.U32(point.history.outboundTime.nanoseconds);
   out.U64(point.history.inboundLength);
   out.U64(point.history.outboundLength);
   out.U64(point.history.dayLength);
@@ -85,13 +89,19 @@ std::vector<std::uint8_t> EncodeResumePoint(const ResumePoint& point) {
 }
 
 std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes) {
-  FieldReader in(bytes);
-  if (!in.Tag(kMagic)) return std::nullopt;
   ResumePoint point;
+  point.olderLayout = FieldReader(bytes).Tag(kOlderMagic);
+  FieldReader in(bytes);
+  if (!in.Tag(point.olderLayout ? kOlderMagic : kMagic)) return std::nullopt;
   point.log.offset = in.U64();
   point.log.headSum = in.U64();
   point.log.tailSum = in.U64();
-  point.history.resumeMark = in.U32();
+  if (point.olderLayout) {
+    point.history.resumeMark = in.U32();
+  } else {
+    point.history.outboundTime.seconds = static_cast<std::int64_t>(in.U64());
+    point.history.outboundTime.nanoseconds = in.U32();
+  }
   point.history.inboundLength = in.U64();
   point.history.outboundLength = in.U64();
   point.history.dayLength = in.U64();
@@ -147,27 +157,36 @@ std::optional<HistoryShape> ShapeOfHistory(FileSystem& files, const std::string&
     if (failedPath != nullptr) *failedPath = path;
     return std::nullopt;
   };
-  std::optional<PackedDateTime> mark;
-  const auto outboundLength = LengthOf(files, outbound, &mark);
-  if (!outboundLength || !mark) return failed(outbound);
+  HistoryShape shape;
+  const auto outboundLength = LengthOf(files, outbound, &shape);
+  if (!outboundLength) return failed(outbound);
   const auto inboundLength = LengthOf(files, inbound);
   if (!inboundLength) return failed(inbound);
   const auto dayLength = LengthOf(files, days);
   if (!dayLength) return failed(days);
-  return HistoryShape{*mark, *inboundLength, *outboundLength, *dayLength};
+  shape.inboundLength = *inboundLength;
+  shape.outboundLength = *outboundLength;
+  shape.dayLength = *dayLength;
+  return shape;
 }
 
 std::optional<ResumePoint> UsableResumePoint(FileSystem& files, const std::string& path,
                                              RandomAccessFile& log,
                                              const HistoryShape& history) {
-  OpenResult opened = files.Open(path, OpenMode::kRead);
+  OpenResult opened = files.Open(path, OpenMode::kReadNoLink);
   if (!opened.file) return std::nullopt;
   const auto size = opened.file->Size();
   if (!size || *size > kMaxFileBytes) return std::nullopt;
   std::vector<std::uint8_t> bytes(*size);
   if (!ReadExactly(*opened.file, 0, bytes)) return std::nullopt;
   std::optional<ResumePoint> point = DecodeResumePoint(bytes);
-  if (!point || point->history != history) return std::nullopt;
+  if (!point) return std::nullopt;
+  HistoryShape kept = point->history;
+  if (point->olderLayout) {
+    if (kept.resumeMark != history.resumeMark) return std::nullopt;
+    kept.outboundTime = history.outboundTime;
+  }
+  if (kept != history) return std::nullopt;
   if (CheckLog(log, point->log.offset) != point->log) return std::nullopt;
   return point;
 }

@@ -8,17 +8,19 @@
 // scan stopped at any moment is continued as if it had read on, and a rescan
 // reads only what was added since. It is used only while it fits both the
 // log (long enough, the same bytes at its start and just before the point)
-// and the history (the resume mark and the three file lengths it was written
-// with); otherwise the scan falls back to the resume mark: a log cut short
+// and the history (the outbound file's last-write time in UTC and the three
+// file lengths it was written with, so runs in other time zones still fit);
+// otherwise the scan falls back to the resume mark: a log cut short
 // or replaced, a history restored from a backup, files from another system.
 //
 // File layout, little-endian, fields one after the other:
 //
-//   "VAMORSP2"                         8 bytes
+//   "VAMORSP3"                         8 bytes
 //   log offset                         u64  first byte not yet taken
 //   log head sum, log tail sum         u64  FNV-1a of up to 256 bytes at the
 //                                           start and just before the offset
-//   resume mark set                    u32  PackedDateTime
+//   outbound file's last-write time    u64 seconds since 1970 UTC, u32
+//                                      nanoseconds
 //   inbound, outbound, day file length u64 each
 //   skipThrough, sawStamp              u32, u8
 //   current stamp                      year, month, day, hour, minute,
@@ -32,6 +34,10 @@
 //                                      u8, the 24-byte DayRecord written so
 //                                      far, appended u8
 //   sum                                u64  FNV-1a of everything before
+//
+// "VAMORSP2", written by older runs, has the resume mark as a PackedDateTime
+// in local time (u32) in the place of the last-write time; it fits when that
+// mark reads the same in this run's time zone.
 
 #include <cstdint>
 #include <optional>
@@ -54,18 +60,26 @@ struct LogCheck {
 
 // What the history looked like when the point was written.
 struct HistoryShape {
-  PackedDateTime resumeMark = 0;
+  FileTime outboundTime;  // the outbound file's last write, free of time zones
   std::uint64_t inboundLength = 0;
   std::uint64_t outboundLength = 0;
   std::uint64_t dayLength = 0;
+  // The same last write as this run's time zone reads it: the resume mark.
+  // Not kept in the resume point of this layout, not compared.
+  PackedDateTime resumeMark = 0;
 
-  friend bool operator==(const HistoryShape&, const HistoryShape&) = default;
+  friend bool operator==(const HistoryShape& a, const HistoryShape& b) {
+    return a.outboundTime == b.outboundTime && a.inboundLength == b.inboundLength &&
+           a.outboundLength == b.outboundLength && a.dayLength == b.dayLength;
+  }
 };
 
 struct ResumePoint {
   LogCheck log;
   HistoryShape history;
   ScanState state;
+  // Read from the older layout: history.resumeMark stands for the time.
+  bool olderLayout = false;
 
   friend bool operator==(const ResumePoint&, const ResumePoint&) = default;
 };
@@ -78,8 +92,8 @@ std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes
 // be read.
 std::optional<LogCheck> CheckLog(RandomAccessFile& log, std::uint64_t offset);
 
-// The shape of the three history files now; a missing file has length 0,
-// the resume mark is the outbound file's stamp (0 when it is missing).
+// The shape of the three history files now; a missing file has length 0
+// and, as the outbound file, the time 0 and the resume mark 0.
 // nullopt, with the file in failedPath when given, when a file exists but
 // cannot be opened or tell its size or stamp.
 std::optional<HistoryShape> ShapeOfHistory(FileSystem& files, const std::string& inbound,

@@ -9,83 +9,246 @@
 namespace vamo {
 namespace {
 
-constexpr std::string_view kMagic = "VAMOJNL1";
+constexpr std::string_view kMagic = "VAMOJNL2";
+constexpr std::string_view kOlderMagic = "VAMOJNL1";
 constexpr std::size_t kMaxKept = 4096;
+constexpr std::uint64_t kGuardBytes = 4096;
+constexpr int kFaultCode = 1;
 
-// keptRecords: how many whole records before a torn tail are kept too.
-std::optional<FileFault> Take(FileSystem& files, const std::string& path,
-                              std::size_t recordSize, std::uint64_t keptRecords,
-                              FileBefore& before) {
-  before = FileBefore{};
-  OpenResult opened = files.Open(path, OpenMode::kRead);
-  if (!opened.file) {
-    if (opened.error == FileError::kNotFound) return std::nullopt;
-    return FileFault{path, "open"};
-  }
-  const auto size = opened.file->Size();
-  const auto stamp = opened.file->Stamp();
-  if (!size || !stamp) return FileFault{path, "read"};
-  before.existed = true;
+// What a scan may do to each file, for checking a journal's fields: the
+// record size its appends and merges keep to, and how many bytes at the end
+// it may write over.
+struct FileRules {
+  std::uint64_t recordSize;
+  std::uint64_t keptRecords;  // whole records before a torn tail kept too
+  std::size_t maxKept;
+  bool mayShrink;  // a scan may cut the file below its length before
+};
+// Calls are only appended (over a torn tail).
+constexpr FileRules kCallRules{kCallRecordSize, 0, kCallRecordSize - 1, false};
+// The last two day records may be merged into, and the last one taken out
+// (a day's portions moved to another key, see day_portions.h).
+constexpr FileRules kDayRules{kDayRecordSize, 2, 3 * kDayRecordSize - 1, true};
+// The resume point is rewritten whole.
+constexpr FileRules kResumeRules{1, kMaxKept, kMaxKept, true};
+
+std::string BareName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<std::uint64_t> GuardSum(RandomAccessFile& file, std::uint64_t keptFrom) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(keptFrom, kGuardBytes)));
+  if (!ReadExactly(file, keptFrom - bytes.size(), bytes)) return std::nullopt;
+  return Fnv1a(bytes);
+}
+
+std::optional<FileFault> Take(RandomAccessFile& file, const std::string& path,
+                              const FileRules& rules, FileBefore& before) {
+  const auto size = file.Size();
+  const auto modified = file.ModifiedAt();
+  const auto identity = file.Identity();
+  if (!size || !modified || !identity) return FileFault{path, "read"};
+  before.identity = *identity;
   before.length = *size;
-  before.stamp = *stamp;
-  const std::uint64_t whole = *size / recordSize;
-  before.keptFrom = (whole - std::min(whole, keptRecords)) * recordSize;
+  before.modified = *modified;
+  const std::uint64_t whole = *size / rules.recordSize;
+  before.keptFrom = (whole - std::min(whole, rules.keptRecords)) * rules.recordSize;
   before.kept.resize(static_cast<std::size_t>(*size - before.keptFrom));
-  if (before.kept.size() > kMaxKept || !ReadExactly(*opened.file, before.keptFrom, before.kept))
+  if (before.kept.size() > kMaxKept || !ReadExactly(file, before.keptFrom, before.kept))
     return FileFault{path, "read"};
+  const auto guard = GuardSum(file, before.keptFrom);
+  if (!guard) return FileFault{path, "read"};
+  before.guardSum = *guard;
   return std::nullopt;
 }
 
+// Makes the missing history file at path empty, with the time of 1970, and
+// on the disk. It is made under another name and renamed, so that it never
+// shows under its own name with the present as its time: a crash before the
+// journal is written would leave that behind as a resume mark, and the next
+// scan would skip the whole log. A link whose target is missing (the sysop
+// keeps the history elsewhere) is followed, as it always was.
+std::optional<FileFault> MakeHistoryFile(FileSystem& files, const std::string& path) {
+  const bool danglingLink = files.Open(path, OpenMode::kReadNoLink).error != FileError::kNotFound;
+  const std::string made = danglingLink ? path : path + ".NEW";
+  if (!danglingLink) (void)files.Delete(made);  // one a crash left behind
+  OpenResult opened =
+      files.Open(made, danglingLink ? OpenMode::kReadWriteCreate : OpenMode::kCreateNew);
+  if (!opened.file) return FileFault{made, "create"};
+  const bool saved = opened.file->SetModifiedAt(FileTime{}) && opened.file->Sync();
+  opened.file.reset();
+  if (!saved || (!danglingLink && !files.Rename(made, path))) {
+    (void)files.Delete(made);
+    return FileFault{path, "create"};
+  }
+  return std::nullopt;
+}
+
+// A history file: taken as it is, or made empty when it is missing.
+std::optional<FileFault> TakeHistoryFile(FileSystem& files, const std::string& path,
+                                         const FileRules& rules, FileBefore& before) {
+  before = FileBefore{};
+  OpenResult opened = files.Open(path, OpenMode::kRead);
+  before.state = FileState::kThere;
+  if (!opened.file) {
+    if (opened.error != FileError::kNotFound) return FileFault{path, "open"};
+    if (auto fault = MakeHistoryFile(files, path)) return fault;
+    opened = files.Open(path, OpenMode::kRead);
+    if (!opened.file) return FileFault{path, "open"};
+    before.state = FileState::kMade;
+  }
+  return Take(*opened.file, path, rules, before);
+}
+
 void Put(FieldWriter& out, const FileBefore& before) {
-  out.U8(before.existed ? 1 : 0);
+  out.U8(static_cast<std::uint8_t>(before.state));
+  out.U64(before.identity.device);
+  out.U64(before.identity.inode);
   out.U64(before.length);
-  out.U32(before.stamp);
+  out.U64(static_cast<std::uint64_t>(before.modified.seconds));
+  out.U32(before.modified.nanoseconds);
   out.U64(before.keptFrom);
   out.Counted(before.kept);
+  out.U64(before.guardSum);
 }
 
 FileBefore Get(FieldReader& in) {
   FileBefore before;
-  before.existed = in.U8() != 0;
+  before.state = static_cast<FileState>(in.U8());
+  before.identity.device = in.U64();
+  before.identity.inode = in.U64();
   before.length = in.U64();
-  before.stamp = in.U32();
+  before.modified.seconds = static_cast<std::int64_t>(in.U64());
+  before.modified.nanoseconds = in.U32();
   before.keptFrom = in.U64();
   before.kept = in.Counted(kMaxKept);
+  before.guardSum = in.U64();
   return before;
+}
+
+// The fields of one file agree with each other and with what a scan keeps.
+bool Sound(const FileBefore& before, const FileRules& rules) {
+  switch (before.state) {
+    case FileState::kMissing:
+    case FileState::kMade:
+      return before.length == 0 && before.keptFrom == 0 && before.kept.empty();
+    case FileState::kThere:
+      return before.keptFrom <= before.length &&
+             before.length - before.keptFrom == before.kept.size() &&
+             before.kept.size() <= rules.maxKept && before.keptFrom % rules.recordSize == 0 &&
+             before.modified.nanoseconds < 1000000000u;
+  }
+  return false;
 }
 
 std::optional<FileFault> Restore(FileSystem& files, const std::string& path,
                                  const FileBefore& before) {
-  if (!before.existed) {
+  if (before.state != FileState::kThere) {
     OpenResult opened = files.Open(path, OpenMode::kRead);
     if (!opened.file && opened.error == FileError::kNotFound) return std::nullopt;
     opened.file.reset();
     if (!files.Delete(path)) return FileFault{path, "delete"};
     return std::nullopt;
   }
-  OpenResult opened = files.Open(path, OpenMode::kReadWriteCreate);
+  OpenResult opened = files.Open(path, OpenMode::kReadWrite);
   if (!opened.file) return FileFault{path, "open"};
   RandomAccessFile& file = *opened.file;
   if (!file.WriteAt(before.keptFrom, before.kept)) return FileFault{path, "write"};
   if (!file.Truncate(before.length)) return FileFault{path, "cut"};
-  // Written last: every write above moved the stamp to the present.
-  if (!file.SetStamp(before.stamp)) return FileFault{path, "set the time stamp of"};
+  // Written last: every write above moved the time to the present.
+  if (!file.SetModifiedAt(before.modified)) return FileFault{path, "set the time stamp of"};
   if (!file.Sync()) return FileFault{path, "save"};
   return std::nullopt;
+}
+
+// The resume point is the scan's own file: put back as a new file, never
+// through a link.
+std::optional<FileFault> RestoreResumePoint(FileSystem& files, const std::string& path,
+                                            const FileBefore& before) {
+  OpenResult opened = files.Open(path, OpenMode::kReadNoLink);
+  const bool there = opened.file != nullptr;
+  opened.file.reset();
+  if (there && !files.Delete(path)) return FileFault{path, "delete"};
+  if (before.state != FileState::kThere) return std::nullopt;
+  opened = files.Open(path, OpenMode::kCreateNew);
+  if (!opened.file) return FileFault{path, "create"};
+  if (!opened.file->WriteAt(0, before.kept)) return FileFault{path, "write"};
+  if (!opened.file->SetModifiedAt(before.modified)) return FileFault{path, "set the time stamp of"};
+  if (!opened.file->Sync()) return FileFault{path, "save"};
+  return std::nullopt;
+}
+
+// Whether the history file at path is the one the journal guards, as the
+// scan could have left it.
+JournalFit CheckFileFits(FileSystem& files, const std::string& path, const FileBefore& before,
+                         const FileRules& rules) {
+  JournalFit fit;
+  OpenResult opened = files.Open(path, OpenMode::kRead);
+  if (!opened.file) {
+    if (opened.error != FileError::kNotFound) {
+      fit.fault = FileFault{path, "open"};
+    } else if (before.state == FileState::kThere) {
+      fit.misfit = BareName(path) + " is gone";
+    }
+    return fit;
+  }
+  RandomAccessFile& file = *opened.file;
+  const auto identity = file.Identity();
+  const auto size = file.Size();
+  if (!identity || !size) {
+    fit.fault = FileFault{path, "read"};
+    return fit;
+  }
+  if (before.state == FileState::kMissing || *identity != before.identity) {
+    fit.misfit = BareName(path) + " is not the file it was written for";
+    return fit;
+  }
+  if (before.state == FileState::kMade) return fit;
+  if (*size < (rules.mayShrink ? before.keptFrom : before.length)) {
+    fit.misfit = BareName(path) + " is shorter than before the scan";
+    return fit;
+  }
+  const auto guard = GuardSum(file, before.keptFrom);
+  if (!guard) {
+    fit.fault = FileFault{path, "read"};
+  } else if (*guard != before.guardSum) {
+    fit.misfit = BareName(path) + " holds other records than before the scan";
+  }
+  return fit;
+}
+
+std::optional<FileFault> SetAside(FileSystem& files, Console& console, const std::string& path,
+                                  const std::string& why) {
+  const std::string aside = SetAsideName(path);
+  if (!files.Rename(path, aside)) return FileFault{path, "rename"};
+  WriteErrorLine(console, BareName(path) + " does not fit the history (" + why +
+                              "): set aside as " + BareName(aside) + ", nothing rolled back");
+  return std::nullopt;
+}
+
+RunEnd Say(Console& console, const FileFault& fault) {
+  WriteErrorLine(console, "Can't " + fault.what + " " + fault.path);
+  return RunEnd{kFaultCode};
 }
 
 }  // namespace
 
 std::optional<FileFault> TakeJournal(FileSystem& files, const ScanFiles& paths,
                                      ScanJournal& journal) {
-  // Calls are only appended (over a torn tail); the last two day records
-  // may be merged into (a day's portions moved to another key, see
-  // day_portions.h); the resume point is rewritten whole.
-  if (auto fault = Take(files, paths.inbound, kCallRecordSize, 0, journal.inbound)) return fault;
-  if (auto fault = Take(files, paths.outbound, kCallRecordSize, 0, journal.outbound))
+  if (auto fault = TakeHistoryFile(files, paths.inbound, kCallRules, journal.inbound))
     return fault;
-  if (auto fault = Take(files, paths.days, kDayRecordSize, 2, journal.days)) return fault;
-  return Take(files, paths.resumePoint, 1, kMaxKept, journal.resumePoint);
+  if (auto fault = TakeHistoryFile(files, paths.outbound, kCallRules, journal.outbound))
+    return fault;
+  if (auto fault = TakeHistoryFile(files, paths.days, kDayRules, journal.days)) return fault;
+  journal.resumePoint = FileBefore{};
+  OpenResult point = files.Open(paths.resumePoint, OpenMode::kReadNoLink);
+  if (!point.file) {
+    if (point.error == FileError::kNotFound) return std::nullopt;
+    return FileFault{paths.resumePoint, "open"};
+  }
+  journal.resumePoint.state = FileState::kThere;
+  return Take(*point.file, paths.resumePoint, kResumeRules, journal.resumePoint);
 }
 
 std::vector<std::uint8_t> EncodeScanJournal(const ScanJournal& journal) {
@@ -105,12 +268,16 @@ std::optional<ScanJournal> DecodeScanJournal(std::span<const std::uint8_t> bytes
        {&journal.inbound, &journal.outbound, &journal.days, &journal.resumePoint})
     *before = Get(in);
   if (!in.Whole()) return std::nullopt;
+  if (!Sound(journal.inbound, kCallRules) || !Sound(journal.outbound, kCallRules) ||
+      !Sound(journal.days, kDayRules) || !Sound(journal.resumePoint, kResumeRules) ||
+      journal.resumePoint.state == FileState::kMade)
+    return std::nullopt;
   return journal;
 }
 
 std::optional<FileFault> WriteScanJournal(FileSystem& files, const std::string& path,
                                           const ScanJournal& journal) {
-  OpenResult opened = files.Open(path, OpenMode::kCreateReplace);
+  OpenResult opened = files.Open(path, OpenMode::kCreateNew);
   if (!opened.file) return FileFault{path, "create"};
   if (!opened.file->WriteAt(0, EncodeScanJournal(journal)))
     return FileFault{path, "write"};
@@ -118,14 +285,20 @@ std::optional<FileFault> WriteScanJournal(FileSystem& files, const std::string& 
   return std::nullopt;
 }
 
-std::optional<ScanJournal> ReadScanJournal(FileSystem& files, const std::string& path) {
-  OpenResult opened = files.Open(path, OpenMode::kRead);
-  if (!opened.file) return std::nullopt;
-  const auto size = opened.file->Size();
-  if (!size || *size > 8 * kMaxKept) return std::nullopt;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
-  if (!ReadExactly(*opened.file, 0, bytes)) return std::nullopt;
-  return DecodeScanJournal(bytes);
+JournalFit CheckJournalFits(FileSystem& files, const ScanFiles& paths,
+                            const ScanJournal& journal) {
+  struct Guarded {
+    const std::string& path;
+    const FileBefore& before;
+    const FileRules& rules;
+  };
+  for (const Guarded& file : {Guarded{paths.inbound, journal.inbound, kCallRules},
+                              Guarded{paths.outbound, journal.outbound, kCallRules},
+                              Guarded{paths.days, journal.days, kDayRules}}) {
+    JournalFit fit = CheckFileFits(files, file.path, file.before, file.rules);
+    if (fit.fault || !fit.misfit.empty()) return fit;
+  }
+  return {};
 }
 
 std::optional<FileFault> RollBack(FileSystem& files, const ScanFiles& paths,
@@ -133,17 +306,61 @@ std::optional<FileFault> RollBack(FileSystem& files, const ScanFiles& paths,
   if (auto fault = Restore(files, paths.inbound, journal.inbound)) return fault;
   if (auto fault = Restore(files, paths.outbound, journal.outbound)) return fault;
   if (auto fault = Restore(files, paths.days, journal.days)) return fault;
-  if (auto fault = Restore(files, paths.resumePoint, journal.resumePoint)) return fault;
+  if (auto fault = RestoreResumePoint(files, paths.resumePoint, journal.resumePoint))
+    return fault;
   return EndScanJournal(files, paths.journal);
 }
 
 std::optional<FileFault> EndScanJournal(FileSystem& files, const std::string& path) {
   if (!files.Delete(path)) {
-    OpenResult opened = files.Open(path, OpenMode::kRead);
+    OpenResult opened = files.Open(path, OpenMode::kReadNoLink);
     if (opened.file || opened.error != FileError::kNotFound)
       return FileFault{path, "delete"};
   }
   return std::nullopt;
+}
+
+MaybeRunEnd RecoverInterruptedScan(FileSystem& files, Console& console,
+                                   const ScanFiles& paths) {
+  OpenResult opened = files.Open(paths.journal, OpenMode::kReadNoLink);
+  if (!opened.file) {
+    if (opened.error == FileError::kNotFound) return std::nullopt;
+    if (opened.error == FileError::kNotPlainFile) {
+      WriteErrorLine(console, paths.journal +
+                                  " is a link or not a plain file; vamop does not read or "
+                                  "write through it");
+      return RunEnd{kFaultCode};
+    }
+    return Say(console, {paths.journal, "open"});
+  }
+  const auto size = opened.file->Size();
+  if (!size) return Say(console, {paths.journal, "read"});
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(*size, 8 * kMaxKept)));
+  if (!ReadExactly(*opened.file, 0, bytes)) return Say(console, {paths.journal, "read"});
+  opened.file.reset();
+
+  std::optional<FileFault> fault;
+  if (const auto journal = DecodeScanJournal(bytes)) {
+    const JournalFit fit = CheckJournalFits(files, paths, *journal);
+    if (fit.fault) return Say(console, *fit.fault);
+    fault = fit.misfit.empty() ? RollBack(files, paths, *journal)
+                               : SetAside(files, console, paths.journal, fit.misfit);
+  } else {
+    const char* why = "its fields are not those of a scan";
+    if (*size > bytes.size() || !SumHolds(bytes))
+      why = "cut off or damaged";
+    else if (FieldReader(bytes).Tag(kOlderMagic))
+      why = "written by an older vamop that did not name its files";
+    fault = SetAside(files, console, paths.journal, why);
+  }
+  if (fault) return Say(console, *fault);
+  return std::nullopt;
+}
+
+std::string SetAsideName(const std::string& journalPath) {
+  if (journalPath.size() >= 4 && journalPath.ends_with(".VAM"))
+    return journalPath.substr(0, journalPath.size() - 4) + ".OLD";
+  return journalPath + ".OLD";
 }
 
 }  // namespace vamo

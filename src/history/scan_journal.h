@@ -1,8 +1,8 @@
 #pragma once
 // The rollback journal of a scan (SCANJRNL.VAM, or SCANJ<task>.VAM), as
 // databases keep one. Before a scan changes anything it writes down what it
-// may change and puts that on the disk: the length and stamp of the three
-// history files and of the resume point, and the bytes a scan may write
+// may change and puts that on the disk: which files it guards (device and
+// inode), their lengths and last-write times, and the bytes a scan may write
 // over (a torn last record; the last two day records, into which the day's
 // totals may be merged; the resume point as a whole). Once every change of
 // the scan is on the disk, the journal is deleted: that is the moment the
@@ -10,18 +10,36 @@
 // they were before that scan, and only then scans, so a scan killed at any
 // moment loses and doubles nothing.
 //
-// File layout, little-endian: "VAMOJNL1", then for the inbound, outbound
-// and day file and the resume point each: existed u8, length u64, stamp
-// u32, kept-from u64, kept bytes (u32 length, bytes); then the FNV-1a sum
-// (u64) of everything before. A journal that is not whole was cut off while
-// it was written, before the first change: it is ignored.
+// A journal is rolled back only onto the files it was written for, as the
+// interrupted scan could have left them: the same files (not a backup copied
+// into their place, not files made afresh after deleting the history), at
+// least as long as the bytes the scan never touches, and those bytes (up to
+// 4 KB before the kept ones) unchanged. Every field is checked before
+// anything is written. A journal that fails a check - or one written by an
+// older vamop, which did not say which files it guarded - is set aside under
+// another name, said in one line, and nothing is rolled back: the scan then
+// works from the files as they are.
+//
+// History files the journal finds missing are made empty before it is
+// written (with a last-write time of 1970, so that a crash right after
+// leaves no resume mark), so that it knows which files it made: a rollback
+// deletes only those.
+//
+// File layout, little-endian: "VAMOJNL2", then for the inbound, outbound
+// and day file and the resume point each: state u8 (0 missing, 1 there,
+// 2 made by the scan), device u64, inode u64, length u64, last-write time
+// (seconds u64, nanoseconds u32), kept-from u64, kept bytes (u32 length,
+// bytes), guard sum u64 (FNV-1a of up to 4096 bytes before kept-from); then
+// the FNV-1a sum (u64) of everything before. A journal that is not whole
+// was cut off while it was written, before the first change: it is deleted.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "base/packed_date_time.h"
+#include "frame/run_end.h"
+#include "platform/console.h"
 #include "platform/file_system.h"
 
 namespace vamo {
@@ -31,13 +49,19 @@ struct ScanFiles {
   std::string inbound, outbound, days, resumePoint, journal;
 };
 
+enum class FileState : std::uint8_t { kMissing = 0, kThere = 1, kMade = 2 };
+
 // One file as it was before the scan.
 struct FileBefore {
-  bool existed = false;
+  FileState state = FileState::kMissing;
+  FileIdentity identity;
   std::uint64_t length = 0;
-  PackedDateTime stamp = 0;
+  FileTime modified;
   std::uint64_t keptFrom = 0;      // the kept bytes start here
   std::vector<std::uint8_t> kept;  // from keptFrom to the end
+  std::uint64_t guardSum = 0;      // of the bytes just before keptFrom
+
+  bool existed() const { return state == FileState::kThere; }
 
   friend bool operator==(const FileBefore&, const FileBefore&) = default;
 };
@@ -55,31 +79,50 @@ struct FileFault {
   std::string what;  // e.g. "write", "set the time stamp of"
 };
 
-// How the files of the scan are now; a file that exists but cannot be read
-// is a fault.
+// How the files of the scan are now; history files that are missing are
+// made empty first. A file that exists but cannot be read is a fault.
 [[nodiscard]] std::optional<FileFault> TakeJournal(FileSystem& files,
                                                    const ScanFiles& paths,
                                                    ScanJournal& journal);
 
 std::vector<std::uint8_t> EncodeScanJournal(const ScanJournal& journal);
+// nullopt unless the bytes are a whole journal of this layout whose fields
+// agree with each other.
 std::optional<ScanJournal> DecodeScanJournal(std::span<const std::uint8_t> bytes);
 
-// Writes the journal and puts it on the disk.
+// Writes the journal as a new file (never through a link) and puts it on
+// the disk.
 [[nodiscard]] std::optional<FileFault> WriteScanJournal(FileSystem& files,
                                                         const std::string& path,
                                                         const ScanJournal& journal);
 
-// The journal a scan left behind; nullopt when there is none, or only one
-// cut off before the scan changed anything.
-std::optional<ScanJournal> ReadScanJournal(FileSystem& files, const std::string& path);
+// Why the journal does not fit the files on the disk now, or nullopt when it
+// may be rolled back onto them. A file that cannot be looked at is a fault.
+struct JournalFit {
+  std::optional<FileFault> fault;
+  std::string misfit;  // empty: it fits
+};
+[[nodiscard]] JournalFit CheckJournalFits(FileSystem& files, const ScanFiles& paths,
+                                          const ScanJournal& journal);
 
 // Puts the files back as the journal says, on the disk, then deletes the
-// journal. On a fault the journal stays, for the next run to try again.
+// journal. The journal must fit (CheckJournalFits). On a fault the journal
+// stays, for the next run to try again.
 [[nodiscard]] std::optional<FileFault> RollBack(FileSystem& files, const ScanFiles& paths,
                                                 const ScanJournal& journal);
 
 // Deletes the journal: the scan's changes are done.
 [[nodiscard]] std::optional<FileFault> EndScanJournal(FileSystem& files,
                                                       const std::string& path);
+
+// What a run does first, under the history's lock: a journal left by a scan
+// that did not end is rolled back when it fits, else set aside with one
+// line; one cut off while it was written is deleted. A journal that is a
+// link or not a plain file, or a fault, is said and ends the run (code 1).
+[[nodiscard]] MaybeRunEnd RecoverInterruptedScan(FileSystem& files, Console& console,
+                                                 const ScanFiles& paths);
+
+// The name a journal that does not fit is set aside under: .VAM becomes .OLD.
+std::string SetAsideName(const std::string& journalPath);
 
 }  // namespace vamo

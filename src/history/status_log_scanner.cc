@@ -9,6 +9,7 @@
 #include "base/packed_date_time.h"
 #include "base/wrapping_sum.h"
 #include "history/history_files.h"
+#include "history/history_lock.h"
 #include "history/resume_point.h"
 #include "history/scan_journal.h"
 #include "history/scan_state.h"
@@ -400,9 +401,13 @@ class ScanCommit {
     const RunEnd end = Say(os_.console, fault);
     if (const auto again = RollBack(os_.files, files_, journal_)) {
       if (again->path != fault.path || again->what != fault.what) (void)Say(os_.console, *again);
+    } else {
+      undone_ = true;
     }
     return end;
   }
+  // The last Undo put every file back.
+  bool undone() const { return undone_; }
 
   std::optional<FileFault> PutOnDisk(const std::string& path) {
     OpenResult opened = os_.files.Open(path, OpenMode::kRead);
@@ -419,7 +424,11 @@ class ScanCommit {
         logFile ? CheckLog(*logFile, scan.stopOffset()) : std::optional<LogCheck>();
     const auto shape = ShapeOfHistory(os_.files, files_.inbound, files_.outbound, files_.days);
     if (!shape) return FileFault{files_.outbound, "read"};
-    OpenResult opened = os_.files.Open(files_.resumePoint, OpenMode::kCreateReplace);
+    // A new file, never through a link: the one there goes first.
+    if (!os_.files.Delete(files_.resumePoint) &&
+        os_.files.Open(files_.resumePoint, OpenMode::kReadNoLink).error != FileError::kNotFound)
+      return FileFault{files_.resumePoint, "delete"};
+    OpenResult opened = os_.files.Open(files_.resumePoint, OpenMode::kCreateNew);
     if (!opened.file) return FileFault{files_.resumePoint, "create"};
     // A log that cannot be read back leaves an empty resume point: the next
     // scan goes by the resume mark.
@@ -437,18 +446,28 @@ class ScanCommit {
   const ScanSettings& settings_;
   const ScanFiles& files_;
   const ScanJournal& journal_;
+  bool undone_ = false;
 };
 
 }  // namespace
 
-MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
-                          const PriceCall& price, ScanCounts* counts) {
+namespace {
+
+// The scan under the history's lock. asItWas: a fault ended it with the
+// history as it was before.
+MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& price,
+                       ScanCounts* counts, bool& asItWas) {
   const ScanFiles files{settings.inboundPath, settings.outboundPath, settings.dayPath,
                         settings.resumePointPath, settings.journalPath};
-  // A scan that did not end left its journal: its changes go first.
-  if (const auto journal = ReadScanJournal(os.files, files.journal)) {
-    if (const auto fault = RollBack(os.files, files, *journal)) return Say(os.console, *fault);
+  if (OpenResult point = os.files.Open(files.resumePoint, OpenMode::kReadNoLink);
+      point.error == FileError::kNotPlainFile) {
+    WriteErrorLine(os.console, files.resumePoint +
+                                   " is a link or not a plain file; vamop does not read or "
+                                   "write through it");
+    return RunEnd{kHistoryFailureCode};
   }
+  // A scan that did not end left its journal: its changes go first.
+  if (auto end = RecoverInterruptedScan(os.files, os.console, files)) return end;
 
   // Without a log nothing is made: no empty history file is left behind.
   std::unique_ptr<LineReader> log = os.files.OpenText(settings.statusLogPath);
@@ -464,6 +483,7 @@ MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
   std::string unreadable;
   const auto shape =
       ShapeOfHistory(os.files, files.inbound, files.outbound, files.days, &unreadable);
+  asItWas = true;  // until the first change
   if (!shape) return Say(os.console, FileFault{unreadable, "open or create"});
   SayTornTail(os.console, files.outbound, shape->outboundLength, kCallRecordSize, "call");
   SayTornTail(os.console, files.inbound, shape->inboundLength, kCallRecordSize, "call");
@@ -490,42 +510,71 @@ MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,
   if (const auto fault = TakeJournal(os.files, files, journal)) return Say(os.console, *fault);
   if (const auto fault = WriteScanJournal(os.files, files.journal, journal))
     return Say(os.console, *fault);
+  asItWas = false;
   ScanCommit commit(os, settings, files, journal);
+  const bool outboundMade = journal.outbound.state == FileState::kMade;
+  const auto undo = [&](const FileFault& fault) {
+    const RunEnd end = commit.Undo(fault);
+    asItWas = commit.undone();
+    return end;
+  };
 
   std::optional<CallFile> outbound = OpenCallFile(os.files, settings.outboundPath);
-  if (!outbound) return commit.Undo({settings.outboundPath, "open or create"});
+  if (!outbound) return undo({settings.outboundPath, "open or create"});
   std::optional<CallFile> inbound = OpenCallFile(os.files, settings.inboundPath);
-  if (!inbound) return commit.Undo({settings.inboundPath, "open or create"});
+  if (!inbound) return undo({settings.inboundPath, "open or create"});
 
   LogScan scan(os, settings, price, *log, start, *outbound, *inbound);
   scan.ReadAll();
   scan.FlushCalls();
   log.reset();
-  if (!scan.failedPath().empty()) return commit.Undo({scan.failedPath(), "write"});
+  if (!scan.failedPath().empty()) return undo({scan.failedPath(), "write"});
   scan.FlushLastDay();
-  if (!scan.failedPath().empty()) return commit.Undo({scan.failedPath(), "write"});
+  if (!scan.failedPath().empty()) return undo({scan.failedPath(), "write"});
 
   // A call file made just now carries the time of its making; without a
   // stamped line the next scan must still read the whole log.
   PackedDateTime mark = shape->resumeMark;
   if (scan.sawStamp()) mark = scan.NextResumeMark();
-  if ((scan.sawStamp() || outbound->created()) && !outbound->SetStamp(mark))
-    return commit.Undo({settings.outboundPath, "set the time stamp of"});
+  if ((scan.sawStamp() || outboundMade) && !outbound->SetStamp(mark))
+    return undo({settings.outboundPath, "set the time stamp of"});
   if (scan.sawStamp() && !inbound->SetStamp(mark))
-    return commit.Undo({settings.inboundPath, "set the time stamp of"});
+    return undo({settings.inboundPath, "set the time stamp of"});
   const bool inboundEmpty = inbound->recordCount() == 0;
   outbound.reset();
   inbound.reset();
   if (inboundEmpty && !os.files.Delete(settings.inboundPath))
-    return commit.Undo({settings.inboundPath, "delete"});
+    return undo({settings.inboundPath, "delete"});
+  // A day file made for this scan that got no day is not left behind empty.
+  if (journal.days.state == FileState::kMade) {
+    const auto days = os.files.Open(settings.dayPath, OpenMode::kRead).file;
+    const bool empty = days && days->Size() == std::optional<std::uint64_t>(0);
+    if (empty && !os.files.Delete(settings.dayPath))
+      return undo({settings.dayPath, "delete"});
+  }
 
   for (const std::string* path : {&files.outbound, &files.inbound, &files.days})
-    if (const auto fault = commit.PutOnDisk(*path)) return commit.Undo(*fault);
+    if (const auto fault = commit.PutOnDisk(*path)) return undo(*fault);
   if (const auto fault = commit.WriteResumePoint(scan, logFile.get()))
-    return commit.Undo(*fault);
-  if (const auto fault = EndScanJournal(os.files, files.journal)) return commit.Undo(*fault);
+    return undo(*fault);
+  if (const auto fault = EndScanJournal(os.files, files.journal)) return undo(*fault);
   if (counts != nullptr) *counts = scan.counts();
   return std::nullopt;
+}
+
+}  // namespace
+
+MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings, const PriceCall& price,
+                          ScanCounts* counts) {
+  // One writer at a time; a journal found under the lock is no other run's
+  // live one.
+  const HistoryLock lock = LockHistory(os.files, os.console, DirectoryOf(settings.outboundPath),
+                                       LockKind::kExclusive);
+  if (lock.end) return lock.end;
+  bool asItWas = false;
+  const MaybeRunEnd end = LockedScan(os, settings, price, counts, asItWas);
+  if (end && counts != nullptr) counts->historyAsItWas = asItWas;
+  return end;
 }
 
 }  // namespace vamo

@@ -50,8 +50,14 @@ struct ScanCounts {
   std::int64_t outboundCalls = 0;
   std::int64_t inboundCalls = 0;
   std::int64_t days = 0;         // calendar days the new lines fall on
+  // The scan ended on a history file it could not use (said) and left the
+  // history as it was: what only reads the history may still run.
+  bool historyAsItWas = false;
 };
 
+// Holds the history's lock (history_lock.h) in the directory of the
+// outbound call file from before it looks at a journal to its end; when
+// another run keeps it, ends the run with code 1 having changed nothing.
 // Reads the status log from where the last scan stopped: the resume point
 // when it still fits the log and the history, else the resume mark. A scan
 // killed at any moment is undone by the next one before it scans, through

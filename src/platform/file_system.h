@@ -6,7 +6,9 @@
 // the real implementation turns both into the host separator and resolves
 // every existing path component without regard to letter case.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,6 +24,8 @@ enum class FileError {
   kNotFound,      // the file does not exist
   kPathNotFound,  // a directory on the way does not exist
   kAccessDenied,
+  kNotPlainFile,  // a link, directory or device where a plain file must be
+  kExists,        // a new file was asked for and the name is taken
   kOther,
 };
 
@@ -55,6 +59,24 @@ class LineReader {
   }
 };
 
+// Which file an open file is, whatever name led to it: a file restored
+// from a backup into the place of another is another file.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// A last-write time as the system keeps it: seconds since 1970 in UTC, free
+// of the time zone of the run that reads it.
+struct FileTime {
+  std::int64_t seconds = 0;
+  std::uint32_t nanoseconds = 0;
+
+  friend bool operator==(const FileTime&, const FileTime&) = default;
+};
+
 // A file opened for byte-addressed reading and writing.
 class RandomAccessFile {
  public:
@@ -69,6 +91,9 @@ class RandomAccessFile {
   // Last-write date and time in local time.
   [[nodiscard]] virtual std::optional<PackedDateTime> Stamp() = 0;
   [[nodiscard]] virtual bool SetStamp(PackedDateTime stamp) = 0;
+  [[nodiscard]] virtual std::optional<FileTime> ModifiedAt() { return std::nullopt; }
+  [[nodiscard]] virtual bool SetModifiedAt(FileTime /*time*/) { return false; }
+  [[nodiscard]] virtual std::optional<FileIdentity> Identity() { return std::nullopt; }
   // Cuts the file to size bytes (or lengthens it with zero bytes).
   [[nodiscard]] virtual bool Truncate(std::uint64_t /*size*/) { return false; }
   // Returns once the file's bytes and its directory entry are on the disk,
@@ -84,12 +109,33 @@ enum class OpenMode {
   kReadWrite,        // existing file, read and write
   kReadWriteCreate,  // read and write; created empty when missing
   kCreateReplace,    // created empty, an existing file is replaced
+  // The program's own files beside the history are never reached through a
+  // link: someone who may write the mailer directory must not make a run
+  // (from cron, with more rights) write over a file elsewhere.
+  kReadNoLink,       // existing plain file, read only; a link is kNotPlainFile
+  kCreateNew,        // a new plain file; kExists when the name is taken, as a
+                     // link or not
 };
 
 struct OpenResult {
   std::unique_ptr<RandomAccessFile> file;  // null on failure
   FileError error = FileError::kNone;
   bool created = false;  // kReadWriteCreate made a new file
+};
+
+// An advisory lock, held until it is destroyed (or the process ends, also
+// when it is killed).
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+enum class LockKind { kShared, kExclusive };
+
+struct LockResult {
+  std::unique_ptr<FileLock> lock;  // null when not taken
+  bool busy = false;               // another holder kept it for the whole wait
+  FileError error = FileError::kNone;
 };
 
 class FileSystem {
@@ -105,6 +151,15 @@ class FileSystem {
   // True when both names lead to one existing file (through another letter
   // case, another separator, a relative path or a link).
   [[nodiscard]] virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+  // Takes the lock of the lock file at path, never through a link. An
+  // exclusive lock makes the file when it is missing; a shared one does not
+  // (kNotFound: no writer ever locked there). The file is never deleted. When another holder has a
+  // lock that excludes this one, onWait is called once and the lock is
+  // tried again for up to wait, then given up as busy. Locks of one process
+  // exclude each other too.
+  [[nodiscard]] virtual LockResult Lock(const std::string& path, LockKind kind,
+                                        std::chrono::milliseconds wait,
+                                        const std::function<void()>& onWait) = 0;
 };
 
 // directory + separator + name, the way every file of the mailer directory

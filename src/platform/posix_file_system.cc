@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "base/ascii_case.h"
@@ -254,6 +256,28 @@ class FdFile : public RandomAccessFile {
     return ::futimens(fd_, times) == 0;
   }
 
+  std::optional<FileTime> ModifiedAt() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) return std::nullopt;
+    return FileTime{info.st_mtim.tv_sec, static_cast<std::uint32_t>(info.st_mtim.tv_nsec)};
+  }
+
+  bool SetModifiedAt(FileTime time) override {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(time.seconds);
+    times[1].tv_nsec = static_cast<long>(time.nanoseconds);
+    return ::futimens(fd_, times) == 0;
+  }
+
+  std::optional<FileIdentity> Identity() override {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+  }
+
   bool Truncate(std::uint64_t size) override {
     for (;;) {
       if (::ftruncate(fd_, static_cast<off_t>(size)) == 0) return true;
@@ -295,9 +319,27 @@ FileError ErrorFromErrno(int error) {
     case EROFS:
     case EISDIR:
       return FileError::kAccessDenied;
+    case ELOOP:  // O_NOFOLLOW met a link
+      return FileError::kNotPlainFile;
+    case EEXIST:
+      return FileError::kExists;
     default:
       return FileError::kOther;
   }
+}
+
+class FdLock : public FileLock {
+ public:
+  explicit FdLock(int fd) : fd_(fd) {}
+  ~FdLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+bool IsPlainFile(int fd) {
+  struct stat info;
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -365,6 +407,14 @@ OpenResult PosixFileSystem::Open(const std::string& path, OpenMode mode) {
     case OpenMode::kCreateReplace:
       flags |= O_RDWR | O_CREAT | O_TRUNC;
       break;
+    // Not blocking: a FIFO planted in the place of a file must not hang the
+    // open; it is turned away below.
+    case OpenMode::kReadNoLink:
+      flags |= O_RDONLY | O_NOFOLLOW | O_NONBLOCK;
+      break;
+    case OpenMode::kCreateNew:
+      flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+      break;
   }
   int fd = ::open(host.c_str(), flags, 0644);
   if (fd < 0 && mode == OpenMode::kReadWriteCreate && errno == ENOENT) {
@@ -385,6 +435,12 @@ OpenResult PosixFileSystem::Open(const std::string& path, OpenMode mode) {
     result.error = FileError::kAccessDenied;
     return result;
   }
+  if (mode == OpenMode::kReadNoLink && !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    result.error = FileError::kNotPlainFile;
+    return result;
+  }
+  if (mode == OpenMode::kCreateNew) result.created = true;
   result.file = std::make_unique<FdFile>(fd, host);
   return result;
 }
@@ -395,6 +451,51 @@ bool PosixFileSystem::Delete(const std::string& path) {
 
 bool PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   return ::rename(ResolveHostPath(from).c_str(), ResolveHostPath(to).c_str()) == 0;
+}
+
+LockResult PosixFileSystem::Lock(const std::string& path, LockKind kind,
+                                 std::chrono::milliseconds wait,
+                                 const std::function<void()>& onWait) {
+  LockResult result;
+  // Read only is enough for flock, and lets a run that may not write the
+  // file take a shared lock.
+  const int create = kind == LockKind::kExclusive ? O_CREAT : 0;
+  const int fd = ::open(ResolveHostPath(path).c_str(),
+                        O_RDONLY | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    result.error = ErrorFromErrno(errno);
+    return result;
+  }
+  if (!IsPlainFile(fd)) {
+    ::close(fd);
+    result.error = FileError::kNotPlainFile;
+    return result;
+  }
+  const int operation = (kind == LockKind::kExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  bool waiting = false;
+  for (;;) {
+    if (::flock(fd, operation) == 0) {
+      result.lock = std::make_unique<FdLock>(fd);
+      return result;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      ::close(fd);
+      result.error = FileError::kOther;
+      return result;
+    }
+    if (!waiting && onWait) onWait();
+    waiting = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      ::close(fd);
+      result.busy = true;
+      return result;
+    }
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(50)));
+  }
 }
 
 bool PosixFileSystem::SameFile(const std::string& a, const std::string& b) {

@@ -17,6 +17,9 @@ class PosixFileSystem : public FileSystem {
   [[nodiscard]] bool Delete(const std::string& path) override;
   [[nodiscard]] bool Rename(const std::string& from, const std::string& to) override;
   [[nodiscard]] bool SameFile(const std::string& a, const std::string& b) override;
+  [[nodiscard]] LockResult Lock(const std::string& path, LockKind kind,
+                                std::chrono::milliseconds wait,
+                                const std::function<void()>& onWait) override;
 };
 
 // The host path for a path value: separators turned into "/", existing

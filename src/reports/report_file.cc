@@ -17,6 +17,8 @@ std::string_view FileErrorText(FileError error) {
     case FileError::kAccessDenied:
       return "Permission denied";
     case FileError::kNone:
+    case FileError::kNotPlainFile:
+    case FileError::kExists:
     case FileError::kOther:
       break;
   }

@@ -5,6 +5,7 @@
 
 #include "frame/node_address.h"
 #include "frame/text_format.h"
+#include "history/call_correction.h"
 #include "history/call_cost.h"
 #include "base/packed_date_time.h"
 #include "nodelist/name_case.h"
@@ -177,9 +178,10 @@ class NodeWindow {
       if (code != key_code::kAltA) break;
       if (MaybeRunEnd end = CorrectAddress()) return end;
     }
-    if (changed_ && !StoreRecord()) {
-      failure_ = "Can't write " + viewer_.ShownPath() + ": the corrected address is not stored";
-      return RunEnd{kStoreFailureCode};
+    if (changed_) {
+      failure_ = StoreCallRecord(files_, viewer_.ShownPath(),
+                                 static_cast<std::uint64_t>(viewer_.currentRecord), viewer_.record);
+      if (!failure_.empty()) return RunEnd{kStoreFailureCode};
     }
     return std::nullopt;
   }
@@ -219,20 +221,6 @@ class NodeWindow {
     ClearNode();
     DrawNode();
     return std::nullopt;
-  }
-
-  // The viewer reads its file through a read-only handle; the one record
-  // goes back through a handle of its own. The file keeps its last-write
-  // time: on the outbound file that time is where the next scan of the log
-  // goes on, and a correction must not make it skip the lines since.
-  [[nodiscard]] bool StoreRecord() {
-    OpenResult opened = files_.Open(viewer_.ShownPath(), OpenMode::kReadWrite);
-    if (!opened.file) return false;
-    const std::optional<PackedDateTime> stamp = opened.file->Stamp();
-    return stamp &&
-           WriteCallRecord(*opened.file, static_cast<std::uint64_t>(viewer_.currentRecord),
-                           viewer_.record) &&
-           opened.file->SetStamp(*stamp);
   }
 
   // A correction the user typed and that was lost must not pass unsaid.

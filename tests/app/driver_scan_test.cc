@@ -65,7 +65,7 @@ class DriverScanTest : public ::testing::Test {
 
 TEST_F(DriverScanTest, RunWithoutViewScansAndPricesEveryCall) {
   PutNodelist();
-  EXPECT_EQ(RunVamop({"PACK"}, fake_.os), 0);
+  EXPECT_EQ(RunVamop({"PACK"}, fake_.os), 0) << fake_.console.errors;
   const auto calls = Outbound();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].cost, 23);  // 30 s, one unit of the city zone
@@ -149,6 +149,44 @@ TEST_F(DriverScanTest, BrokenNodelistIndexEndsTheRunAfterTheScanIsComplete) {
             PackDateTime(1993, 12, 15, 11, 0, 40));
   ASSERT_TRUE(fake_.files.Has("/bink/TRANSFER.HIS"));
   EXPECT_EQ(fake_.files.Bytes("/bink/TRANSFER.HIS").size(), 24u);
+}
+
+}  // namespace
+}  // namespace vamo
+
+namespace vamo {
+namespace {
+
+// A day file that cannot be opened (a directory of that name) stops the
+// scan, which says so; the reports that read only the call files still run
+// on the history as it was, and the run ends with the scan's exit code.
+TEST_F(DriverScanTest, AnUnusableDayFileIsSaidAndTheReportsStillRun) {
+  PutNodelist();
+  ASSERT_EQ(RunVamop({"PACK"}, fake_.os), 0);
+  const auto calls = fake_.files.files.at("/bink/SAVEOUT.HIS");
+  fake_.files.unopenable.insert("/bink/TRANSFER.HIS");
+  fake_.files.Put("/BINK/BINKLEY.LOG",
+                  Call("10:00", "2:240/5") + Call("11:00", "2:240/6") + Call("12:00", "2:240/5"));
+  fake_.console = {};
+  EXPECT_EQ(RunVamop({"PACK", "SUMMARY"}, fake_.os), 1);
+  EXPECT_NE(fake_.console.errors.find("Can't open or create /bink/TRANSFER.HIS\n"), std::string::npos)
+      << fake_.console.errors;
+  EXPECT_TRUE(fake_.files.Has("SUMMARY.REP"));
+  EXPECT_EQ(fake_.files.files.at("/bink/SAVEOUT.HIS"), calls) << "the history as it was";
+}
+
+// Another run holding the history's lock ends this one before the scan,
+// and nothing after it runs: it gave up having changed nothing.
+TEST_F(DriverScanTest, AnotherRunHoldingTheLockEndsTheRunAtOnce) {
+  PutNodelist();
+  fake_.files.lockedElsewhere.insert("/bink/VAMOLOCK.VAM");
+  EXPECT_EQ(RunVamop({"PACK", "SUMMARY"}, fake_.os), 1);
+  EXPECT_FALSE(fake_.files.Has("/bink/SAVEOUT.HIS"));
+  EXPECT_FALSE(fake_.files.Has("SUMMARY.REP"));
+  EXPECT_NE(fake_.console.errors.find(
+                "The history in /bink is being updated by another vamop; given up after 60 "
+                "seconds, nothing changed\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -199,6 +199,21 @@ TEST_F(XferConvTest, SameFileTwiceIsConvertedNotEmptied) {
             Join(NewRecord(PackDateTime(1996, 3, 15, 0, 0, 0), 1)));
 }
 
+// Converting in place changes the history: while another run holds the
+// history's lock it waits, then gives up having changed nothing. Into
+// another file it needs no lock.
+TEST_F(XferConvTest, InPlaceWaitsForTheHistorysLock) {
+  const auto old = Join(OldRecord(144710, 1));
+  fake.files.PutBytes("OLD.HIS", old);
+  fake.files.lockedElsewhere.insert("./VAMOLOCK.VAM");
+  EXPECT_EQ(Run({"OLD.HIS", "OLD.HIS"}), 1);
+  EXPECT_EQ(fake.files.Bytes("OLD.HIS"), old);
+  EXPECT_NE(fake.console.errors.find("The history in . is being updated by another vamop; given "
+                                     "up after 60 seconds, nothing changed\n"),
+            std::string::npos);
+  EXPECT_EQ(Run({"OLD.HIS", "NEW.HIS"}), 0);
+}
+
 // A run that fails leaves the new name as it was (here a file of an earlier
 // run) and no part-written file behind.
 TEST_F(XferConvTest, UnreadableRecordsEndWithReadError) {

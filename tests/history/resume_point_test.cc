@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "history/byte_fields.h"
 #include "support/fake_os.h"
 
 namespace vamo {
@@ -10,7 +11,7 @@ namespace {
 ResumePoint SomePoint() {
   ResumePoint point;
   point.log = {1234567, 0x1122334455667788ull, 0x8877665544332211ull};
-  point.history = {PackDateTime(1993, 12, 15, 11, 0, 40), 29 * 3, 29 * 7, 24 * 2};
+  point.history = {FileTime{755953240, 123456789}, 29 * 3, 29 * 7, 24 * 2};
   ScanState& state = point.state;
   state.skipThrough = PackDateTime(1993, 12, 1, 0, 0, 0);
   state.sawStamp = true;
@@ -56,7 +57,8 @@ class UsableResumePointTest : public ::testing::Test {
     for (int i = 0; i < 100; ++i) log_ += "line " + std::to_string(i) + " of the log\n";
     fake_.files.Put("/bink/LOG", log_);
     point_.log = *CheckLog(*Log(), 700);
-    point_.history = {PackDateTime(1993, 12, 15, 11, 0, 40), 0, 29, 24};
+    point_.history = {FileTime{PackDateTime(1993, 12, 15, 11, 0, 40), 0}, 0, 29, 24,
+                      PackDateTime(1993, 12, 15, 11, 0, 40)};
     fake_.files.PutBytes("/bink/SCANPOS.VAM", EncodeResumePoint(point_));
   }
 
@@ -87,7 +89,7 @@ TEST_F(UsableResumePointTest, AnotherLogOrAnotherHistoryIsNotContinued) {
     HistoryShape history;
   };
   HistoryShape restored = point_.history;
-  restored.resumeMark = PackDateTime(1993, 12, 14, 23, 0, 0);
+  restored.outboundTime.seconds -= 3600;
   HistoryShape shorterDays = point_.history;
   shorterDays.dayLength = 0;
   HistoryShape moreCalls = point_.history;
@@ -112,15 +114,36 @@ TEST_F(UsableResumePointTest, AnotherLogOrAnotherHistoryIsNotContinued) {
   EXPECT_EQ(Usable(point_.history), std::nullopt) << "no resume point";
 }
 
+// A resume point of the older layout kept the resume mark in local time: it
+// goes on being used while the mark reads the same.
+TEST_F(UsableResumePointTest, TheOlderLayoutFitsByItsResumeMark) {
+  const auto bytes = EncodeResumePoint(point_);
+  FieldWriter older;
+  older.Tag("VAMORSP2");
+  older.Bytes(std::span(bytes).subspan(8, 24));  // log offset and sums
+  older.U32(point_.history.resumeMark);
+  older.Bytes(std::span(bytes).subspan(44, bytes.size() - 44 - 8));
+  fake_.files.PutBytes("/bink/SCANPOS.VAM", older.Sealed());
+  HistoryShape now = point_.history;
+  now.outboundTime = FileTime{1, 2};  // not kept in the older layout
+  const auto usable = Usable(now);
+  ASSERT_TRUE(usable);
+  EXPECT_TRUE(usable->olderLayout);
+  EXPECT_EQ(usable->state, point_.state);
+  now.resumeMark += 1;
+  EXPECT_EQ(Usable(now), std::nullopt);
+}
+
 TEST(ShapeOfHistory, LengthsAndTheOutboundStamp) {
   testing::FakeOs fake;
   fake.files.PutBytes("/b/OUT", std::vector<std::uint8_t>(58), 777);
   fake.files.PutBytes("/b/DAYS", std::vector<std::uint8_t>(30), 5);
   EXPECT_EQ(ShapeOfHistory(fake.files, "/b/IN", "/b/OUT", "/b/DAYS"),
-            (HistoryShape{777, 0, 58, 30}));
+            (HistoryShape{FileTime{777, 0}, 0, 58, 30}));
+  EXPECT_EQ(ShapeOfHistory(fake.files, "/b/IN", "/b/OUT", "/b/DAYS")->resumeMark, 777u);
   fake.files.files.erase("/b/OUT");
   EXPECT_EQ(ShapeOfHistory(fake.files, "/b/IN", "/b/OUT", "/b/DAYS"),
-            (HistoryShape{0, 0, 0, 30}));
+            (HistoryShape{FileTime{}, 0, 0, 30}));
   fake.files.Put("/b/IN", "");
   fake.files.unopenable.insert("/b/IN");
   EXPECT_EQ(ShapeOfHistory(fake.files, "/b/IN", "/b/OUT", "/b/DAYS"), std::nullopt);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "history/byte_fields.h"
 #include "support/fake_os.h"
 
 namespace vamo {
@@ -9,6 +12,7 @@ namespace {
 
 const ScanFiles kFiles{"/b/SAVEIN.HIS", "/b/SAVEOUT.HIS", "/b/TRANSFER.HIS",
                        "/b/SCANPOS.VAM", "/b/SCANJRNL.VAM"};
+const std::string kSetAside = "/b/SCANJRNL.OLD";
 
 std::vector<std::uint8_t> Bytes(std::size_t count, std::uint8_t first) {
   std::vector<std::uint8_t> bytes(count);
@@ -26,8 +30,16 @@ class ScanJournalTest : public ::testing::Test {
     before_ = fake_.files.files;
   }
 
+  // What a scan does before the journal, and the journal on the disk.
+  ScanJournal Begin() {
+    ScanJournal journal;
+    EXPECT_EQ(TakeJournal(fake_.files, kFiles, journal), std::nullopt);
+    EXPECT_EQ(WriteScanJournal(fake_.files, kFiles.journal, journal), std::nullopt);
+    return journal;
+  }
+
   // What a scan does: appends over the torn tail, merges into the last day
-  // and adds one, rewrites the resume point, stamps, makes the inbound file.
+  // and adds one, rewrites the resume point, stamps, fills the inbound file.
   void Change() {
     auto out = fake_.files.Open(kFiles.outbound, OpenMode::kReadWrite).file;
     ASSERT_TRUE(out->WriteAt(58, Bytes(29 * 3, 200)));
@@ -40,32 +52,35 @@ class ScanJournalTest : public ::testing::Test {
     ASSERT_TRUE(point->WriteAt(0, Bytes(95, 3)));
   }
 
+  void ExpectAsBefore(const std::string& how) {
+    for (const auto& [path, file] : before_) {
+      ASSERT_TRUE(fake_.files.Has(path)) << path << " " << how;
+      EXPECT_EQ(fake_.files.Bytes(path), file.bytes) << path << " " << how;
+      EXPECT_EQ(fake_.files.StampOf(path), file.stamp) << path << " " << how;
+    }
+    EXPECT_FALSE(fake_.files.Has(kFiles.inbound)) << "made by the scan: " << how;
+    EXPECT_FALSE(fake_.files.Has(kFiles.journal)) << how;
+  }
+
   testing::FakeOs fake_;
   std::map<std::string, testing::FakeFileSystem::File> before_;
 };
 
-TEST_F(ScanJournalTest, RollBackPutsEveryFileBackAndEndsTheJournal) {
-  ScanJournal journal;
-  ASSERT_EQ(TakeJournal(fake_.files, kFiles, journal), std::nullopt);
-  ASSERT_EQ(WriteScanJournal(fake_.files, kFiles.journal, journal), std::nullopt);
+TEST_F(ScanJournalTest, AJournalThatFitsIsRolledBack) {
+  const ScanJournal journal = Begin();
+  EXPECT_EQ(journal.inbound.state, FileState::kMade);
+  EXPECT_EQ(journal.outbound.state, FileState::kThere);
+  EXPECT_EQ(DecodeScanJournal(fake_.files.Bytes(kFiles.journal)), journal);
   Change();
-  const auto found = ReadScanJournal(fake_.files, kFiles.journal);
-  ASSERT_EQ(found, journal);
-  ASSERT_EQ(RollBack(fake_.files, kFiles, *found), std::nullopt);
-  EXPECT_EQ(fake_.files.files.size(), before_.size());
-  for (const auto& [path, file] : before_) {
-    ASSERT_TRUE(fake_.files.Has(path)) << path;
-    EXPECT_EQ(fake_.files.Bytes(path), file.bytes) << path;
-    EXPECT_EQ(fake_.files.StampOf(path), file.stamp) << path;
-  }
+  EXPECT_EQ(RecoverInterruptedScan(fake_.files, fake_.console, kFiles), std::nullopt);
+  ExpectAsBefore("rolled back");
+  EXPECT_EQ(fake_.console.errors, "");
 }
 
 // The rollback is itself undone by nothing: when the disk fails half-way,
 // the journal stays and the next run completes it.
 TEST_F(ScanJournalTest, RollBackThatFailsHalfWayIsCompletedByTheNextOne) {
-  ScanJournal journal;
-  ASSERT_EQ(TakeJournal(fake_.files, kFiles, journal), std::nullopt);
-  ASSERT_EQ(WriteScanJournal(fake_.files, kFiles.journal, journal), std::nullopt);
+  const ScanJournal journal = Begin();
   Change();
   const auto changed = fake_.files.files;
   for (int k = 1;; ++k) {
@@ -77,18 +92,134 @@ TEST_F(ScanJournalTest, RollBackThatFailsHalfWayIsCompletedByTheNextOne) {
     if (!fault) break;
     EXPECT_FALSE(fault->path.empty());
     EXPECT_TRUE(fake_.files.Has(kFiles.journal)) << k;
-    ASSERT_EQ(RollBack(fake_.files, kFiles, *ReadScanJournal(fake_.files, kFiles.journal)),
-              std::nullopt);
-    for (const auto& [path, file] : before_) {
-      EXPECT_EQ(fake_.files.Bytes(path), file.bytes) << path << " k=" << k;
-      EXPECT_EQ(fake_.files.StampOf(path), file.stamp) << path << " k=" << k;
-    }
-    EXPECT_FALSE(fake_.files.Has(kFiles.inbound)) << k;
+    EXPECT_EQ(RecoverInterruptedScan(fake_.files, fake_.console, kFiles), std::nullopt) << k;
+    ExpectAsBefore("k=" + std::to_string(k));
+    EXPECT_EQ(fake_.console.errors, "") << k;
     ASSERT_LT(k, 100);
   }
 }
 
-TEST_F(ScanJournalTest, AJournalCutOffOrDamagedIsNone) {
+// Only the files the journal was written for, as the scan could have left
+// them, are rolled back onto; anything else sets it aside with one line and
+// leaves every file as it is.
+TEST_F(ScanJournalTest, AJournalThatDoesNotFitIsSetAsideAndNothingRolledBack) {
+  using Files = testing::FakeFileSystem;
+  struct Case {
+    const char* name;
+    std::function<void(Files&)> meanwhile;  // after the scan died
+    const char* why;
+  };
+  const Case cases[] = {
+      {"backup copied in as new files",
+       [this](Files& files) {
+         for (const auto& [path, file] : before_) files.PutBytes(path, file.bytes, file.stamp);
+       },
+       "SAVEOUT.HIS is not the file it was written for"},
+      {"older backup copied over the same files",
+       [](Files& files) {
+         files.files[kFiles.outbound].bytes.resize(29);
+         files.files[kFiles.outbound].stamp = 900;
+       },
+       "SAVEOUT.HIS is shorter than before the scan"},
+      {"other records of the same length",
+       [](Files& files) { files.files[kFiles.days].bytes[3] ^= 1; },
+       "TRANSFER.HIS holds other records than before the scan"},
+      {"history deleted to start afresh",
+       [](Files& files) {
+         files.files.erase(kFiles.inbound);
+         files.files.erase(kFiles.outbound);
+         files.files.erase(kFiles.days);
+       },
+       "SAVEOUT.HIS is gone"},
+  };
+  for (const Case& c : cases) {
+    fake_.files = testing::FakeFileSystem{};
+    fake_.console = {};
+    for (const auto& [path, file] : before_) fake_.files.files[path] = file;
+    fake_.files.lastInode = 100;
+    Begin();
+    Change();
+    c.meanwhile(fake_.files);
+    const auto meanwhile = fake_.files.files;
+    const auto journal = fake_.files.files.at(kFiles.journal);
+    EXPECT_EQ(RecoverInterruptedScan(fake_.files, fake_.console, kFiles), std::nullopt) << c.name;
+    EXPECT_EQ(fake_.console.errors, std::string("SCANJRNL.VAM does not fit the history (") +
+                                        c.why + "): set aside as SCANJRNL.OLD, nothing rolled back\n")
+        << c.name;
+    auto expected = meanwhile;
+    expected.erase(kFiles.journal);
+    expected[kSetAside] = journal;
+    EXPECT_EQ(fake_.files.files, expected) << c.name;
+  }
+}
+
+// A journal with a right sum but fields no scan writes - forged, or from an
+// older layout - is never applied: nothing is deleted, lengthened or cut.
+TEST_F(ScanJournalTest, ForgedFieldsAreNeverApplied) {
+  const ScanJournal taken = Begin();
+  struct Case {
+    const char* name;
+    std::function<void(ScanJournal&)> forge;
+    const char* why;
+  };
+  const char* const kNotFit = "SAVEOUT.HIS is not the file it was written for";
+  const char* const kNotAScans = "its fields are not those of a scan";
+  const Case cases[] = {
+      {"outbound file said missing",
+       [](ScanJournal& j) { j.outbound = FileBefore{}; }, kNotFit},
+      {"outbound file said made by the scan, another file",
+       [](ScanJournal& j) {
+         j.outbound = FileBefore{};
+         j.outbound.state = FileState::kMade;
+         j.outbound.identity.inode += 1000;
+       },
+       kNotFit},
+      {"length of 2^40", [](ScanJournal& j) { j.outbound.length = 1ull << 40; }, kNotAScans},
+      {"kept from 2^40 records on",
+       [](ScanJournal& j) {
+         j.outbound.keptFrom = 29ull << 40;
+         j.outbound.length = j.outbound.keptFrom + j.outbound.kept.size();
+       },
+       "SAVEOUT.HIS is shorter than before the scan"},
+      {"offset 2^63", [](ScanJournal& j) { j.days.keptFrom = 1ull << 63; }, kNotAScans},
+      {"kept bytes beyond a torn record",
+       [](ScanJournal& j) {
+         j.outbound.keptFrom = 0;
+         j.outbound.kept.assign(j.outbound.length, 0);
+       },
+       kNotAScans},
+      {"state 7", [](ScanJournal& j) { j.inbound.state = static_cast<FileState>(7); }, kNotAScans},
+  };
+  for (const Case& c : cases) {
+    ScanJournal forged = taken;
+    c.forge(forged);
+    fake_.files.files.erase(kSetAside);
+    fake_.files.PutBytes(kFiles.journal, EncodeScanJournal(forged));
+    const auto before = fake_.files.files;
+    fake_.console = {};
+    EXPECT_EQ(RecoverInterruptedScan(fake_.files, fake_.console, kFiles), std::nullopt) << c.name;
+    EXPECT_EQ(fake_.console.errors, std::string("SCANJRNL.VAM does not fit the history (") +
+                                        c.why + "): set aside as SCANJRNL.OLD, nothing rolled back\n")
+        << c.name;
+    for (const auto& [path, file] : before) {
+      if (path == kFiles.journal) continue;
+      EXPECT_EQ(fake_.files.files.at(path), file) << c.name << " " << path;
+    }
+    EXPECT_TRUE(fake_.files.Has(kSetAside)) << c.name;
+  }
+
+  FieldWriter older;
+  older.Tag("VAMOJNL1");
+  older.U8(1);
+  fake_.files.PutBytes(kFiles.journal, older.Sealed());
+  fake_.console = {};
+  EXPECT_EQ(RecoverInterruptedScan(fake_.files, fake_.console, kFiles), std::nullopt);
+  EXPECT_EQ(fake_.console.errors,
+            "SCANJRNL.VAM does not fit the history (written by an older vamop that did not name "
+            "its files): set aside as SCANJRNL.OLD, nothing rolled back\n");
+}
+
+TEST_F(ScanJournalTest, AJournalCutOffOrDamagedIsSetAside) {
   ScanJournal journal;
   ASSERT_EQ(TakeJournal(fake_.files, kFiles, journal), std::nullopt);
   const auto bytes = EncodeScanJournal(journal);
@@ -100,7 +231,24 @@ TEST_F(ScanJournalTest, AJournalCutOffOrDamagedIsNone) {
     damaged[at] ^= 1;
     EXPECT_EQ(DecodeScanJournal(damaged), std::nullopt) << at;
   }
-  EXPECT_EQ(ReadScanJournal(fake_.files, kFiles.journal), std::nullopt) << "none written";
+  EXPECT_EQ(RecoverInterruptedScan(fake_.files, fake_.console, kFiles), std::nullopt)
+      << "none written";
+  fake_.files.PutBytes(kFiles.journal, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 40));
+  EXPECT_EQ(RecoverInterruptedScan(fake_.files, fake_.console, kFiles), std::nullopt);
+  EXPECT_EQ(fake_.console.errors,
+            "SCANJRNL.VAM does not fit the history (cut off or damaged): set aside as "
+            "SCANJRNL.OLD, nothing rolled back\n");
+}
+
+TEST_F(ScanJournalTest, AJournalThatIsALinkEndsTheRun) {
+  fake_.files.PutBytes(kFiles.journal, Bytes(10, 1));
+  fake_.files.links.insert(kFiles.journal);
+  const auto before = fake_.files.files;
+  EXPECT_EQ(RecoverInterruptedScan(fake_.files, fake_.console, kFiles), RunEnd{1});
+  EXPECT_EQ(fake_.console.errors,
+            "/b/SCANJRNL.VAM is a link or not a plain file; vamop does not read or write through "
+            "it\n");
+  EXPECT_EQ(fake_.files.files, before);
 }
 
 TEST_F(ScanJournalTest, FaultsNameTheFile) {

@@ -658,6 +658,8 @@ TEST(ScanDayTest, ADayRunningIntoAnotherMonthEndsAsOneScanLeavesIt) {
                           OutboundCall("06", "10:00:00", "2:2/2")});
   const PackedDateTime keys[] = {Dec(1, 0, 0, 0), PackDateTime(1993, 11, 5, 0, 0, 0),
                                  Dec(5, 0, 0, 0)};
+  // Also behind a torn record, which every day written cuts off.
+  for (const std::size_t torn : {0, 7})
   for (const PackedDateTime olderKey : keys) {
     const auto history = [&](std::optional<std::size_t> cut) {
       ScanHarness h;
@@ -665,8 +667,9 @@ TEST(ScanDayTest, ADayRunningIntoAnotherMonthEndsAsOneScanLeavesIt) {
       older.day = olderKey;
       older.connects = 40;
       const auto encoded = EncodeDayRecord(older);
-      h.fake.files.PutBytes(h.settings.dayPath,
-                            std::vector<std::uint8_t>(encoded.begin(), encoded.end()));
+      std::vector<std::uint8_t> bytes(encoded.begin(), encoded.end());
+      bytes.resize(bytes.size() + torn, 0xEE);
+      h.fake.files.PutBytes(h.settings.dayPath, bytes);
       // The 4th of December opens the log; its first call is left out by
       // keeping the mark at its start, so the day file's last record stays
       // the older one until the 5th.
@@ -679,8 +682,10 @@ TEST(ScanDayTest, ADayRunningIntoAnotherMonthEndsAsOneScanLeavesIt) {
       return h.fake.files.Bytes(h.settings.dayPath);
     };
     const auto once = history(std::nullopt);
+    EXPECT_EQ(once.size() % kDayRecordSize, 0u) << "torn " << torn;
     for (std::size_t cut = 4; cut <= log.size(); ++cut)
-      EXPECT_EQ(history(cut), once) << "older key " << olderKey << ", cut after line " << cut;
+      EXPECT_EQ(history(cut), once) << "older key " << olderKey << ", cut after line " << cut
+                                    << ", torn " << torn;
   }
 }
 

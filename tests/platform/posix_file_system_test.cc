@@ -178,3 +178,64 @@ TEST_F(PosixFileSystemTest, SameFileSeesThroughCaseSeparatorsDotsAndLinks) {
 
 }  // namespace
 }  // namespace vamo
+
+namespace vamo {
+namespace {
+
+// The program's own files: a link, a FIFO or a directory in their place is
+// refused and left as it is; a new file is never made over a taken name.
+TEST_F(PosixFileSystemTest, OwnFilesAreNeverReachedThroughALink) {
+  Write("target", "keep");
+  const std::string link = dir_ + "/SCANJRNL.VAM";
+  ASSERT_EQ(::symlink((dir_ + "/target").c_str(), link.c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir_ + "/SCANPOS.VAM").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir_ + "/DIR.VAM");
+  for (const char* name : {"SCANJRNL.VAM", "scanpos.vam", "DIR.VAM"}) {
+    OpenResult opened = files_.Open(dir_ + "/" + name, OpenMode::kReadNoLink);
+    EXPECT_FALSE(opened.file) << name;
+    EXPECT_NE(opened.error, FileError::kNone) << name;
+    opened = files_.Open(dir_ + "/" + name, OpenMode::kCreateNew);
+    EXPECT_FALSE(opened.file) << name;
+  }
+  EXPECT_EQ(files_.Open(link, OpenMode::kReadNoLink).error, FileError::kNotPlainFile);
+  EXPECT_EQ(files_.Open(link, OpenMode::kCreateNew).error, FileError::kExists);
+  EXPECT_EQ(files_.Lock(link, LockKind::kExclusive, {}, {}).error, FileError::kNotPlainFile);
+  std::ifstream target(dir_ + "/target");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "keep");
+
+  OpenResult made = files_.Open(dir_ + "/NEW.VAM", OpenMode::kCreateNew);
+  ASSERT_TRUE(made.file);
+  EXPECT_TRUE(made.created);
+  ASSERT_TRUE(made.file->WriteAt(0, std::vector<std::uint8_t>{1, 2}));
+  EXPECT_EQ(files_.Open(dir_ + "/NEW.VAM", OpenMode::kCreateNew).error, FileError::kExists);
+  EXPECT_EQ(files_.Open(dir_ + "/NEW.VAM", OpenMode::kReadNoLink).file->Size(), 2u);
+}
+
+// flock locks belong to the open file, so two in one process exclude each
+// other as two processes would.
+TEST_F(PosixFileSystemTest, LocksExcludeWritersAndLetReadersShare) {
+  const std::string path = dir_ + "/VAMOLOCK.VAM";
+  EXPECT_EQ(files_.Lock(path, LockKind::kShared, {}, {}).error, FileError::kNotFound);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "a reader makes no lock file";
+
+  LockResult writer = files_.Lock(path, LockKind::kExclusive, {}, {});
+  ASSERT_TRUE(writer.lock);
+  int waits = 0;
+  const LockResult second =
+      files_.Lock(path, LockKind::kShared, std::chrono::milliseconds(120), [&] { ++waits; });
+  EXPECT_FALSE(second.lock);
+  EXPECT_TRUE(second.busy);
+  EXPECT_EQ(waits, 1);
+  writer.lock.reset();
+
+  LockResult reader = files_.Lock(path, LockKind::kShared, {}, {});
+  ASSERT_TRUE(reader.lock);
+  EXPECT_TRUE(files_.Lock(path, LockKind::kShared, {}, {}).lock);
+  EXPECT_TRUE(files_.Lock(path, LockKind::kExclusive, {}, {}).busy);
+  reader.lock.reset();
+  EXPECT_TRUE(files_.Lock(path, LockKind::kExclusive, {}, {}).lock);
+  EXPECT_TRUE(std::filesystem::exists(path)) << "never deleted";
+}
+
+}  // namespace
+}  // namespace vamo

@@ -82,13 +82,26 @@ class FakeFile : public RandomAccessFile {
     return true;
   }
 
+  std::optional<FileTime> ModifiedAt() override { return FileTime{Data().stamp, 0}; }
+
+  bool SetModifiedAt(FileTime time) override {
+    return SetStamp(static_cast<PackedDateTime>(time.seconds));
+  }
+
+  std::optional<FileIdentity> Identity() override { return FileIdentity{1, Data().inode}; }
+
   bool Truncate(std::uint64_t size) override {
     if (!writable_ || !owner_.AllowChange()) return false;
     Data().bytes.resize(size);
     return true;
   }
 
-  bool Sync() override { return !owner_.Dead(); }
+  bool Sync() override {
+    if (owner_.keepsOnlySynced && !owner_.AllowChange()) return false;
+    if (owner_.Dead()) return false;
+    if (owner_.keepsOnlySynced) owner_.Synced(path_, Data());
+    return true;
+  }
 
  private:
   void Put(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
@@ -114,6 +127,22 @@ class FakeFile : public RandomAccessFile {
   bool writable_;
 };
 
+class FakeLock : public FileLock {
+ public:
+  FakeLock(FakeFileSystem& owner, std::string path, LockKind kind)
+      : owner_(owner), path_(std::move(path)), kind_(kind) {}
+  ~FakeLock() override {
+    auto& kinds = owner_.locksHeld[path_];
+    kinds.erase(std::find(kinds.begin(), kinds.end(), kind_));
+    if (kinds.empty()) owner_.locksHeld.erase(path_);
+  }
+
+ private:
+  FakeFileSystem& owner_;
+  std::string path_;
+  LockKind kind_;
+};
+
 }  // namespace
 
 void FakeFileSystem::Put(const std::string& path, std::string_view text,
@@ -124,7 +153,7 @@ void FakeFileSystem::Put(const std::string& path, std::string_view text,
 void FakeFileSystem::PutBytes(const std::string& path,
                               std::vector<std::uint8_t> bytes,
                               PackedDateTime stamp) {
-  files[Normal(path)] = File{std::move(bytes), stamp};
+  files[Normal(path)] = File{std::move(bytes), stamp, ++lastInode};
 }
 
 bool FakeFileSystem::Has(const std::string& path) const {
@@ -161,13 +190,18 @@ OpenResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
     return result;
   }
   const bool exists = files.count(key) != 0;
-  const bool wantsWrite = mode != OpenMode::kRead;
+  const bool wantsWrite = mode != OpenMode::kRead && mode != OpenMode::kReadNoLink;
+  if (links.count(key) && (mode == OpenMode::kReadNoLink || mode == OpenMode::kCreateNew)) {
+    result.error = mode == OpenMode::kCreateNew ? FileError::kExists : FileError::kNotPlainFile;
+    return result;
+  }
   if (wantsWrite && readOnly.count(key)) {
     result.error = FileError::kAccessDenied;
     return result;
   }
   switch (mode) {
     case OpenMode::kRead:
+    case OpenMode::kReadNoLink:
     case OpenMode::kReadWrite:
       if (!exists) {
         result.error = FileError::kNotFound;
@@ -180,7 +214,7 @@ OpenResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
           result.error = FileError::kOther;
           return result;
         }
-        files[key] = File{};
+        files[key] = NewFile();
         result.created = true;
       }
       break;
@@ -189,7 +223,22 @@ OpenResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
         result.error = FileError::kOther;
         return result;
       }
-      files[key] = File{};
+      if (exists)
+        files[key] = File{{}, 0, files[key].inode};
+      else
+        files[key] = NewFile();
+      break;
+    case OpenMode::kCreateNew:
+      if (exists) {
+        result.error = FileError::kExists;
+        return result;
+      }
+      if (!AllowChange()) {
+        result.error = FileError::kOther;
+        return result;
+      }
+      files[key] = NewFile();
+      result.created = true;
       break;
   }
   result.file = std::make_unique<FakeFile>(*this, key, wantsWrite);
@@ -224,6 +273,77 @@ bool FakeFileSystem::Rename(const std::string& from, const std::string& to) {
 
 bool FakeFileSystem::SameFile(const std::string& a, const std::string& b) {
   return Normal(a) == Normal(b) && files.count(Normal(a)) != 0;
+}
+
+namespace {
+
+std::string DirectoryPart(const std::string& path) {
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+}  // namespace
+
+void FakeFileSystem::KeepOnlySynced() {
+  keepsOnlySynced = true;
+  syncedData.clear();
+  syncedEntries.clear();
+  for (const auto& [path, file] : files) {
+    syncedData[file.inode] = file;
+    syncedEntries[path] = file.inode;
+  }
+}
+
+void FakeFileSystem::Synced(const std::string& path, const File& file) {
+  syncedData[file.inode] = file;
+  const std::string directory = DirectoryPart(path);
+  std::erase_if(syncedEntries,
+                [&](const auto& entry) { return DirectoryPart(entry.first) == directory; });
+  for (const auto& [name, kept] : files)
+    if (DirectoryPart(name) == directory) syncedEntries[name] = kept.inode;
+}
+
+void FakeFileSystem::PowerLoss() {
+  files.clear();
+  deletedWhileOpen.clear();
+  for (const auto& [path, inode] : syncedEntries) {
+    const auto data = syncedData.find(inode);
+    files[path] = data != syncedData.end() ? data->second : File{{}, 0, inode};
+  }
+  failAtChange.reset();
+  changes = 0;
+}
+
+LockResult FakeFileSystem::Lock(const std::string& path, LockKind kind,
+                                std::chrono::milliseconds, const std::function<void()>& onWait) {
+  const std::string key = Normal(path);
+  LockResult result;
+  if (links.count(key)) {
+    result.error = FileError::kNotPlainFile;
+    return result;
+  }
+  const auto held = locksHeld.find(key);
+  const bool excluded =
+      lockedElsewhere.count(key) != 0 ||
+      (held != locksHeld.end() &&
+       (kind == LockKind::kExclusive ||
+        std::count(held->second.begin(), held->second.end(), LockKind::kExclusive) != 0));
+  if (excluded) {
+    ++lockWaits;
+    if (onWait) onWait();
+    result.busy = true;
+    return result;
+  }
+  // The lock file itself is not kept among the files: it holds nothing, and
+  // the tests compare the files a run leaves.
+  locksHeld[key].push_back(kind);
+  result.lock = std::make_unique<FakeLock>(*this, key, kind);
+  return result;
+}
+
+std::optional<LockKind> FakeFileSystem::LockOn(const std::string& path) const {
+  const auto held = locksHeld.find(Normal(path));
+  if (held == locksHeld.end()) return std::nullopt;
+  return held->second.front();
 }
 
 std::optional<std::string> FakeEnvironment::Variable(const std::string& name) {

@@ -16,6 +16,12 @@ class FakeFileSystem : public FileSystem {
   struct File {
     std::vector<std::uint8_t> bytes;
     PackedDateTime stamp = 0;
+    // Which file it is: a new one for every file put or made, kept by a
+    // rename and by writes, as an inode is. The last-write time in seconds
+    // is the stamp's number.
+    std::uint64_t inode = 0;
+
+    friend bool operator==(const File&, const File&) = default;
   };
 
   // Paths are kept with "/" separators; "\" in a path is read as "/".
@@ -37,6 +43,15 @@ class FakeFileSystem : public FileSystem {
   std::set<std::string> failingDeletes;
   // Paths whose open files cannot tell their size.
   std::set<std::string> unknownSize;
+  // Paths that are links: a plain open goes through to the file kept under
+  // the path, as if it were the link's target; the opens of the program's
+  // own files (kReadNoLink, kCreateNew) and a lock refuse them.
+  std::set<std::string> links;
+  // Lock files held by another process for longer than any wait.
+  std::set<std::string> lockedElsewhere;
+  // The locks this process holds now, and how often a lock had to wait.
+  std::map<std::string, std::vector<LockKind>> locksHeld;
+  int lockWaits = 0;
   // Every stamp set on a file is recorded here too, in order.
   std::vector<std::pair<std::string, PackedDateTime>> stampsSet;
 
@@ -55,13 +70,36 @@ class FakeFileSystem : public FileSystem {
     return failAtChange && !passingFault && changes >= *failAtChange;
   }
 
+  // A disk that keeps only what was synced, as a power loss shows it. Once
+  // KeepOnlySynced() is called, everything there at that moment counts as on
+  // the disk; after it a file's bytes and time are on the disk only once it
+  // is synced, and a file made, deleted or renamed only once a file of its
+  // directory is synced (Sync puts the directory on the disk too). Every
+  // sync is then a change too, so a fault can stop the run at it.
+  // PowerLoss() throws away the rest: what was never synced is gone, a file
+  // made but never synced is there empty.
+  void KeepOnlySynced();
+  void PowerLoss();
+  bool keepsOnlySynced = false;
+  std::map<std::uint64_t, File> syncedData;           // by inode
+  std::map<std::string, std::uint64_t> syncedEntries;  // path to inode
+  // Called by a synced file: its bytes and its directory are on the disk.
+  void Synced(const std::string& path, const File& file);
+
   std::unique_ptr<LineReader> OpenText(const std::string& path) override;
   OpenResult Open(const std::string& path, OpenMode mode) override;
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
   bool SameFile(const std::string& a, const std::string& b) override;
+  LockResult Lock(const std::string& path, LockKind kind, std::chrono::milliseconds wait,
+                  const std::function<void()>& onWait) override;
+  // The kind of lock held on path now, if any.
+  std::optional<LockKind> LockOn(const std::string& path) const;
 
   std::map<std::string, File> files;
+  std::uint64_t lastInode = 0;
+  // A new empty file, as a file made by the program is.
+  File NewFile() { return File{{}, 0, ++lastInode}; }
   // Deleted files, still readable through handles opened before.
   std::map<std::string, File> deletedWhileOpen;
 };

@@ -1,0 +1,22 @@
+#pragma once
+// A call record written back in place, as the node window does when the
+// sysop corrects a call's remote address. The write holds the history's
+// lock, so it never meets a scan: a scan that ended between reading the
+// file's last-write time and setting it back would otherwise see its resume
+// mark moved back and add the calls since then a second time.
+
+#include <cstdint>
+#include <string>
+
+#include "history/call_record.h"
+#include "platform/file_system.h"
+
+namespace vamo {
+
+// Writes record as record `index` of the call file at path, keeping the
+// file's last-write time (the scan's resume mark on the outbound file).
+// Empty on success, else the line that says why nothing was stored.
+[[nodiscard]] std::string StoreCallRecord(FileSystem& files, const std::string& path,
+                                          std::uint64_t index, const CallRecord& record);
+
+}  // namespace vamo

@@ -36,7 +36,7 @@
 namespace {
 
 constexpr int kLogDays = 21;
-constexpr int kLogCalls = 190;
+constexpr int kLogCalls = 400;
 constexpr int kHistoryDays = 14;
 
 std::int32_t DayNumber(int year, int month, int day) {
@@ -134,6 +134,11 @@ int main(int argc, char** argv) {
   plan.lastMonth = lastLogDay.month;
   plan.lastDay = lastLogDay.day;
   plan.closingSecond = 86400;
+  plan.mailerDay = true;
+  // The neighbours called most are in the Bonn region, cheap to call; the
+  // sample's phone table has no New Zealand, so a scan shows its warning.
+  plan.favouritePrefix = "49-2";
+  plan.weeklyPollPrefix = "64-";
   const std::string logPath = vamo::JoinPath(directory, "BINKLEY.LOG");
   std::FILE* log = std::fopen(logPath.c_str(), "wb");
   if (log == nullptr) return Fail("cannot write " + logPath);

@@ -1,58 +1,81 @@
 #!/bin/bash
-# Installs the build into a temporary DESTDIR with cmake --install: the three
-# programs run from there, the manual pages render without a warning; then
-# cpack builds the .deb with its runtime dependencies.
+# Installs the build into a temporary DESTDIR with cmake --install: the
+# programs run from there, their gzipped manual pages render without a
+# warning and read with man. Then make package builds the .deb: lintian finds
+# no error and no warning in it, its programs are stripped with their debug
+# symbols kept apart, and unpacked into a directory they run and their manual
+# pages read.
 source "$(dirname "$0")/harness.bash"
+
+# The installed programs, as the build's install rules list them.
+programs=$(sed -n '/^set(VAMO_INSTALLED_PROGRAMS$/,/^)$/p' "$source/CMakeLists.txt" | sed '1d;$d' | tr -d ' ')
+[ -n "$programs" ] || fail "no VAMO_INSTALLED_PROGRAMS in CMakeLists.txt"
+
+# check_tree <root> <what>: the programs, manual pages and documents under
+# <root> (a prefix) are there and work.
+check_tree() {
+  local root=$1 what=$2
+  for program in $programs; do
+    [ -x "$root/bin/$program" ] || fail "$what: $program not in bin/"
+    "$root/bin/$program" --help >"$work/out.txt" 2>&1 || fail "$what: $program --help: exit code $?"
+    page=$root/share/man/man1/$program.1.gz
+    [ -f "$page" ] || { fail "$what: no manual page $program.1.gz"; continue; }
+    warnings=$(zcat "$page" | groff -ww -man -z 2>&1)
+    [ -z "$warnings" ] || fail "$what: $program.1: groff says $warnings"
+    text=$(MANWIDTH=80 MANPAGER=cat man -l "$page" 2>"$work/man.txt")
+    [ $? -eq 0 ] && [ ! -s "$work/man.txt" ] || fail "$what: man $program: $(cat "$work/man.txt")"
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES; do
+      grep -q "^$section" <<<"$text" || fail "$what: $program.1: no section $section"
+    done
+  done
+  "$root/bin/vamop" --version >"$work/out.txt" 2>&1 || fail "$what: vamop --version: exit code $?"
+  grep -q "VAMO 3.0" "$work/out.txt" || fail "$what: vamop --version: $(cat "$work/out.txt")"
+  local doc=$root/share/doc/vamo
+  for file in README.md copyright changelog.gz examples/VAMO.CFG examples/BINKLEY.CFG; do
+    [ -s "$doc/$file" ] || fail "$what: no $file in share/doc/vamo"
+  done
+  cmp -s "$doc/examples/VAMO.CFG" "$source/examples/VAMO.CFG" || fail "$what: examples/VAMO.CFG differs"
+
+  # The installed vamop scans the sample, vamocsv exports what it recorded.
+  fresh
+  (cd "$work/sample" && BINKLEY="$work/sample" "$root/bin/vamop" PACK </dev/null >"$work/out.txt" 2>"$work/err.txt")
+  code=$?
+  [ "$code" -eq 0 ] || fail "$what: vamop PACK: exit code $code"
+  "$root/bin/vamocsv" "$work/sample/SAVEOUT.HIS" >"$work/calls.csv" || fail "$what: vamocsv: exit code $?"
+  rows=$(($(wc -l <"$work/calls.csv") - 1))
+  [ "$rows" -eq $(($(stat -c %s "$work/sample/SAVEOUT.HIS") / 29)) ] || fail "$what: vamocsv wrote $rows rows"
+}
 
 dest=$work/dest
 DESTDIR=$dest cmake --install "$build" --prefix /usr/local >"$work/install.txt" 2>&1 ||
   { fail "cmake --install: $(cat "$work/install.txt")"; finish "install"; }
-root=$dest/usr/local
-for program in vamop xferconv vamocsv; do
-  [ -x "$root/bin/$program" ] || fail "$program not installed in bin/"
-  [ -f "$root/share/man/man1/$program.1" ] || fail "no manual page $program.1"
+check_tree "$dest/usr/local" "cmake --install"
+
+# The package, as the README builds it.
+rm -f "$build"/vamo_*.deb
+make -C "$source" BUILD="$build" package >"$work/package.txt" 2>&1 ||
+  { fail "make package: $(tail -5 "$work/package.txt")"; finish "install and package"; }
+deb=$(ls "$build"/vamo_*_amd64.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || { fail "make package wrote no .deb"; finish "install and package"; }
+
+command -v lintian >/dev/null || fail "lintian is missing (tools/ensure-deps.sh test)"
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
+grep -E '^[EW]: ' "$work/lintian.txt" && fail "lintian: $(grep -cE '^[EW]: ' "$work/lintian.txt") errors or warnings"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q "libncursesw6" <<<"$depends" || fail ".deb depends on '$depends', not libncursesw6"
+[ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 5 ] || fail ".deb has no extended description"
+
+unpacked=$work/unpacked
+dpkg-deb -x "$deb" "$unpacked" || fail "dpkg-deb -x: exit code $?"
+check_tree "$unpacked/usr" ".deb"
+for program in $programs; do
+  readelf -S "$unpacked/usr/bin/$program" | grep -qE '\.symtab|\.debug_info' &&
+    fail ".deb: $program is not stripped"
+  debug=$build/debug/$program.debug
+  readelf -S "$debug" 2>/dev/null | grep -q '\.debug_info' || fail "no debug symbols of $program in $debug"
+  link=$(readelf --string-dump=.gnu_debuglink "$unpacked/usr/bin/$program" 2>/dev/null)
+  grep -qF "$program.debug" <<<"$link" || fail ".deb: $program does not name $program.debug"
 done
-
-"$root/bin/vamop" --version >"$work/out.txt" 2>&1 || fail "installed vamop --version: exit code $?"
-grep -q "VAMO 3.0" "$work/out.txt" || fail "installed vamop --version: $(cat "$work/out.txt")"
-"$root/bin/xferconv" --help >"$work/out.txt" 2>&1 || fail "installed xferconv --help: exit code $?"
-"$root/bin/vamocsv" --help >"$work/out.txt" 2>&1 || fail "installed vamocsv --help: exit code $?"
-
-# The installed vamop scans the sample, vamocsv exports what it recorded.
-fresh
-(cd "$work/sample" && BINKLEY="$work/sample" "$root/bin/vamop" PACK </dev/null >"$work/out.txt" 2>"$work/err.txt")
-code=$?
-[ "$code" -eq 0 ] || fail "installed vamop PACK: exit code $code"
-"$root/bin/vamocsv" "$work/sample/SAVEOUT.HIS" >"$work/calls.csv" || fail "installed vamocsv: exit code $?"
-rows=$(($(wc -l <"$work/calls.csv") - 1))
-[ "$rows" -eq $(($(stat -c %s "$work/sample/SAVEOUT.HIS") / 29)) ] || fail "vamocsv wrote $rows rows"
-
-for page in "$root"/share/man/man1/*.1; do
-  name=$(basename "$page")
-  warnings=$(groff -ww -man -z "$page" 2>&1)
-  [ -z "$warnings" ] || fail "$name: groff says $warnings"
-  text=$(groff -man -Tutf8 "$page" 2>/dev/null | sed 's/.\x08//g')
-  for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES; do
-    grep -q "^$section" <<<"$text" || fail "$name: no section $section"
-  done
-done
-
-if command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null; then
-  (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.txt" 2>&1) ||
-    fail "cpack: $(tail -5 "$work/cpack.txt")"
-  deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
-  if [ -n "$deb" ]; then
-    depends=$(dpkg-deb -f "$deb" Depends)
-    grep -q "libncursesw6" <<<"$depends" || fail ".deb depends on '$depends', not libncursesw6"
-    contents=$(dpkg-deb -c "$deb")
-    for file in usr/bin/vamop usr/bin/xferconv usr/bin/vamocsv usr/share/man/man1/vamop.1; do
-      grep -q "\./$file\$" <<<"$contents" || fail ".deb lacks $file"
-    done
-  else
-    fail "cpack wrote no .deb"
-  fi
-else
-  fail "dpkg-shlibdeps or dpkg-deb is missing (tools/ensure-deps.sh)"
-fi
 
 finish "install and package"

@@ -1,5 +1,6 @@
 #include "lib/status_log_generator.h"
 
+#include <algorithm>
 #include <string>
 
 namespace vamo {
@@ -113,6 +114,19 @@ std::string PacketName(Random& random, const char* suffix) {
   return name;
 }
 
+// How the calls of one stretch of time look; the defaults give the evenly
+// spread log of the tests and benchmarks.
+struct CallStyle {
+  int outboundPercent = 55;
+  int humanPercent = 6;  // of the inbound calls
+  int largestFile = 120000;
+  int smallestFile = 300;
+  // Outbound calls go to these systems this often, inbound calls come from
+  // them half as often.
+  const std::vector<NodelistEntry>* favourites = nullptr;
+  int favouritePercent = 0;
+};
+
 class CallWriter {
  public:
   CallWriter(LogWriter& log, Random& random,
@@ -124,12 +138,14 @@ class CallWriter {
   void Call(std::int64_t time, std::int64_t limit) {
     limit_ = limit;
     const int kind = random_.Between(1, 100);
-    if (kind <= 55) {
+    if (kind <= style.outboundPercent) {
       Outbound(time);
     } else {
       Inbound(time);
     }
   }
+
+  CallStyle style;
 
  private:
   std::int64_t Later(std::int64_t time, int low, int high) {
@@ -152,8 +168,17 @@ class CallWriter {
     return stranger_;
   }
 
+  // A favourite system percent of the time, when the style has any.
+  const NodelistEntry* Favourite(int percent) {
+    if (style.favourites == nullptr || style.favourites->empty() || !random_.Chance(percent))
+      return nullptr;
+    return &(*style.favourites)[random_.Next() % style.favourites->size()];
+  }
+
   void Outbound(std::int64_t t) {
-    const NodelistEntry& remote = dialable_[random_.Next() % dialable_.size()];
+    const NodelistEntry* favourite = Favourite(style.favouritePercent);
+    const NodelistEntry& remote =
+        favourite != nullptr ? *favourite : dialable_[random_.Next() % dialable_.size()];
     log_.Line('+', t, "Dialing " + Address(remote.address));
     if (random_.Chance(10)) {
       t = Later(t, 20, 45);
@@ -169,7 +194,7 @@ class CallWriter {
     } else {
       log_.Line(':', t, "Incoming call at 14400");
     }
-    if (random_.Chance(6)) {
+    if (random_.Chance(style.humanPercent)) {
       t = Later(t, 5, 12);
       log_.Line(':', t, "Connect 2400");
       t = Later(t, 1, 3);
@@ -177,9 +202,11 @@ class CallWriter {
       log_.Line(' ', Later(t, 60, 1800), "Returned from BBS");
       return;
     }
+    const NodelistEntry* favourite = Favourite(style.favouritePercent / 2);
     const NodelistEntry& remote =
-        !points_.empty() && random_.Chance(15) ? points_[random_.Next() % points_.size()]
-                                               : AnyCaller();
+        favourite != nullptr                     ? *favourite
+        : !points_.empty() && random_.Chance(15) ? points_[random_.Next() % points_.size()]
+                                                 : AnyCaller();
     Session(Later(t, 5, 12), remote, true);
   }
 
@@ -220,7 +247,8 @@ class CallWriter {
     for (int i = 0; i < received + sent; ++i) {
       const bool receiving = i < received;
       const int cps = random_.Between(180, 1900);
-      const int bytes = random_.Chance(3) ? 0 : random_.Between(300, 120000);
+      const int bytes =
+          random_.Chance(3) ? 0 : random_.Between(style.smallestFile, style.largestFile);
       t = Later(t, 1 + bytes / cps, 2 + bytes / cps);
       log_.Line(random_.Chance(50) ? '+' : '*', t,
                 "CPS: " + std::to_string(cps) + " (" + std::to_string(bytes) + " bytes)");
@@ -254,6 +282,65 @@ bool HasPhoneNumber(const NodelistEntry& entry) {
          entry.phoneNumber[0] <= '9';
 }
 
+// A mailer's day, hour by hour: how many calls of a day fall into the hour
+// (a weight), how many of them are outbound, and how many of the inbound
+// ones are people for the BBS. The night mail hours poll the hub and take
+// the downlinks' calls; the evening brings callers, people among them.
+struct HourProfile {
+  int weight, outboundPercent, humanPercent;
+};
+constexpr HourProfile kMailerHours[24] = {
+    {2, 45, 5},  {4, 55, 0},  {7, 60, 0},  {8, 60, 0},  {6, 55, 0},  {3, 50, 0},
+    {1, 50, 0},  {1, 50, 5},  {1, 50, 5},  {1, 50, 5},  {1, 50, 5},  {1, 50, 5},
+    {1, 50, 5},  {1, 50, 5},  {1, 50, 5},  {1, 50, 5},  {1, 50, 5},  {2, 35, 15},
+    {3, 30, 20}, {4, 25, 20}, {5, 25, 20}, {5, 30, 20}, {4, 35, 15}, {3, 40, 10}};
+// A day has this many slots of 20 minutes; a call starts early in its slot
+// and ends before the next call starts.
+constexpr int kSlotsPerDay = 72;
+constexpr int kSlotSeconds = 86400 / kSlotsPerDay;
+
+// The dialable systems whose phone number begins with prefix, at most
+// count of them (none for an empty prefix).
+std::vector<NodelistEntry> NumbersBeginning(const std::vector<NodelistEntry>& dialable,
+                                            const std::string& prefix, std::size_t count) {
+  std::vector<NodelistEntry> found;
+  for (const NodelistEntry& entry : dialable) {
+    if (prefix.empty() || found.size() == count) break;
+    if (entry.phoneNumber.rfind(prefix, 0) == 0) found.push_back(entry);
+  }
+  return found;
+}
+
+// The start of every call of a mailer's days, in time order: each day's
+// share of the calls in distinct slots drawn by the hour's weight.
+std::vector<std::int64_t> MailerDayStarts(Random& random, std::int64_t calls, int days) {
+  int totalWeight = 0;
+  for (const HourProfile& hour : kMailerHours) totalWeight += hour.weight * 3;
+  std::vector<std::int64_t> starts;
+  for (int day = 0; day < days; ++day) {
+    std::int64_t count = calls * (day + 1) / days - calls * day / days;
+    if (count > kSlotsPerDay) count = kSlotsPerDay;
+    std::vector<bool> taken(kSlotsPerDay, false);
+    std::vector<std::int64_t> today;
+    for (std::int64_t i = 0; i < count; ++i) {
+      int slot = 0;
+      for (int tries = 0; tries < 1000; ++tries) {
+        int pick = random.Between(0, totalWeight - 1);
+        for (slot = 0; pick >= kMailerHours[slot / 3].weight; ++slot)
+          pick -= kMailerHours[slot / 3].weight;
+        if (!taken[slot]) break;
+      }
+      while (taken[slot]) slot = (slot + 1) % kSlotsPerDay;
+      taken[slot] = true;
+      today.push_back(std::int64_t{day} * 86400 + std::int64_t{slot} * kSlotSeconds +
+                      1 + random.Between(0, 180));
+    }
+    std::sort(today.begin(), today.end());
+    starts.insert(starts.end(), today.begin(), today.end());
+  }
+  return starts;
+}
+
 }  // namespace
 
 bool WriteStatusLog(const std::vector<NodelistEntry>& entries,
@@ -278,6 +365,39 @@ bool WriteStatusLog(const std::vector<NodelistEntry>& entries,
   const std::int64_t calls = plan.calls;
   const std::int64_t span = std::int64_t{plan.days} * 86400;
   log.Line('+', 0, "Begin, BinkleyTerm Version 2.50");
+  if (plan.mailerDay) {
+    std::vector<NodelistEntry> favourites = NumbersBeginning(dialable, plan.favouritePrefix, 3);
+    if (favourites.empty())
+      favourites.assign(dialable.begin(),
+                        dialable.begin() + std::min<std::ptrdiff_t>(3, std::ssize(dialable)));
+    const std::vector<NodelistEntry> farAway =
+        NumbersBeginning(dialable, plan.weeklyPollPrefix, dialable.size());
+    const std::vector<std::int64_t> starts = MailerDayStarts(random, calls, plan.days);
+    // Echomail packets and file attaches of a busy node: calls of minutes.
+    writer.style.smallestFile = 20000;
+    writer.style.largestFile = 400000;
+    std::int64_t lastWeeklyPoll = -7;
+    const std::int64_t closing = span - 86400 + plan.closingSecond;
+    for (std::size_t i = 0; i < starts.size() && starts[i] < closing; ++i) {
+      const std::int64_t day = starts[i] / 86400;
+      const int hourOfDay = static_cast<int>(starts[i] % 86400 / 3600);
+      const HourProfile& hour = kMailerHours[hourOfDay];
+      writer.style.outboundPercent = hour.outboundPercent;
+      writer.style.humanPercent = hour.humanPercent;
+      writer.style.favourites = &favourites;
+      writer.style.favouritePercent = 75;
+      if (!farAway.empty() && day - lastWeeklyPoll >= 7 && hourOfDay >= 2) {
+        lastWeeklyPoll = day;
+        writer.style.outboundPercent = 100;
+        writer.style.favourites = &farAway;
+        writer.style.favouritePercent = 100;
+      }
+      const std::int64_t next = i + 1 < starts.size() ? std::min(starts[i + 1], closing) : closing;
+      writer.Call(starts[i], next - 1);
+    }
+    log.Line(' ', closing, "Waiting for calls");
+    return true;
+  }
   for (std::int64_t i = 0; i < calls; ++i) {
     // Every call has a slot of its own; it starts in the first half.
     const std::int64_t start = span * i / calls;

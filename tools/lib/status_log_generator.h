@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "lib/nodelist_compiler.h"
@@ -24,6 +25,18 @@ struct StatusLogPlan {
   // of the last day; 86400 puts it at midnight after it, so that a scan
   // meets the next day and stores the last day's totals.
   std::int64_t closingSecond = 86399;
+  // A mailer's day instead of calls spread evenly over the log: most calls
+  // fall into the night mail hours and the evening, outbound calls mostly
+  // poll a few systems, transfers take minutes, and in the evening some
+  // callers are people for the BBS. The sample mailer directory uses it, so
+  // that its charts have something to show.
+  bool mailerDay = false;
+  // With mailerDay: the three systems called most are the first ones whose
+  // phone number begins with this (the first three of the nodelist when none
+  // does), and a system far away, one whose number begins with
+  // weeklyPollPrefix, is polled once a week in the night mail hours.
+  std::string favouritePrefix;
+  std::string weeklyPollPrefix;
 };
 
 // What the log holds of one day, counted as the scanner counts it: calls by

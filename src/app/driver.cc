@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/argument_check.h"
 #include "app/build_stamp.h"
 #include "platform/quiet_console.h"
 
@@ -262,6 +263,12 @@ namespace {
 // The run from the banner to the closing line, on the console chosen.
 int RunFromBanner(Os& os, RunState& state, Terminal* terminal) {
   ShowBanner(os.console);
+  // A mistyped word is named and the run goes on without it, as the
+  // command line's rules say; nothing is ended for it.
+  for (const std::string& warning : UnknownArgumentWarnings(state.arguments))
+    WriteErrorLine(os.console, warning);
+  for (const std::string& warning : ReportTargetWarnings(state.arguments))
+    WriteErrorLine(os.console, warning);
   if (const auto end = PrepareRun(os, state)) return end->exitCode;
   const ActionsOutcome outcome = RunActions(os, state, terminal);
   // A Part's own exit code stands; an early end with code 0 still reports

@@ -31,9 +31,22 @@ int OpenErrorNumber(FileError error) {
   }
 }
 
-int RuntimeError(Console& console, int number) {
+// The run-time system's line, and one that says which file and why, as
+// "xferconv: OLD.HIS: No such file or directory".
+int RuntimeError(Console& console, int number, const std::string& file,
+                 const std::string& reason) {
   WriteErrorLine(console, "Runtime error " + std::to_string(number));
+  WriteErrorLine(console, "xferconv: " + file + ": " + reason);
   return number;
+}
+
+// Why the old file gave no records to convert, or the last one cut off.
+std::string ReadFailureReason(std::optional<std::uint64_t> size, bool recordUnreadable) {
+  if (!size) return "its size cannot be read";
+  if (recordUnreadable) return "read error";
+  if (*size == 0) return "the file is empty";
+  if (*size < kDayRecordSize) return "holds no whole record of 24 bytes";
+  return "ends in " + std::to_string(*size % kDayRecordSize) + " bytes of a record of 24";
 }
 
 // To the output when asked for, else as an error.
@@ -116,12 +129,14 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
   }
 
   OpenResult old = files.Open(oldName, OpenMode::kRead);
-  if (!old.file) return RuntimeError(console, OpenErrorNumber(old.error));
+  if (!old.file)
+    return RuntimeError(console, OpenErrorNumber(old.error), oldName, FileErrorText(old));
 
   // Every whole record is read before anything is written, so naming the
   // same file twice converts it instead of emptying it first.
   std::vector<OldRecord> records;
   bool readFailed = false;
+  bool recordUnreadable = false;
   const auto size = old.file->Size();
   if (!size) {
     readFailed = true;
@@ -132,14 +147,15 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
       if (ReadExactly(*old.file, i * kDayRecordSize, record))
         records.push_back(record);
       else
-        readFailed = true;
+        readFailed = recordUnreadable = true;
     }
     // The first record is read before the end is tested, and a partial last
     // record cannot be read: both end with the read error.
     if (count == 0 || *size % kDayRecordSize != 0) readFailed = true;
   }
   old.file.reset();
-  if (records.empty()) return RuntimeError(console, kReadError);
+  if (records.empty())
+    return RuntimeError(console, kReadError, oldName, ReadFailureReason(size, recordUnreadable));
 
   // A file in the new layout (or any other) read as the old one gives dates
   // far outside the mailer's years: converting it would throw its days away.
@@ -166,11 +182,13 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
   // leaves both names as they were.
   const std::string partName = newName + kPartSuffix;
   OpenResult part = files.Open(partName, OpenMode::kCreateReplace);
-  if (!part.file) return RuntimeError(console, OpenErrorNumber(part.error));
-  const auto giveUp = [&](int number) {
+  if (!part.file)
+    return RuntimeError(console, OpenErrorNumber(part.error), newName, FileErrorText(part));
+  // Nothing of a failed run stays: the part-written file goes.
+  const auto giveUp = [&](int number, const std::string& file, const std::string& reason) {
     part.file.reset();
     (void)files.Delete(partName);
-    return RuntimeError(console, number);
+    return RuntimeError(console, number, file, reason);
   };
 
   std::vector<std::uint8_t> converted;
@@ -181,11 +199,13 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
     StoreU32(records[i], 0, *days[i]);
     converted.insert(converted.end(), records[i].begin(), records[i].end());
   }
-  if (readFailed) return giveUp(kReadError);
+  if (readFailed)
+    return giveUp(kReadError, oldName, ReadFailureReason(size, recordUnreadable));
   if (!part.file->WriteAt(0, converted) || !part.file->Sync())
-    return giveUp(kWriteError);
+    return giveUp(kWriteError, newName, "write error (disk full?)");
   part.file.reset();
-  if (!files.Rename(partName, newName)) return giveUp(kAccessDenied);
+  if (!files.Rename(partName, newName))
+    return giveUp(kAccessDenied, newName, "cannot take the name of " + partName);
   return 0;
 }
 

@@ -34,7 +34,8 @@ CalendarDate DateOfDayNumber(std::int32_t dayNumber);
 // does not look like the old layout (no record names a mailer's day, or
 // most name none); otherwise the number of the file error that stopped it
 // (2 old file missing, 3 path not found, 5 access denied, 100 read error,
-// 101 write error). Converting a file in place (old and new are one file)
+// 101 write error), said as "Runtime error <n>" and a line with the file
+// and the reason. Converting a file in place (old and new are one file)
 // holds the history's lock of its directory; another run holding it ends
 // this one with code 1, nothing changed.
 //

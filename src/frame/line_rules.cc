@@ -7,6 +7,10 @@ namespace vamo {
 std::string UpperText(std::string_view text) { return AsciiUpperText(text); }
 
 std::string NormalizeLine(std::string_view line) {
+  return UpperText(NormalizeLineAsWritten(line));
+}
+
+std::string NormalizeLineAsWritten(std::string_view line) {
   std::string squeezed;
   squeezed.reserve(line.size() + 1);
   for (char c : line) {
@@ -15,9 +19,8 @@ std::string NormalizeLine(std::string_view line) {
   }
   const std::size_t comment = squeezed.find(" ;");
   if (comment != std::string::npos) squeezed.erase(comment);
-  std::string result = UpperText(squeezed);
-  result += ' ';
-  return result;
+  squeezed += ' ';
+  return squeezed;
 }
 
 std::string LineWord(std::string_view line, int n) {

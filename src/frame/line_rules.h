@@ -20,6 +20,10 @@ std::string UpperText(std::string_view text);
 // Only the space character counts as a space.
 std::string NormalizeLine(std::string_view line);
 
+// NormalizeLine with the letters left as written: the same words at the
+// same places, for values whose case matters (paths) and for messages.
+std::string NormalizeLineAsWritten(std::string_view line);
+
 // The n-th word (from 1) of a normalised line; empty past the last word.
 std::string LineWord(std::string_view line, int n);
 

@@ -1,6 +1,8 @@
 #include "frame/mailer_config_reader.h"
 
+#include "frame/config_line.h"
 #include "frame/line_rules.h"
+#include "platform/unreadable_file.h"
 #include "frame/node_address.h"
 
 namespace vamo {
@@ -30,8 +32,11 @@ std::optional<std::int32_t> ParseTaskNumber(std::string_view text) {
   std::uint32_t magnitude = 0;
   if (text[0] == '$') {
     // Up to 8 hexadecimal digits: the full 32 bits, $FFFFFFFF being -1.
+    // Leading zeros add nothing: $000000000 is 0 like $0.
     text.remove_prefix(1);
-    if (text.empty() || text.size() > 8) return std::nullopt;
+    if (text.empty()) return std::nullopt;
+    while (text.size() > 1 && text[0] == '0') text.remove_prefix(1);
+    if (text.size() > 8) return std::nullopt;
     for (char c : text) {
       const int digit = HexDigit(c);
       if (digit < 0) return std::nullopt;
@@ -52,30 +57,49 @@ std::optional<std::int32_t> ParseTaskNumber(std::string_view text) {
   return static_cast<std::int32_t>(bits);
 }
 
-void ParseMailerConfig(LineReader& reader, MailerConfig& out) {
+namespace {
+
+// NODELIST or STATUSLOG: the path as written, since on Linux its letter
+// case names another file, and messages show it the way the sysop wrote it.
+std::string PathValue(const ConfigLines& lines, const ConfigLine& line,
+                      std::string_view keyword) {
+  const std::string value = LineWord(line.written, 2);
+  if (line.cut)
+    lines.Warn(line, std::string(keyword) + " line longer than " + std::to_string(kMaxText) +
+                         " characters - value cut to " + value);
+  return value;
+}
+
+}  // namespace
+
+void ParseMailerConfig(LineReader& reader, const std::string& fileName, Console& console,
+                       MailerConfig& out) {
   out = MailerConfig{};
-  std::optional<std::string> ownAddress;
-  std::string raw;
-  while (reader.ReadLine(raw, kMaxText) != LineStatus::kEnd) {
-    if (!raw.empty() && raw[0] == ';') continue;
-    const std::string line = NormalizeLine(raw);
-    const std::string value = LineWord(line, 2);
-    // Paths keep the full text length: a Linux path beyond the 40
-    // characters of a DOS path is ordinary and must not be cut short.
-    if (HasKeyword(line, "NODELIST")) {
-      out.nodelistDirectory = CutText(value, kMaxText);
-    } else if (HasKeyword(line, "STATUSLOG")) {
-      out.statusLogPath = CutText(value, kMaxText);
-    } else if (HasKeyword(line, "TASKNUMBER")) {
-      out.taskText = value;
-    } else if (HasKeyword(line, "ADDRESS")) {
+  // Lines of the mailer's own keywords are none of this program's business:
+  // only the four read here are looked at.
+  ConfigLines lines(reader, fileName, console, false);
+  std::optional<ConfigLine> ownAddress;
+  while (const auto line = lines.Next()) {
+    if (HasKeyword(line->text, "NODELIST")) {
+      out.nodelistDirectory = PathValue(lines, *line, "NODELIST");
+    } else if (HasKeyword(line->text, "STATUSLOG")) {
+      out.statusLogPath = PathValue(lines, *line, "STATUSLOG");
+      if (out.statusLogPath.empty()) lines.Warn(*line, "STATUSLOG without a value");
+    } else if (HasKeyword(line->text, "TASKNUMBER")) {
+      out.taskText = LineWord(line->text, 2);
+    } else if (HasKeyword(line->text, "ADDRESS")) {
       // The first address is the main one; later ones are AKAs.
-      if (!ownAddress) ownAddress = value;
+      if (!ownAddress) ownAddress = line;
     }
   }
   out.taskNumber = ParseTaskNumber(out.taskText).value_or(0);
-  if (ownAddress)
-    out.ownZone = static_cast<std::uint8_t>(ParseAddress(*ownAddress).zone);
+  if (ownAddress) {
+    const std::string address = LineWord(ownAddress->text, 2);
+    out.ownZone = static_cast<std::uint8_t>(ParseAddress(address).zone);
+    // Without its zone every unlisted node is priced as one of another zone.
+    if (out.ownZone == 0)
+      lines.Warn(*ownAddress, "ADDRESS " + address + " names no zone - own zone 0 taken");
+  }
 }
 
 namespace {
@@ -89,6 +113,10 @@ bool IsAbsolute(const std::string& path) {
 void PlaceInMailerDirectory(const std::string& mailerDirectory, MailerConfig& config) {
   if (!IsAbsolute(config.nodelistDirectory))
     config.nodelistDirectory = JoinPath(mailerDirectory, config.nodelistDirectory);
+  // The nodelist's file names go directly behind the directory: without
+  // its separator "/fido/nodelist" would name "/fido/nodelistNODEX.NDX".
+  const char last = config.nodelistDirectory.back();
+  if (last != '/' && last != '\\') config.nodelistDirectory += '/';
   if (!config.statusLogPath.empty() && !IsAbsolute(config.statusLogPath))
     config.statusLogPath = JoinPath(mailerDirectory, config.statusLogPath);
 }
@@ -97,13 +125,18 @@ MaybeRunEnd ReadMailerConfig(Os& os, const std::string& mailerDirectory,
                              const std::vector<std::string>& arguments,
                              MailerConfig& out) {
   const std::string name = MailerConfigName(arguments);
-  const auto reader =
-      name.empty() ? nullptr : os.files.OpenText(JoinPath(mailerDirectory, name));
+  const std::string path = JoinPath(mailerDirectory, name);
+  const auto reader = name.empty() ? nullptr : os.files.OpenText(path);
+  const std::string missing = "Can't find " + name + " in " + mailerDirectory;
   if (!reader) {
-    WriteErrorLine(os.console, "Can't find " + name + " in " + mailerDirectory);
+    // A bare "/C" names the directory itself: that is missing, not unreadable.
+    if (name.empty())
+      WriteErrorLine(os.console, missing);
+    else
+      SayUnreadable(os.files, os.console, path, missing);
     return RunEnd{1};
   }
-  ParseMailerConfig(*reader, out);
+  ParseMailerConfig(*reader, name, os.console, out);
   return std::nullopt;
 }
 

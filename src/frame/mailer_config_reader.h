@@ -18,19 +18,21 @@ namespace vamo {
 // with "/C" (in any case); a bare "/C" gives an empty name.
 std::string MailerConfigName(const std::vector<std::string>& arguments);
 
-// An optional "-", then decimal digits or "$" and hexadecimal digits, within
-// 32 bits; nullopt for anything else.
+// An optional "-", then decimal digits or "$" and hexadecimal digits (any
+// number of leading zeros), within 32 bits; nullopt for anything else.
 [[nodiscard]] std::optional<std::int32_t> ParseTaskNumber(std::string_view text);
 
-// Fills out from the lines of a mailer configuration.
-void ParseMailerConfig(LineReader& lines, MailerConfig& out);
+// Fills out from the lines of a mailer configuration; a mistake in one of
+// its lines is said as "<fileName>:<line>: ...".
+void ParseMailerConfig(LineReader& lines, const std::string& fileName, Console& console,
+                       MailerConfig& out);
 
 // The mailer reads its configuration in its own directory, and so takes a
 // relative NODELIST or STATUSLOG from there, whatever directory vamop was
 // started in (cron starts it in the home directory): such a value gets the
 // mailer directory in front. An absolute value ("/" or "\" first) stays as
 // written. No NODELIST line means the nodelist lies in the mailer directory;
-// no STATUSLOG line stays empty.
+// no STATUSLOG line stays empty. NODELIST always ends in a separator.
 void PlaceInMailerDirectory(const std::string& mailerDirectory, MailerConfig& config);
 
 // The BINKLEY variable without one trailing "\" or "/", or else the current

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "frame/config_line.h"
 #include "frame/line_rules.h"
+#include "platform/unreadable_file.h"
 
 namespace vamo {
 namespace {
@@ -14,26 +16,18 @@ constexpr std::size_t kHolidayNameLength = 15;
 constexpr std::size_t kPrefixLength = 10;
 constexpr std::size_t kHoursPerDay = 24;
 
-// Hands out the normalised lines of the file, skipping comment lines.
-class SettingsLines {
- public:
-  explicit SettingsLines(LineReader& reader) : reader_(reader) {}
-
-  std::optional<std::string> Next() {
-    std::string raw;
-    for (;;) {
-      if (reader_.ReadLine(raw, kMaxText) == LineStatus::kEnd) return std::nullopt;
-      if (!raw.empty() && raw[0] == ';') continue;
-      return NormalizeLine(raw);
-    }
-  }
-
- private:
-  LineReader& reader_;
-};
+constexpr std::string_view kTopLevelKeywords[] = {
+    "UNITCHARGE", "DEFMYZONE", "DEFOTHERZONE", "OVERLAY", "ZONE", "BEGIN HOLY",
+    "BEGIN PHONETABLE"};
 
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool IsTopLevelLine(std::string_view line) {
+  for (std::string_view keyword : kTopLevelKeywords)
+    if (HasKeyword(line, keyword)) return true;
+  return false;
 }
 
 // Weekday row of a day line, or nullopt for any other line.
@@ -47,21 +41,42 @@ std::optional<int> DayRow(std::string_view line) {
   return std::nullopt;
 }
 
+// A line that matched nothing: a typo in a keyword or a keyword moved out
+// of the first column makes a value silently 0, so it is named.
+void WarnUnmatched(const ConfigLines& lines, const ConfigLine& line, bool inZoneBlock) {
+  if (IsBlank(line.text)) return;
+  // A block's END line matches nothing on purpose.
+  if (HasKeyword(line.text, "END")) return;
+  if (line.text[0] == ' ') {
+    lines.Warn(line, LineWord(line.written.substr(1), 1) +
+                         " does not begin in the first column - line ignored");
+  } else if (inZoneBlock && IsTopLevelLine(line.text)) {
+    lines.Warn(line, ConfigLines::FirstWord(line) +
+                         " inside a zone block (END ZONE missing?) - line ignored");
+  } else {
+    lines.Warn(line, "unknown keyword " + ConfigLines::FirstWord(line) + " - line ignored");
+  }
+}
+
 // Reads the lines of one zone block up to its END ZONE line (or the end of
 // the file) into zone; a null zone reads the block and keeps nothing.
-void ReadZoneBlock(SettingsLines& lines, TariffZone* zone) {
+void ReadZoneBlock(ConfigLines& lines, TariffZone* zone) {
   while (const auto line = lines.Next()) {
-    if (HasKeyword(*line, "END ZONE")) return;
+    if (HasKeyword(line->text, "END ZONE")) return;
     if (zone == nullptr) continue;
-    if (HasKeyword(*line, "LOWCONNECT")) {
-      zone->lowUnitLength = TextToInt(LineWord(*line, 2));
-    } else if (HasKeyword(*line, "HIGHCONNECT")) {
-      zone->highUnitLength = TextToInt(LineWord(*line, 2));
-    } else if (const auto row = DayRow(*line)) {
+    if (HasKeyword(line->text, "LOWCONNECT")) {
+      zone->lowUnitLength = lines.Number(*line, 2, "LOWCONNECT");
+    } else if (HasKeyword(line->text, "HIGHCONNECT")) {
+      zone->highUnitLength = lines.Number(*line, 2, "HIGHCONNECT");
+    } else if (const auto row = DayRow(line->text)) {
       // Only ever sets flags: several lines for one day add up their hours.
-      const std::string hours = CutText(LineWord(*line, 2), kHoursPerDay);
+      // Only "-" means anything, so the hours may keep their letters.
+      const std::string hours = lines.Cut(*line, LineWord(line->written, 2), kHoursPerDay,
+                                          ConfigLines::FirstWord(*line));
       for (std::size_t hour = 0; hour < hours.size(); ++hour)
         if (hours[hour] != '-') zone->cheapHours[*row][hour] = 1;
+    } else {
+      WarnUnmatched(lines, *line, true);
     }
   }
 }
@@ -71,13 +86,13 @@ void ReadZoneBlock(SettingsLines& lines, TariffZone* zone) {
 // check refuses, becomes one entry while the table has room, the rest are
 // counted as ignored.
 template <typename Entry, typename Refuses, typename MakeEntry>
-void ReadEntryBlock(SettingsLines& lines, std::string_view endKeyword,
+void ReadEntryBlock(ConfigLines& lines, std::string_view endKeyword,
                     std::vector<Entry>& table, std::size_t limit,
                     std::size_t& ignored, Refuses refuses, MakeEntry makeEntry) {
   while (const auto line = lines.Next()) {
-    if (HasKeyword(*line, endKeyword)) return;
+    if (HasKeyword(line->text, endKeyword)) return;
     // A blank phone line would make an empty prefix that matches every number.
-    if (IsBlank(*line)) continue;
+    if (IsBlank(line->text)) continue;
     if (refuses(*line)) continue;
     if (table.size() >= limit) {
       ++ignored;
@@ -87,11 +102,11 @@ void ReadEntryBlock(SettingsLines& lines, std::string_view endKeyword,
   }
 }
 
-HolidayEntry MakeHoliday(const std::string& line) {
+HolidayEntry MakeHoliday(const ConfigLines& lines, const ConfigLine& line) {
   HolidayEntry holiday;
-  holiday.name = CutText(LineWord(line, 1), kHolidayNameLength);
-  holiday.day = TextToInt(LineWord(line, 2));
-  holiday.month = TextToInt(LineWord(line, 3));
+  holiday.name = lines.Cut(line, LineWord(line.text, 1), kHolidayNameLength, "holiday name");
+  holiday.day = lines.Number(line, 2, "holiday " + holiday.name + " day");
+  holiday.month = lines.Number(line, 3, "holiday " + holiday.name + " month");
   return holiday;
 }
 
@@ -104,19 +119,19 @@ void ReportZeroZone(Console& console, const std::string& prefix) {
 
 // An indented phone line keeps a blank in front, so its prefix would be
 // empty: it would match every phone number and hide every entry after it.
-bool RefusePhoneLineWithoutPrefix(const std::string& line, Console& console) {
-  if (!LineWord(line, 1).empty()) return false;
-  std::string shown = line;
+bool RefusePhoneLineWithoutPrefix(const ConfigLines& lines, const ConfigLine& line) {
+  if (!LineWord(line.text, 1).empty()) return false;
+  std::string shown = line.text;
   shown.pop_back();  // the blank the line rules append
-  WriteErrorLine(console, std::string(kTariffSettingsName) + ": phone line \"" + shown +
-                         "\" has no prefix in the first column - ignored");
+  lines.Warn(line, "phone line \"" + shown + "\" has no prefix in the first column - ignored");
   return true;
 }
 
-PhonePrefixEntry MakePhoneEntry(const std::string& line, Console& console) {
+PhonePrefixEntry MakePhoneEntry(const ConfigLines& lines, const ConfigLine& line,
+                                Console& console) {
   PhonePrefixEntry entry;
-  entry.prefix = CutText(LineWord(line, 1), kPrefixLength);
-  entry.zone = static_cast<std::uint8_t>(TextToInt(LineWord(line, 2)));
+  entry.prefix = lines.Cut(line, LineWord(line.text, 1), kPrefixLength, "phone prefix");
+  entry.zone = static_cast<std::uint8_t>(lines.Number(line, 2, "phone " + entry.prefix + " zone", 8));
   // The entry stays in the table: the sysop is told, the run goes on.
   if (entry.zone == 0) ReportZeroZone(console, entry.prefix);
   return entry;
@@ -136,42 +151,56 @@ void ReportIgnored(Console& console, std::size_t ignored, std::size_t limit,
 void ParseTariffSettings(LineReader& reader, Console& console,
                          TariffSettings& out) {
   out = TariffSettings{};
-  SettingsLines lines(reader);
+  ConfigLines lines(reader, kTariffSettingsName, console, true);
   std::size_t ignoredZones = 0, ignoredHolidays = 0, ignoredPhones = 0;
+  // After a ZONE line that takes no zone, its block's lines are read as
+  // top-level lines; they were named with that ZONE line already.
+  bool inZoneNotTaken = false;
   while (const auto line = lines.Next()) {
-    if (HasKeyword(*line, "UNITCHARGE")) {
-      out.unitCharge = TextToInt(LineWord(*line, 2));
-    } else if (HasKeyword(*line, "DEFMYZONE")) {
-      out.defaultOwnZoneTariff =
-          static_cast<std::uint8_t>(TextToInt(LineWord(*line, 2)));
-    } else if (HasKeyword(*line, "DEFOTHERZONE")) {
+    const std::string& text = line->text;
+    if (HasKeyword(text, "UNITCHARGE")) {
+      out.unitCharge = lines.Number(*line, 2, "UNITCHARGE");
+    } else if (HasKeyword(text, "DEFMYZONE")) {
+      out.defaultOwnZoneTariff = static_cast<std::uint8_t>(lines.Number(*line, 2, "DEFMYZONE", 8));
+    } else if (HasKeyword(text, "DEFOTHERZONE")) {
       out.defaultOtherZoneTariff =
-          static_cast<std::uint8_t>(TextToInt(LineWord(*line, 2)));
-    } else if (HasKeyword(*line, "OVERLAY")) {
-      out.overlay = TextToInt(LineWord(*line, 2));
-    } else if (HasKeyword(*line, "ZONE")) {
+          static_cast<std::uint8_t>(lines.Number(*line, 2, "DEFOTHERZONE", 8));
+    } else if (HasKeyword(text, "OVERLAY")) {
+      out.overlay = lines.Number(*line, 2, "OVERLAY");
+    } else if (HasKeyword(text, "ZONE")) {
+      inZoneNotTaken = false;
       // Zone number 0 (or no number) leaves the block to the top level,
       // where its lines match nothing.
-      if (TextToInt(LineWord(*line, 2)) == 0) continue;
+      if (TextToInt(LineWord(text, 2)) == 0) {
+        lines.Warn(*line, "ZONE " + LineWord(line->written, 2) +
+                              " is no zone number (1 to 65535) - zone block ignored");
+        inZoneNotTaken = true;
+        continue;
+      }
       TariffZone* zone = nullptr;
       if (out.zones.size() < kMaxZones) {
         zone = &out.zones.emplace_back();
-        zone->name = CutText(LineWord(*line, 3), kZoneNameLength);
+        zone->name = lines.Cut(*line, LineWord(text, 3), kZoneNameLength, "zone name");
       } else {
         ++ignoredZones;
       }
       ReadZoneBlock(lines, zone);
-    } else if (HasKeyword(*line, "BEGIN HOLY")) {
-      ReadEntryBlock(lines, "END HOLY", out.holidays, kMaxHolidays,
-                     ignoredHolidays, [](const std::string&) { return false; },
-                     MakeHoliday);
-    } else if (HasKeyword(*line, "BEGIN PHONETABLE")) {
+    } else if (HasKeyword(text, "BEGIN HOLY")) {
+      inZoneNotTaken = false;
+      ReadEntryBlock(
+          lines, "END HOLY", out.holidays, kMaxHolidays, ignoredHolidays,
+          [](const ConfigLine&) { return false; },
+          [&lines](const ConfigLine& line) { return MakeHoliday(lines, line); });
+    } else if (HasKeyword(text, "BEGIN PHONETABLE")) {
+      inZoneNotTaken = false;
       ReadEntryBlock(
           lines, "END", out.phoneTable, kMaxPhoneEntries, ignoredPhones,
-          [&console](const std::string& line) {
-            return RefusePhoneLineWithoutPrefix(line, console);
-          },
-          [&console](const std::string& line) { return MakePhoneEntry(line, console); });
+          [&lines](const ConfigLine& line) { return RefusePhoneLineWithoutPrefix(lines, line); },
+          [&](const ConfigLine& line) { return MakePhoneEntry(lines, line, console); });
+    } else if (inZoneNotTaken) {
+      if (HasKeyword(text, "END ZONE")) inZoneNotTaken = false;
+    } else {
+      WarnUnmatched(lines, *line, false);
     }
   }
   ReportIgnored(console, ignoredZones, kMaxZones, "zones");
@@ -181,9 +210,10 @@ void ParseTariffSettings(LineReader& reader, Console& console,
 
 MaybeRunEnd ReadTariffSettings(Os& os, const std::string& mailerDirectory,
                                TariffSettings& out) {
-  const auto reader = os.files.OpenText(JoinPath(mailerDirectory, kTariffSettingsName));
+  const std::string path = JoinPath(mailerDirectory, kTariffSettingsName);
+  const auto reader = os.files.OpenText(path);
   if (!reader) {
-    WriteErrorLine(os.console, "Can't find VAMO.CFG in " + mailerDirectory);
+    SayUnreadable(os.files, os.console, path, "Can't find VAMO.CFG in " + mailerDirectory);
     return RunEnd{1};
   }
   ParseTariffSettings(*reader, os.console, out);

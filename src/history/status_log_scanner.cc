@@ -14,6 +14,7 @@
 #include "history/scan_journal.h"
 #include "history/scan_state.h"
 #include "history/status_log_line.h"
+#include "platform/unreadable_file.h"
 
 namespace vamo {
 namespace {
@@ -472,8 +473,10 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   // Without a log nothing is made: no empty history file is left behind.
   std::unique_ptr<LineReader> log = os.files.OpenText(settings.statusLogPath);
   if (!log) {
-    WriteErrorLine(os.console, "Can't find/open " + settings.statusLogPath);
-    return RunEnd{0};
+    SayUnreadable(os.files, os.console, settings.statusLogPath,
+                  "Can't find/open " + os.files.FoundPath(settings.statusLogPath));
+    // Nothing scanned is a failure for cron to see.
+    return RunEnd{1};
   }
   std::unique_ptr<RandomAccessFile> logFile =
       os.files.Open(settings.statusLogPath, OpenMode::kRead).file;

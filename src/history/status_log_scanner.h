@@ -63,7 +63,7 @@ struct ScanCounts {
 // killed at any moment is undone by the next one before it scans, through
 // the journal; a history file that cannot be written, stamped or deleted is
 // said in one line, the files are put back, and the run ends with code 1.
-// Ends the run (exit code 0) with "Can't find/open " and the path when the
+// Ends the run (exit code 1) with "Can't find/open " and the path when the
 // log cannot be opened; no history file is made then. When counts is given
 // it receives what the scan took.
 [[nodiscard]] MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings,

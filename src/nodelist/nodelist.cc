@@ -33,8 +33,17 @@ MaybeRunEnd OpenNodelist(FileSystem& files, Console& console,
   auto index = data.file ? files.Open(nodelistDirectory + "NODEX.NDX", OpenMode::kRead)
                          : OpenResult{};
   if (!data.file || !index.file) {
-    WriteErrorLine(console, "Can't open Version 7 nodelist in " + nodelistDirectory);
-    return RunEnd{0};
+    // Which of the two files, and why: a missing file wants another NODELIST
+    // line, an unreadable one other permissions.
+    const bool dataFailed = !data.file;
+    const std::string path = nodelistDirectory + (dataFailed ? "NODEX.DAT" : "NODEX.NDX");
+    WriteErrorLine(console, "Can't open Version 7 nodelist in " +
+                                files.FoundPath(nodelistDirectory));
+    WriteErrorLine(console, files.FoundPath(path) + ": " +
+                                FileErrorText(dataFailed ? data : index));
+    // Without the nodelist no call can be priced: a run that cannot do its
+    // job must not look like a good one to cron.
+    return RunEnd{1};
   }
   nodelist.indexFile_ = std::move(index.file);
   nodelist.dataFile_ = std::move(data.file);

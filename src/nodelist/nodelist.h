@@ -56,7 +56,8 @@ class Nodelist {
 // Opens nodelistDirectory + "NODEX.DAT" and nodelistDirectory + "NODEX.NDX"
 // (the directory is used as written, so it normally ends in a separator).
 // When either cannot be opened: "Can't open Version 7 nodelist in " + the
-// directory, and the run ends with exit code 0.
+// directory, a line with the file and the reason, and the run ends with
+// exit code 1.
 [[nodiscard]] MaybeRunEnd OpenNodelist(FileSystem& files, Console& console,
                          const std::string& nodelistDirectory,
                          Nodelist& nodelist);

@@ -121,6 +121,9 @@ struct OpenResult {
   std::unique_ptr<RandomAccessFile> file;  // null on failure
   FileError error = FileError::kNone;
   bool created = false;  // kReadWriteCreate made a new file
+  // The system's own words for the failure ("Permission denied"); empty
+  // where the file system has none.
+  std::string reason;
 };
 
 // An advisory lock, held until it is destroyed (or the process ends, also
@@ -160,7 +163,13 @@ class FileSystem {
   [[nodiscard]] virtual LockResult Lock(const std::string& path, LockKind kind,
                                         std::chrono::milliseconds wait,
                                         const std::function<void()>& onWait) = 0;
+  // The path for a message: as it names an existing file (its real letter
+  // case), and what does not exist as written.
+  virtual std::string FoundPath(const std::string& path) { return path; }
 };
+
+// Why a file could not be opened, in words for a message.
+std::string FileErrorText(const OpenResult& result);
 
 // directory + separator + name, the way every file of the mailer directory
 // is named. The host separator is "/"; "\" in values is accepted on open.

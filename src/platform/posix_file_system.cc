@@ -422,6 +422,7 @@ OpenResult PosixFileSystem::Open(const std::string& path, OpenMode mode) {
     result.created = fd >= 0;
   }
   if (fd < 0) {
+    result.reason = std::strerror(errno);
     result.error = ErrorFromErrno(errno);
     if (result.error == FileError::kNotFound && host.find('/') != std::string::npos) {
       const std::string parent = host.substr(0, host.rfind('/'));
@@ -433,6 +434,7 @@ OpenResult PosixFileSystem::Open(const std::string& path, OpenMode mode) {
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
     result.error = FileError::kAccessDenied;
+    result.reason = std::strerror(EISDIR);
     return result;
   }
   if (mode == OpenMode::kReadNoLink && !S_ISREG(info.st_mode)) {
@@ -496,6 +498,10 @@ LockResult PosixFileSystem::Lock(const std::string& path, LockKind kind,
     std::this_thread::sleep_for(
         std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(50)));
   }
+}
+
+std::string PosixFileSystem::FoundPath(const std::string& path) {
+  return ResolveHostPath(path);
 }
 
 bool PosixFileSystem::SameFile(const std::string& a, const std::string& b) {

@@ -8,15 +8,23 @@
 namespace vamo {
 namespace {
 
-// The number behind a prefix option: decimal with an optional "-", or "$"
-// and hexadecimal digits. A bare option sets 0; a text that is no number
-// leaves the value as it was.
-void ReadOptionNumber(std::string_view text, std::int32_t& value) {
-  if (text.empty()) {
-    value = 0;
-    return;
+// Digits only (after an optional "-" and "$"): a number, whatever its size.
+bool LooksLikeNumber(std::string_view text) {
+  if (text.starts_with("-")) text.remove_prefix(1);
+  const bool hex = text.starts_with("$");
+  if (hex) text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (const char c : text) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool hexLetter = (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    if (!digit && !(hex && hexLetter)) return false;
   }
-  if (const auto number = ParseTaskNumber(text)) value = *number;
+  return true;
+}
+
+void Remember(NumberOption& option, const std::string& argument, NumberReading reading) {
+  option.argument = argument;
+  option.reading = reading;
 }
 
 // ":" alone is every node; otherwise the separators of an address become
@@ -32,6 +40,18 @@ std::string FileNameFor(const std::string& matchText) {
 
 }  // namespace
 
+NumberReading ReadOptionNumber(std::string_view text, std::int32_t& value) {
+  if (text.empty()) {
+    value = 0;
+    return NumberReading::kNumber;
+  }
+  if (const auto number = ParseTaskNumber(text)) {
+    value = *number;
+    return NumberReading::kNumber;
+  }
+  return LooksLikeNumber(text) ? NumberReading::kTooLarge : NumberReading::kNoNumber;
+}
+
 ReportOptions ReadReportOptions(const std::vector<std::string>& arguments) {
   ReportOptions options;
   std::optional<std::string> fileOption;
@@ -39,8 +59,11 @@ ReportOptions ReadReportOptions(const std::vector<std::string>& arguments) {
     const std::string upper = UpperText(argument);
     const std::string_view prefix = std::string_view(upper).substr(0, 2);
     const std::string_view rest = std::string_view(argument).substr(prefix.size());
-    if (prefix == "-M") ReadOptionNumber(rest, options.monthsBack);
-    if (prefix == "-P") ReadOptionNumber(rest, options.periodLength);
+    if (prefix == "-M")
+      Remember(options.monthsBackOption, argument, ReadOptionNumber(rest, options.monthsBack));
+    if (prefix == "-P")
+      Remember(options.periodLengthOption, argument,
+               ReadOptionNumber(rest, options.periodLength));
     if (prefix == "-F") fileOption = std::string(rest);
     if (upper == "-D") options.details = true;
     if (upper == "-I") options.incomingOnly = true;

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "frame/text_format.h"
+
 namespace vamo {
 namespace {
 
@@ -28,6 +30,10 @@ PackedDateTime PackedStart(std::int64_t index) {
 }
 
 }  // namespace
+
+std::string MonthStartText(const MonthStart& month) {
+  return FormatDate(1, static_cast<std::uint16_t>(month.month), month.year);
+}
 
 ReportPeriod ReportPeriodFor(const LocalDateTime& today, std::int32_t monthsBack,
                              std::int32_t periodLength) {

@@ -2,6 +2,7 @@
 // The whole months a traffic report covers, counted back from today.
 
 #include <cstdint>
+#include <string>
 
 #include "base/packed_date_time.h"
 #include "platform/clock.h"
@@ -26,6 +27,9 @@ struct ReportPeriod {
     return endTime > startPacked && endTime < endPacked;
   }
 };
+
+// "01.02.93": the first day of the month, as the report shows its limits.
+std::string MonthStartText(const MonthStart& month);
 
 // The start month is today's month less monthsBack, the end periodLength
 // months after the start, across year boundaries. A limit before 1980 or

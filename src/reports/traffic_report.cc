@@ -10,6 +10,7 @@
 #include "frame/report_fields.h"
 #include "reports/report_file.h"
 #include "history/traffic_totals.h"
+#include "reports/report_option_warnings.h"
 
 namespace vamo {
 namespace {
@@ -78,10 +79,6 @@ class AddressMatcher {
   std::string_view text_;
   std::vector<Slot> slots_;
 };
-
-std::string MonthText(const MonthStart& month) {
-  return FormatDate(1, static_cast<std::uint16_t>(month.month), month.year);
-}
 
 void WriteNoActivities(ReportFile& out) {
   out.Line("");
@@ -170,6 +167,8 @@ bool WriteTrafficReport(Os& os, const std::string& mailerDirectory,
   const ReportOptions options = ReadReportOptions(arguments);
   const ReportPeriod period =
       ReportPeriodFor(today, options.monthsBack, options.periodLength);
+  for (const std::string& warning : DoubtfulOptionWarnings(options, period))
+    WriteErrorLine(os.console, warning);
   WriteLine(os.console,
             "VAMO, creating report for " + options.matchText + ".... wait...");
 
@@ -194,7 +193,7 @@ bool WriteTrafficReport(Os& os, const std::string& mailerDirectory,
     out.Line("Connections with : " + options.matchText);
     out.Line("");
   }
-  const std::string span = MonthText(period.start) + " to : " + MonthText(period.end);
+  const std::string span = MonthStartText(period.start) + " to : " + MonthStartText(period.end);
   if (!options.incomingOnly) {
     out.Line("Outgoing traffic from : " + span);
     WriteSection(os, out, outbound, options, period);

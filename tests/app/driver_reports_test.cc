@@ -24,8 +24,8 @@ class DriverReportsTest : public ::testing::Test {
     fake_.clock.now = {1993, 8, 8, 0, 22, 40, 17, 55};
     const CompiledNodelist nodelist = CompileNodelist(
         ParseNodelistText("Zone,2,Europe,Bonn,Ann_Admin,49-228-1,9600\n"), 2);
-    fake_.files.PutBytes("/BINK/NODELIST/NODEX.NDX", nodelist.index);
-    fake_.files.PutBytes("/BINK/NODELIST/NODEX.DAT", nodelist.data);
+    fake_.files.PutBytes("/bink/nodelist/NODEX.NDX", nodelist.index);
+    fake_.files.PutBytes("/bink/nodelist/NODEX.DAT", nodelist.data);
     const auto calls = CallFileBytes({CallEndingAt(1993, 7, 1, 14, 20, 0, 1800)});
     fake_.files.PutBytes("/bink/SAVEIN.HIS", calls);
     fake_.files.PutBytes("/bink/SAVEOUT.HIS", calls);
@@ -49,6 +49,8 @@ TEST_F(DriverReportsTest, SummaryTrafficReportAndBulletinsInThisOrder) {
   EXPECT_EQ(Run({"BULLETIN", "VIEW", "REPORT", "SUMMARY"}), 0);
   // The second parameter, VIEW, is the traffic report's target.
   EXPECT_EQ(ActionLines(),
+            "vamop: VIEW is taken as the report's target (the word after REPORT) - put "
+            "the node, or \":\" for all nodes, right after REPORT\n"
             "Creating summary report.. please wait!\n"
             "VAMO, creating report for VIEW.... wait...\n"
             "Files will be written in ./\n"

@@ -32,9 +32,8 @@ class DriverScanTest : public ::testing::Test {
                           ",5,Fido,Bonn,Fred_Fido,49-228-3,9600\n"
                           ",6,Far,Rome,Rita_Remote,39-6-4,9600\n"),
         2);
-    // Configuration values are upper-cased; the fake file system, unlike
-    // the real one, does not resolve letter case.
-    fake_.files.Put("/BINK/BINKLEY.LOG",
+    // Paths are taken as written in the mailer configuration.
+    fake_.files.Put("/bink/binkley.log",
                     Call("10:00", "2:240/5") + Call("11:00", "2:240/6"));
   }
 
@@ -46,8 +45,8 @@ class DriverScanTest : public ::testing::Test {
   }
 
   void PutNodelist() {
-    fake_.files.PutBytes("/BINK/NODELIST/NODEX.NDX", nodelist_.index);
-    fake_.files.PutBytes("/BINK/NODELIST/NODEX.DAT", nodelist_.data);
+    fake_.files.PutBytes("/bink/nodelist/NODEX.NDX", nodelist_.index);
+    fake_.files.PutBytes("/bink/nodelist/NODEX.DAT", nodelist_.data);
   }
 
   std::vector<CallRecord> Outbound() const {
@@ -83,7 +82,7 @@ TEST_F(DriverScanTest, RunWithoutViewScansAndPricesEveryCall) {
 TEST_F(DriverScanTest, ScanSaysWhatItAdded) {
   PutNodelist();
   // An inbound call on the next day, after the two outbound calls.
-  fake_.files.Put("/BINK/BINKLEY.LOG",
+  fake_.files.Put("/bink/binkley.log",
                   Call("10:00", "2:240/5") + Call("11:00", "2:240/6") +
                       LogLine('#', "16 Dec 00:10:00", "Ring") + "\n" +
                       LogLine(':', "16 Dec 00:10:05", "Connect 9600") + "\n" +
@@ -125,11 +124,11 @@ TEST_F(DriverScanTest, ViewDoesNotScan) {
   EXPECT_FALSE(fake_.files.Has("/bink/SAVEOUT.HIS"));
 }
 
-TEST_F(DriverScanTest, MissingLogEndsTheRunWithExitCodeZero) {
+TEST_F(DriverScanTest, MissingLogEndsTheRunWithExitCodeOne) {
   PutNodelist();
-  fake_.files.files.erase("/BINK/BINKLEY.LOG");
-  EXPECT_EQ(RunVamop({"PACK"}, fake_.os), 0);
-  EXPECT_NE(fake_.console.text.find("Can't find/open /BINK/BINKLEY.LOG\n"),
+  fake_.files.files.erase("/bink/binkley.log");
+  EXPECT_EQ(RunVamop({"PACK"}, fake_.os), 1);
+  EXPECT_NE(fake_.console.text.find("Can't find/open /bink/binkley.log\n"),
             std::string::npos)
       << fake_.console.text;
   EXPECT_EQ(fake_.console.text.find("Thanx using VAMO"), std::string::npos);

@@ -21,12 +21,13 @@ class DriverTest : public ::testing::Test {
     fake_.files.Put("/bink/BINKLEY.CFG",
                     "NODELIST /bink/nodelist/\nSTATUSLOG /bink/binkley.log\n"
                     "ADDRESS 2:240/100\nTASKNUMBER 2\n");
+    fake_.files.Put("/bink/binkley.log", "");
     fake_.clock.now = {1993, 9, 8, 3, 22, 40, 17, 55};
-    // NODELIST values are upper-cased like every configuration value.
+    // NODELIST is taken as written: its letter case names the files.
     const CompiledNodelist nodelist = CompileNodelist(
         ParseNodelistText("Zone,2,Europe,Bonn,Ann_Admin,49-228-1,9600\n"), 2);
-    fake_.files.PutBytes("/BINK/NODELIST/NODEX.NDX", nodelist.index);
-    fake_.files.PutBytes("/BINK/NODELIST/NODEX.DAT", nodelist.data);
+    fake_.files.PutBytes("/bink/nodelist/NODEX.NDX", nodelist.index);
+    fake_.files.PutBytes("/bink/nodelist/NODEX.DAT", nodelist.data);
   }
 
   int Run(const std::vector<std::string>& arguments) {
@@ -116,12 +117,27 @@ TEST_F(DriverTest, MissingMailerConfigurationEndsWithCodeOne) {
   }
 }
 
-TEST_F(DriverTest, MissingNodelistEndsWithCodeZero) {
-  fake_.files.Delete("/BINK/NODELIST/NODEX.DAT");
-  EXPECT_EQ(Run({"VIEW", "PACK"}), 0);
-  const auto lines = Lines();
-  ASSERT_EQ(lines.size(), 3u) << fake_.console.text;
-  EXPECT_EQ(lines[2], "Can't open Version 7 nodelist in /BINK/NODELIST/");
+// Without the nodelist no call can be priced: the run fails for cron to see,
+// naming the directory as the sysop wrote it and the file that is missing.
+TEST_F(DriverTest, MissingNodelistEndsWithCodeOne) {
+  fake_.files.Delete("/bink/nodelist/NODEX.DAT");
+  EXPECT_EQ(Run({"VIEW", "PACK"}), 1);
+  EXPECT_EQ(fake_.console.errors,
+            "Can't open Version 7 nodelist in /bink/nodelist/\n"
+            "/bink/nodelist/NODEX.DAT: No such file or directory\n");
+  EXPECT_EQ(fake_.console.text.find(kClosing), std::string::npos);
+}
+
+// The mailer writes NODELIST with its trailing separator; without one the
+// separator is added instead of gluing the file names to the directory.
+TEST_F(DriverTest, NodelistWithoutTrailingSeparator) {
+  for (const char* value : {"/bink/nodelist", "/bink/nodelist/", "nodelist", "nodelist\\"}) {
+    fake_.files.Put("/bink/BINKLEY.CFG", std::string("NODELIST ") + value + "\n");
+    fake_.console = {};
+    const RunState state = Prepare({"VIEW", "PACK"});
+    EXPECT_TRUE(state.nodelist.isOpen()) << value;
+    EXPECT_EQ(fake_.console.errors, "") << value;
+  }
 }
 
 TEST_F(DriverTest, TheNodelistStaysOpenForTheActions) {
@@ -129,7 +145,7 @@ TEST_F(DriverTest, TheNodelistStaysOpenForTheActions) {
   ASSERT_TRUE(state.nodelist.isOpen());
   // The files opened at start serve the actions, whatever happens to their
   // names meanwhile.
-  fake_.files.Delete("/BINK/NODELIST/NODEX.NDX");
+  fake_.files.Delete("/bink/nodelist/NODEX.NDX");
   EXPECT_GE(FindNodeOffset(state.nodelist, {2, 2, 0, 0}).offset, 0);
 }
 
@@ -153,7 +169,7 @@ TEST_F(DriverTest, CommandWordsReachTheSelection) {
 TEST_F(DriverTest, SettingsAndMailerValuesAreRead) {
   const RunState state = Prepare({});
   EXPECT_EQ(state.tariff.unitCharge, 23);
-  EXPECT_EQ(state.mailer.statusLogPath, "/BINK/BINKLEY.LOG");
+  EXPECT_EQ(state.mailer.statusLogPath, "/bink/binkley.log");
   EXPECT_EQ(state.mailer.ownZone, 2);
   EXPECT_EQ(state.arguments, std::vector<std::string>{});
 }
@@ -223,7 +239,7 @@ TEST_F(DriverTest, UnsetBinkleyInTheRootDirectoryReadsFromTheRoot) {
   // Without a NODELIST line the nodelist is looked for in the mailer directory.
   for (const char* name : {"NODEX.NDX", "NODEX.DAT"})
     fake_.files.files[std::string("/") + name] =
-        fake_.files.files[std::string("/BINK/NODELIST/") + name];
+        fake_.files.files[std::string("/bink/nodelist/") + name];
   const RunState state = Prepare({});
   EXPECT_EQ(state.mailerDirectory, "");
   EXPECT_EQ(state.tariff.unitCharge, 7);
@@ -237,7 +253,7 @@ TEST_F(DriverTest, RelativePathsOfTheMailerConfigurationCountFromTheMailerDirect
                   "NODELIST NODELIST\\\nSTATUSLOG LOGS\\BINKLEY.LOG\n");
   for (const char* name : {"NODEX.NDX", "NODEX.DAT"})
     fake_.files.files[std::string("/bink/NODELIST/") + name] =
-        fake_.files.files[std::string("/BINK/NODELIST/") + name];
+        fake_.files.files[std::string("/bink/nodelist/") + name];
   const RunState state = Prepare({"PACK"});
   EXPECT_EQ(state.mailer.nodelistDirectory, "/bink/NODELIST\\");
   EXPECT_EQ(state.mailer.statusLogPath, "/bink/LOGS\\BINKLEY.LOG");
@@ -290,8 +306,10 @@ TEST_F(DriverTest, FailuresAreErrorLinesAndTheRestIsOutput) {
   const Case cases[] = {
       {"/bink/VAMO.CFG", "Can't find VAMO.CFG in /bink\n"},
       {"/bink/BINKLEY.CFG", "Can't find BINKLEY.CFG in /bink\n"},
-      {"/BINK/NODELIST/NODEX.NDX", "Can't open Version 7 nodelist in /BINK/NODELIST/\n"},
-      {"/bink/binkley.log", "Can't find/open /BINK/BINKLEY.LOG\n"},
+      {"/bink/nodelist/NODEX.NDX",
+       "Can't open Version 7 nodelist in /bink/nodelist/\n"
+       "/bink/nodelist/NODEX.NDX: No such file or directory\n"},
+      {"/bink/binkley.log", "Can't find/open /bink/binkley.log\n"},
   };
   const auto allFiles = fake_.files.files;
   for (const Case& c : cases) {

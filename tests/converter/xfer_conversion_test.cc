@@ -221,16 +221,18 @@ TEST_F(XferConvTest, UnreadableRecordsEndWithReadError) {
     std::string name;
     std::vector<std::uint8_t> old;
     std::string lines;
+    std::string reason;
   } cases[] = {
-      {"empty", {}, ""},
-      {"partial only", std::vector<std::uint8_t>(23, 1), ""},
+      {"empty", {}, "", "the file is empty"},
+      {"partial only", std::vector<std::uint8_t>(23, 1), "",
+       "holds no whole record of 24 bytes"},
       {"partial last record",
        [] {
          auto bytes = Join(OldRecord(144710, 1), OldRecord(144711, 2));
          bytes.resize(bytes.size() + 10, 0x77);
          return bytes;
        }(),
-       "15.3.1996\n16.3.1996\n"},
+       "15.3.1996\n16.3.1996\n", "ends in 10 bytes of a record of 24"},
   };
   const std::vector<std::uint8_t> earlier(48, 0xEE);
   for (const auto& c : cases) {
@@ -239,7 +241,8 @@ TEST_F(XferConvTest, UnreadableRecordsEndWithReadError) {
     os.files.PutBytes("NEW.HIS", earlier);
     EXPECT_EQ(RunXferConv({"OLD.HIS", "NEW.HIS"}, os.files, os.console), 100)
         << c.name;
-    EXPECT_EQ(os.console.text, kTitle + c.lines + "Runtime error 100\n")
+    EXPECT_EQ(os.console.text,
+              kTitle + c.lines + "Runtime error 100\nxferconv: OLD.HIS: " + c.reason + "\n")
         << c.name;
     EXPECT_EQ(os.files.Bytes("NEW.HIS"), earlier) << c.name;
     EXPECT_EQ(os.files.Bytes("OLD.HIS"), c.old) << c.name;
@@ -253,16 +256,20 @@ TEST_F(XferConvTest, FileFaultsEndWithTheirErrorNumber) {
     std::function<void(testing::FakeFileSystem&)> setUp;
     int code;
     std::string lines;
+    std::string why;  // the file and the reason
   } cases[] = {
-      {"old missing", [](auto& f) { f.files.erase("OLD.HIS"); }, 2, ""},
-      {"old not accessible", [](auto& f) { f.unopenable.insert("OLD.HIS"); }, 5, ""},
+      {"old missing", [](auto& f) { f.files.erase("OLD.HIS"); }, 2, "",
+       "OLD.HIS: No such file or directory"},
+      {"old not accessible", [](auto& f) { f.unopenable.insert("OLD.HIS"); }, 5, "",
+       "OLD.HIS: Permission denied"},
       {"new file not creatable", [](auto& f) { f.unopenable.insert("NEW.HIS.TMP"); },
-       5, ""},
+       5, "", "NEW.HIS: Permission denied"},
       {"new name not replaceable", [](auto& f) { f.readOnly.insert("NEW.HIS"); },
-       5, "15.3.1996\n0.0.0\n"},
+       5, "15.3.1996\n0.0.0\n", "NEW.HIS: cannot take the name of NEW.HIS.TMP"},
       {"write fails", [](auto& f) { f.failingWrites.insert("NEW.HIS.TMP"); },
-       101, "15.3.1996\n0.0.0\n"},
-      {"disk full", [](auto& f) { f.failAtChange = 2; }, 101, "15.3.1996\n0.0.0\n"},
+       101, "15.3.1996\n0.0.0\n", "NEW.HIS: write error (disk full?)"},
+      {"disk full", [](auto& f) { f.failAtChange = 2; }, 101, "15.3.1996\n0.0.0\n",
+       "NEW.HIS: write error (disk full?)"},
   };
   for (const auto& c : cases) {
     testing::FakeOs os;
@@ -271,8 +278,8 @@ TEST_F(XferConvTest, FileFaultsEndWithTheirErrorNumber) {
     c.setUp(os.files);
     EXPECT_EQ(RunXferConv({"OLD.HIS", "NEW.HIS"}, os.files, os.console), c.code)
         << c.name;
-    EXPECT_EQ(os.console.text,
-              kTitle + c.lines + "Runtime error " + std::to_string(c.code) + "\n")
+    EXPECT_EQ(os.console.text, kTitle + c.lines + "Runtime error " + std::to_string(c.code) +
+                                   "\nxferconv: " + c.why + "\n")
         << c.name;
     EXPECT_FALSE(os.files.Has("NEW.HIS")) << c.name;
     os.files.failAtChange.reset();

@@ -2,7 +2,7 @@
 # Runs the built vamop with PACK on copies of the sample mailer directory:
 # the sample status log becomes call records and day totals, a second run
 # over the unchanged log adds nothing, and a missing log ends the run with
-# exit code 0.
+# exit code 1.
 source "$(dirname "$0")/harness.bash"
 
 size() { stat -c %s "$1"; }
@@ -56,7 +56,7 @@ grep -qxF -- "Scanned 0 new log lines: 0 outbound and 0 inbound calls over 0 day
 fresh
 rm "$work/sample/BINKLEY.LOG"
 run "$work/sample" PACK
-[ "$code" -eq 0 ] || fail "no log: exit code $code"
+[ "$code" -eq 1 ] || fail "no log: exit code $code"
 [ "$(cat "$work/err.txt")" = "Can't find/open $work/sample/BINKLEY.LOG" ] ||
   fail "no log: errors are '$(cat "$work/err.txt")'"
 

@@ -43,20 +43,20 @@ printf "\x00\x00\x6f\x20$counters\x00\x00\x70\x20$counters" >expected.his
 cmp -s NEW.HIS expected.his || fail "conversion: new file bytes differ"
 cmp -s OLD.HIS OLD.BAK || fail "conversion: old file changed"
 
-expect "old file missing" 2 "${title}" "Runtime error 2"$'\n' -- MISSING.HIS NEW2.HIS
+expect "old file missing" 2 "${title}" "Runtime error 2"$'\n'"xferconv: MISSING.HIS: No such file or directory"$'\n' -- MISSING.HIS NEW2.HIS
 [ -e NEW2.HIS ] && fail "missing old file still created the new one"
-expect "path not found" 3 "${title}" "Runtime error 3"$'\n' -- OLD.HIS nodir/NEW.HIS
+expect "path not found" 3 "${title}" "Runtime error 3"$'\n'"xferconv: nodir/NEW.HIS: No such file or directory"$'\n' -- OLD.HIS nodir/NEW.HIS
 mkdir adir
-expect "access denied" 5 "${title}" "Runtime error 5"$'\n' -- adir NEW3.HIS
+expect "access denied" 5 "${title}" "Runtime error 5"$'\n'"xferconv: adir: Is a directory"$'\n' -- adir NEW3.HIS
 
 : >EMPTY.HIS
-expect "empty old file" 100 "${title}" "Runtime error 100"$'\n' -- EMPTY.HIS NEW4.HIS
+expect "empty old file" 100 "${title}" "Runtime error 100"$'\n'"xferconv: EMPTY.HIS: the file is empty"$'\n' -- EMPTY.HIS NEW4.HIS
 [ -e NEW4.HIS ] && fail "empty old file: new file created"
 
 # A failed run leaves the new name as it was and no part-written file.
 head -c 58 OLD.HIS >TORN.HIS
 cp expected.his NEW5.HIS
-expect "partial last record" 100 "${title}15.3.1996"$'\n'"0.0.0"$'\n' "Runtime error 100"$'\n' -- TORN.HIS NEW5.HIS
+expect "partial last record" 100 "${title}15.3.1996"$'\n'"0.0.0"$'\n' "Runtime error 100"$'\n'"xferconv: TORN.HIS: ends in 10 bytes of a record of 24"$'\n' -- TORN.HIS NEW5.HIS
 cmp -s NEW5.HIS expected.his || fail "partial last record: earlier new file changed"
 [ -e NEW5.HIS.TMP ] && fail "partial last record: part-written file left"
 

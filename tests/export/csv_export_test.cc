@@ -55,6 +55,25 @@ TEST(CsvExportTest, CallRowsGiveIsoTimeAddressTextAndCostInUnits) {
   }
 }
 
+// Numbers are written four digits at a time: a group that starts with
+// zeros keeps them, a leading group does not.
+TEST(CsvExportTest, ByteCountsWithZerosInsideAGroup) {
+  struct Case { std::int32_t received, sent; const char* counts; } const cases[] = {
+      {20000, 1000512, ",20000,1000512,"},
+      {10000, 100000000, ",10000,100000000,"},
+      {9999, 100000001, ",9999,100000001,"},
+      {1000000000, 1000000, ",1000000000,1000000,"},
+      {-20000, -1000512, ",-20000,-1000512,"},
+  };
+  for (const Case& c : cases) {
+    CallRecord record;
+    record.bytesReceived = c.received;
+    record.bytesSent = c.sent;
+    const std::string row = CallRow(record);
+    EXPECT_NE(row.find(std::string(",0") + c.counts), std::string::npos) << row;
+  }
+}
+
 TEST(CsvExportTest, DayRowsGiveTheIsoDateAndEveryCounter) {
   DayRecord day;
   day.day = PackDateTime(2026, 3, 5, 0, 0, 0);

@@ -265,7 +265,8 @@ TEST_F(HtmlPageTest, AMissingOrTornFileIsSaidAndTheRestIsWritten) {
             "Can't open /bink/SAVEIN.HIS: no such file\n"
             "/bink/TRANSFER.HIS ends in 10 bytes of a torn record; they are left out\n"
             // Names are a help only: without the nodelist the page goes on.
-            "Can't open Version 7 nodelist in /bink/\n");
+            "Can't open Version 7 nodelist in /bink/\n"
+            "/bink/NODEX.DAT: No such file or directory\n");
   const std::string page = fake_.files.Text(kPage);
   EXPECT_NE(page.find("SAVEIN.HIS could not be read (no such file)"), std::string::npos);
   EXPECT_NE(page.find("TRANSFER.HIS ends in part of a record"), std::string::npos);

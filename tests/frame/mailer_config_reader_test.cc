@@ -49,6 +49,8 @@ TEST(ParseTaskNumber, DecimalOrDollarHexInThirtyTwoBits) {
       {"3", 3},           {"$A", 10},            {"$a", 10},
       {"-2", -2},         {"-$10", -16},         {"$7FFFFFFF", 2147483647},
       {"$FFFFFFFF", -1},  {"2147483647", 2147483647},
+      {"$000000000", 0},  {"$0000000010", 16},   {"-$00000000001", -1},
+      {"0000000000002147483647", 2147483647},
       {"-2147483648", INT32_MIN},
       {"2147483648", std::nullopt},   {"$100000000", std::nullopt},
       {"X1", std::nullopt}, {"", std::nullopt}, {"$", std::nullopt},
@@ -114,8 +116,9 @@ TEST_F(MailerConfigReaderTest, KeywordsAndValues) {
       "TaskNumber 3\n"
       "Address 2:240/100@fidonet\n"
       "Baud 38400\n");
-  EXPECT_EQ(c.nodelistDirectory, "C:\\NODELIST\\");
-  EXPECT_EQ(c.statusLogPath, "C:\\BINK\\BINKLEY.LOG");
+  // Paths as written: on Linux their letter case names the file.
+  EXPECT_EQ(c.nodelistDirectory, "c:\\nodelist\\");
+  EXPECT_EQ(c.statusLogPath, "c:\\bink\\binkley.log");
   EXPECT_EQ(c.taskText, "3");
   EXPECT_EQ(c.taskNumber, 3);
   EXPECT_EQ(c.ownZone, 2);
@@ -163,6 +166,46 @@ TEST_F(MailerConfigReaderTest, OwnZoneFromTheFirstAddress) {
       {"ADDRESS 240/100\n", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Read(c.text).ownZone, c.zone) << c.text;
+}
+
+// Mistakes in the four lines read are named with the file and the line;
+// the mailer's other lines are its own business and pass without a word.
+TEST_F(MailerConfigReaderTest, MistakesAreNamedWithFileAndLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string text;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{}, "; mailer\nBAUD 38400\nSomething else\n  indented\nNODELIST /nl/\n", ""},
+      {{}, "NODELIST /nl/\nADDRESS 240/100\n",
+       "BINKLEY.CFG:2: ADDRESS 240/100 names no zone - own zone 0 taken\n"},
+      {{"/Cbink2.cfg"}, "STATUSLOG\n", "BINK2.CFG:1: STATUSLOG without a value\n"},
+      {{}, "; log\nSTATUSLOG /" + std::string(300, 'p') + "\n",
+       "BINKLEY.CFG:2: STATUSLOG line longer than 255 characters - value cut to /" +
+           std::string(255 - 11, 'p') + "\n"},
+      // A long line of the mailer's own is not read, so not cut either.
+      {{}, "BANNER " + std::string(300, 'b') + "\n", ""},
+  };
+  for (const Case& c : cases) {
+    FakeOs fake;
+    fake.files.Put("/bink/BINKLEY.CFG", c.text);
+    fake.files.Put("/bink/BINK2.CFG", c.text);
+    MailerConfig config;
+    EXPECT_EQ(ReadMailerConfig(fake.os, "/bink", c.arguments, config), std::nullopt) << c.text;
+    EXPECT_EQ(fake.console.errors, c.errors) << c.text;
+  }
+}
+
+// A file that is there but cannot be read is not said to be missing.
+TEST_F(MailerConfigReaderTest, UnreadableFileIsSaidWithTheReason) {
+  fake_.files.Put("/bink/BINKLEY.CFG", "TASKNUMBER 7\n");
+  fake_.files.unopenable.insert("/bink/BINKLEY.CFG");
+  MailerConfig config;
+  const MaybeRunEnd end = ReadMailerConfig(fake_.os, "/bink", {}, config);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->exitCode, 1);
+  EXPECT_EQ(fake_.console.errors, "Can't read /bink/BINKLEY.CFG: Permission denied\n");
 }
 
 // Paths on Linux are often longer than the 40 characters of a DOS path.

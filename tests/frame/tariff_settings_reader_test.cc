@@ -29,11 +29,69 @@ TEST_F(TariffSettingsReaderTest, MissingFileEndsTheRunWithCodeOne) {
   EXPECT_EQ(fake_.console.text, "Can't find VAMO.CFG in /bink\n");
 }
 
-TEST_F(TariffSettingsReaderTest, UnopenableFileIsMissing) {
+// There but unreadable is not missing: the reason tells what to mend.
+TEST_F(TariffSettingsReaderTest, UnopenableFileIsSaidWithTheReason) {
   fake_.files.Put("/bink/VAMO.CFG", "UNITCHARGE 23\n");
   fake_.files.unopenable.insert("/bink/VAMO.CFG");
   TariffSettings settings;
-  EXPECT_TRUE(ReadTariffSettings(fake_.os, "/bink", settings).has_value());
+  const MaybeRunEnd end = ReadTariffSettings(fake_.os, "/bink", settings);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->exitCode, 1);
+  EXPECT_EQ(fake_.console.errors, "Can't read /bink/VAMO.CFG: Permission denied\n");
+}
+
+// A typo in a keyword, a value that is no number, a value too long for its
+// field: each named with the file and the line, the reading as before.
+TEST_F(TariffSettingsReaderTest, MistakesAreNamedWithFileAndLine) {
+  struct Case {
+    std::string text;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {"; tariff\nUNITCHARGE 23\nUNITCHARG 5\n",
+       "VAMO.CFG:3: unknown keyword UNITCHARG - line ignored\n"},
+      {"unitcharg 5\n", "VAMO.CFG:1: unknown keyword unitcharg - line ignored\n"},
+      {"  UNITCHARGE 23\n",
+       "VAMO.CFG:1: UNITCHARGE does not begin in the first column - line ignored\n"},
+      {"UNITCHARGE 23;x\n", "VAMO.CFG:1: UNITCHARGE value 23;x is no number - 0 taken\n"},
+      {"UNITCHARGE 70000\n",
+       "VAMO.CFG:1: UNITCHARGE value 70000 is out of range 0 to 65535 - 4464 taken\n"},
+      {"DEFMYZONE 258\n",
+       "VAMO.CFG:1: DEFMYZONE value 258 is out of range 0 to 255 - 2 taken\n"},
+      {"OVERLAY\n", "VAMO.CFG:1: OVERLAY without a value - 0 taken\n"},
+      {"ZONE 1 ABCDEFGHIJKLMNOPQRSTUVWXYZ\n; hours\nMONDY xx\nLOWCONNECT ten\nEND ZONE\n",
+       "VAMO.CFG:1: zone name ABCDEFGHIJKLMNOPQRSTUVWXYZ is longer than 20 characters - "
+       "cut to ABCDEFGHIJKLMNOPQRST\n"
+       "VAMO.CFG:3: unknown keyword MONDY - line ignored\n"
+       "VAMO.CFG:4: LOWCONNECT value ten is no number - 0 taken\n"},
+      {"ZONE 1 A\nMonday " + std::string(30, 'x') + "\nUNITCHARGE 5\nEND ZONE\n",
+       "VAMO.CFG:2: Monday " + std::string(30, 'x') + " is longer than 24 characters - cut to " +
+           std::string(24, 'x') + "\n"
+           "VAMO.CFG:3: UNITCHARGE inside a zone block (END ZONE missing?) - line ignored\n"},
+      // A block not taken is named once, not line by line.
+      {"ZONE 0 OFF\nLOWCONNECT 5\nMONDAY xx\nEND ZONE\nBAUD 3\n",
+       "VAMO.CFG:1: ZONE 0 is no zone number (1 to 65535) - zone block ignored\n"
+       "VAMO.CFG:5: unknown keyword BAUD - line ignored\n"},
+      {"BEGIN HOLY\nXMAS 2x 12\nNEUJAHRSTAG_LANG 1 1\nEND HOLY\n",
+       "VAMO.CFG:2: holiday XMAS day value 2x is no number - 0 taken\n"
+       "VAMO.CFG:3: holiday name NEUJAHRSTAG_LANG is longer than 15 characters - cut to "
+       "NEUJAHRSTAG_LAN\n"},
+      {"BEGIN PHONETABLE\n49-12345678901 1\n49- 300\nEND\n",
+       "VAMO.CFG:2: phone prefix 49-12345678901 is longer than 10 characters - cut to "
+       "49-1234567\n"
+       "VAMO.CFG:3: phone 49- zone value 300 is out of range 0 to 255 - 44 taken\n"},
+      {"X" + std::string(300, 'y') + "\n",
+       "VAMO.CFG:1: line longer than 255 characters - the rest is ignored\n"
+       "VAMO.CFG:1: unknown keyword X" + std::string(254, 'y') + " - line ignored\n"},
+      // What is right says nothing: blank lines, block ends, comments.
+      {"\n   \n; x\nZONE 1 A\nEND ZONE\nBEGIN HOLY\nEND HOLY\nBEGIN PHONETABLE\n49- 1\nEND\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    fake_.console = {};
+    Read(c.text);
+    EXPECT_EQ(fake_.console.errors, c.errors) << c.text;
+  }
 }
 
 TEST_F(TariffSettingsReaderTest, RootDirectoryGivesTheFileAtTheRoot) {
@@ -234,7 +292,7 @@ TEST_F(TariffSettingsReaderTest, ZeroZonePhoneEntryIsReportedAndKept) {
 TEST_F(TariffSettingsReaderTest, ZeroZoneWaitsForEnterWhenInteractive) {
   fake_.console.interactive = true;
   fake_.console.input = {"", ""};
-  const TariffSettings s = Read("BEGIN PHONETABLE\n44- 0\n1- x\nEND\n");
+  const TariffSettings s = Read("BEGIN PHONETABLE\n44- 0\n1- 0\nEND\n");
   EXPECT_EQ(s.phoneTable.size(), 2u);
   EXPECT_EQ(fake_.console.inputRead, 2u);
   // The Enter the user types ends the line on the terminal.
@@ -274,7 +332,7 @@ TEST_F(TariffSettingsReaderTest, IndentedPhoneLinesAreIgnoredAndNamed) {
     ASSERT_EQ(s.phoneTable.size(), 2u) << c.line;
     EXPECT_EQ(s.phoneTable[0].prefix, "49-");
     EXPECT_EQ(s.phoneTable[1].prefix, "1-") << "the entry after it still counts";
-    EXPECT_EQ(fake.console.text, std::string("VAMO.CFG: phone line \"") + c.shown +
+    EXPECT_EQ(fake.console.text, std::string("VAMO.CFG:3: phone line \"") + c.shown +
                                      "\" has no prefix in the first column - ignored\n");
   }
 }

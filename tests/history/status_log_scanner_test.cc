@@ -46,25 +46,27 @@ Lines Join(std::initializer_list<Lines> parts) {
 
 // ---- Start and end of a scan ----------------------------------------------
 
-TEST(ScanFilesTest, MissingLogEndsTheRunWithExitCodeZero) {
+// Nothing scanned: cron must see the run fail.
+TEST(ScanFilesTest, MissingLogEndsTheRunWithExitCodeOne) {
   ScanHarness h;
   const MaybeRunEnd end = h.Scan();
   ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(end->exitCode, 0);
+  EXPECT_EQ(end->exitCode, 1);
   EXPECT_EQ(h.fake.console.errors, "Can't find/open /mail/BINKLEY.LOG\n");
   // No empty call file is left behind, and so no mark that would hide the
   // older lines of a log that turns up later.
   EXPECT_TRUE(h.fake.files.files.empty());
 }
 
-TEST(ScanFilesTest, UnreadableLogEndsTheRunWithExitCodeZero) {
+// A log that is there but cannot be read is not said to be missing.
+TEST(ScanFilesTest, UnreadableLogIsSaidWithTheReasonAndEndsTheRunWithExitCodeOne) {
   ScanHarness h;
   h.SetLog(OutboundCall("15", "10:00:00", "2:2/2"));
   h.fake.files.unopenable.insert(h.settings.statusLogPath);
   const MaybeRunEnd end = h.Scan();
   ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(end->exitCode, 0);
-  EXPECT_EQ(h.fake.console.text, "Can't find/open /mail/BINKLEY.LOG\n");
+  EXPECT_EQ(end->exitCode, 1);
+  EXPECT_EQ(h.fake.console.text, "Can't read /mail/BINKLEY.LOG: Permission denied\n");
 }
 
 TEST(ScanFilesTest, EmptyInboundFileIsDeletedOutboundFileKeptWithTheMark) {

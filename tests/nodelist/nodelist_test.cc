@@ -24,21 +24,31 @@ void PutNodelist(FakeFileSystem& files, const std::string& directory) {
   files.PutBytes(directory + "NODEX.DAT", compiled.data);
 }
 
-TEST(OpenNodelist, MissingFilesEndTheRunWithExitCode0) {
+// No nodelist, no price for any call: the run ends with 1, naming the file
+// and why.
+TEST(OpenNodelist, MissingOrUnreadableFilesEndTheRunWithExitCode1) {
   const struct {
     const char* name;
     const char* unopenable;
-  } cases[] = {{"index", "C:/NL/NODEX.NDX"}, {"data", "C:/NL/NODEX.DAT"}};
+    const char* missing;
+    const char* second;
+  } cases[] = {
+      {"index", "C:/NL/NODEX.NDX", nullptr, "C:\\NL\\NODEX.NDX: Permission denied\n"},
+      {"data", "C:/NL/NODEX.DAT", nullptr, "C:\\NL\\NODEX.DAT: Permission denied\n"},
+      {"no index", nullptr, "C:/NL/NODEX.NDX", "C:\\NL\\NODEX.NDX: No such file or directory\n"},
+  };
   for (const auto& c : cases) {
     FakeFileSystem files;
     PutNodelist(files, "C:/NL/");
-    files.unopenable.insert(c.unopenable);
+    if (c.unopenable) files.unopenable.insert(c.unopenable);
+    if (c.missing) files.files.erase(c.missing);
     FakeConsole console;
     Nodelist nodelist;
     const MaybeRunEnd end = OpenNodelist(files, console, "C:\\NL\\", nodelist);
     ASSERT_TRUE(end) << c.name;
-    EXPECT_EQ(end->exitCode, 0) << c.name;
-    EXPECT_EQ(console.text, "Can't open Version 7 nodelist in C:\\NL\\\n") << c.name;
+    EXPECT_EQ(end->exitCode, 1) << c.name;
+    EXPECT_EQ(console.text, std::string("Can't open Version 7 nodelist in C:\\NL\\\n") + c.second)
+        << c.name;
   }
 }
 

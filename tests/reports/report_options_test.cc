@@ -64,6 +64,8 @@ TEST(ReportOptionsTest, MonthNumbers) {
       {{"-M-2"}, -2, 1},
       {{"-M$A", "-P$ff"}, 10, 255},       // "$" is hexadecimal
       {{"-M99999999999"}, 1, 1},          // beyond 32 bits: no number
+      {{"-M$000000000"}, 0, 1},           // leading zeros add nothing
+      {{"-M$100000000"}, 1, 1},           // nine hexadecimal digits: too large
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"REPORT", ":"};
@@ -71,6 +73,29 @@ TEST(ReportOptionsTest, MonthNumbers) {
     const ReportOptions options = ReadReportOptions(arguments);
     EXPECT_EQ(options.monthsBack, c.monthsBack) << ::testing::PrintToString(c.options);
     EXPECT_EQ(options.periodLength, c.periodLength) << ::testing::PrintToString(c.options);
+  }
+}
+
+// The warnings tell "no number" from "too large"; both leave the value.
+TEST(ReportOptionsTest, HowTheNumberRead) {
+  struct Case { const char* text; NumberReading reading; std::int32_t value; } const cases[] = {
+      {"", NumberReading::kNumber, 0},
+      {"3", NumberReading::kNumber, 3},
+      {"-3", NumberReading::kNumber, -3},
+      {"$000000000", NumberReading::kNumber, 0},
+      {"00000000000012", NumberReading::kNumber, 12},
+      {"xyz", NumberReading::kNoNumber, 7},
+      {"3x", NumberReading::kNoNumber, 7},
+      {"$G", NumberReading::kNoNumber, 7},
+      {"-", NumberReading::kNoNumber, 7},
+      {"99999999999", NumberReading::kTooLarge, 7},
+      {"-99999999999", NumberReading::kTooLarge, 7},
+      {"$123456789", NumberReading::kTooLarge, 7},
+  };
+  for (const Case& c : cases) {
+    std::int32_t value = 7;
+    EXPECT_EQ(ReadOptionNumber(c.text, value), c.reading) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
   }
 }
 

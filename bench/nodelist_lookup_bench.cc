@@ -15,22 +15,11 @@
 #include "lib/nodelist_compiler.h"
 #include "lib/nodelist_generator.h"
 #include "platform/posix_file_system.h"
+#include "platform/quiet_console.h"
 
 namespace {
 
 using namespace vamo;
-
-class SilentConsole : public Console {
- public:
-  void Write(std::string_view) override {}
-  void EndLine() override {}
-  void WriteError(std::string_view) override {}
-  void SetAttribute(std::uint8_t) override {}
-  void ClearScreen() override {}
-  void ShowCursor() override {}
-  bool InputIsInteractive() override { return false; }
-  std::optional<std::string> ReadLine() override { return std::nullopt; }
-};
 
 struct Fixture {
   Fixture() {

@@ -134,6 +134,9 @@ MaybeRunEnd PrepareRun(Os& os, RunState& state) {
     return RunEnd{1};
   }
   state.historyNames = HistoryFileNames(state.mailer.taskText);
+  state.keptFiles = KeptFilesOfRun(
+      state.mailerDirectory,
+      JoinPath(state.mailerDirectory, MailerConfigName(state.arguments)), state.mailer);
 
   // The nodelist stays open to the end of the run.
   if (auto end = OpenNodelist(os.files, os.console,
@@ -221,17 +224,18 @@ ActionsOutcome RunActions(Os& os, RunState& state, Terminal* terminal) {
     if ((outcome.end = readLock.end)) return outcome;
   }
   if (state.selection.summaryReport) {
-    if (!WriteSummaryReport(os, state.mailerDirectory, state.historyNames))
+    if (!WriteSummaryReport(os, state.mailerDirectory, state.historyNames,
+                            state.keptFiles))
       outcome.fileNotWritten = true;
   }
   if (state.selection.trafficReport) {
-    if (!WriteTrafficReport(os, state.mailerDirectory, state.historyNames,
+    if (!WriteTrafficReport(os, state.mailerDirectory, state.historyNames, state.keptFiles,
                             state.arguments, state.today))
       outcome.fileNotWritten = true;
   }
   if (state.selection.bulletins) {
     const BulletinOutcome bulletins =
-        WriteBulletins(os, state.mailerDirectory, state.historyNames,
+        WriteBulletins(os, state.mailerDirectory, state.historyNames, state.keptFiles,
                        state.mailer.taskText, state.arguments);
     if (!bulletins.allWritten) outcome.fileNotWritten = true;
     if ((outcome.end = bulletins.end)) return outcome;

@@ -12,6 +12,7 @@
 #include "app/run_selection.h"
 #include "frame/tariff_settings.h"
 #include "history/history_files.h"
+#include "history/kept_files.h"
 #include "history/status_log_scanner.h"
 #include "nodelist/nodelist.h"
 #include "platform/clock.h"
@@ -32,6 +33,7 @@ struct RunState {
   TariffSettings tariff;
   MailerConfig mailer;
   HistoryNames historyNames;
+  KeptFiles keptFiles;  // no report or bulletin may replace one of them
   LocalDateTime today;
   RunSelection selection;
   std::vector<std::string> arguments;

@@ -7,6 +7,7 @@
 #include "textui/terminal_backend.h"
 
 int main(int argc, char** argv) {
+  vamo::IgnoreFileSizeSignal();
   vamo::PosixFileSystem files;
   vamo::SystemClock clock;
   vamo::ProcessEnvironment environment;

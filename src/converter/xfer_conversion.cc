@@ -5,8 +5,10 @@
 
 #include "history/day_record.h"
 #include "history/history_lock.h"
+#include "history/kept_files.h"
 #include "base/little_endian.h"
 #include "base/packed_date_time.h"
+#include "platform/replacing_file.h"
 
 namespace vamo {
 namespace {
@@ -15,6 +17,7 @@ constexpr int kReadError = 100;
 constexpr int kWriteError = 101;
 constexpr int kAccessDenied = 5;
 constexpr int kNotOldLayout = 1;
+constexpr int kRefused = 1;
 // The new file is written under its name with this behind it, then renamed.
 constexpr char kPartSuffix[] = ".TMP";
 
@@ -120,6 +123,16 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
   const std::string& oldName = arguments[0];
   const std::string& newName = arguments[1];
 
+  // The new file may be a day file (that is what the converter makes, also
+  // in place), never another file vamop reads or keeps beside it: a call
+  // history, the status log, the configuration.
+  const KeptFiles kept = KeptFilesOfMailerDirectory(files, DirectoryOf(newName));
+  if (const auto keptFile = KeptFileConflict(files, kept, newName);
+      keptFile && !IsDayFileName(*keptFile)) {
+    WriteErrorLine(console, KeptFileRefusal(newName, *keptFile));
+    return kRefused;
+  }
+
   // Converting the day file in place changes the history: as its one writer,
   // from before the old records are read until the new file has their name.
   HistoryLock lock;
@@ -179,15 +192,21 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
   }
 
   // The new file takes its final name only once it is whole: a failed run
-  // leaves both names as they were.
+  // leaves both names as they were. The part-written file is made new, so a
+  // link put at its name cannot lead the records onto another file.
   const std::string partName = newName + kPartSuffix;
-  OpenResult part = files.Open(partName, OpenMode::kCreateReplace);
-  if (!part.file)
-    return RuntimeError(console, OpenErrorNumber(part.error), newName, FileErrorText(part));
+  ReplacingFile part(files, newName, partName);
+  if (part.error() == FileError::kExists) {
+    WriteErrorLine(console, "Can't create " + partName +
+                                ": something has that name already (a link, or the file of "
+                                "a run that broke off) - remove it and run again");
+    return kRefused;
+  }
+  if (!part.opened())
+    return RuntimeError(console, OpenErrorNumber(part.error()), newName, part.ErrorText());
   // Nothing of a failed run stays: the part-written file goes.
   const auto giveUp = [&](int number, const std::string& file, const std::string& reason) {
-    part.file.reset();
-    (void)files.Delete(partName);
+    part.Discard();
     return RuntimeError(console, number, file, reason);
   };
 
@@ -201,11 +220,12 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
   }
   if (readFailed)
     return giveUp(kReadError, oldName, ReadFailureReason(size, recordUnreadable));
-  if (!part.file->WriteAt(0, converted) || !part.file->Sync())
+  if (!part.Write(converted)) return giveUp(kWriteError, newName, "write error (disk full?)");
+  if (!part.Commit()) {
+    if (part.error() == FileError::kAccessDenied)
+      return giveUp(kAccessDenied, newName, "cannot take the name of " + partName);
     return giveUp(kWriteError, newName, "write error (disk full?)");
-  part.file.reset();
-  if (!files.Rename(partName, newName))
-    return giveUp(kAccessDenied, newName, "cannot take the name of " + partName);
+  }
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/system_services.h"
 
 int main(int argc, char** argv) {
+  vamo::IgnoreFileSizeSignal();
   vamo::PosixFileSystem files;
   vamo::StdioConsole console;
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0),

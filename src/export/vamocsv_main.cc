@@ -10,7 +10,9 @@
 #include "export/csv_export.h"
 #include "export/csv_options.h"
 #include "history/history_lock.h"
+#include "history/kept_files.h"
 #include "platform/posix_file_system.h"
+#include "platform/replacing_file.h"
 #include "platform/system_services.h"
 
 namespace {
@@ -36,17 +38,11 @@ class StdoutSink : public vamo::TextSink {
 
 class FileSink : public vamo::TextSink {
  public:
-  explicit FileSink(vamo::RandomAccessFile& file) : file_(file) {}
-  bool Write(std::string_view text) override {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (!file_.WriteAt(offset_, std::span(bytes, text.size()))) return false;
-    offset_ += text.size();
-    return true;
-  }
+  explicit FileSink(vamo::ReplacingFile& file) : file_(file) {}
+  bool Write(std::string_view text) override { return file_.Write(text); }
 
  private:
-  vamo::RandomAccessFile& file_;
-  std::uint64_t offset_ = 0;
+  vamo::ReplacingFile& file_;
 };
 
 void Say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
@@ -56,13 +52,25 @@ std::string Reason(vamo::FileError error) {
     case vamo::FileError::kNotFound: return "no such file";
     case vamo::FileError::kPathNotFound: return "no such directory";
     case vamo::FileError::kAccessDenied: return "permission denied";
+    case vamo::FileError::kNotPlainFile: return "not a plain file";
     default: return "cannot be opened";
   }
+}
+
+// The history's directory is taken for the mailer directory: the export
+// must not land on the file it reads nor on any other the mailer keeps there.
+std::optional<std::string> KeptFileAt(vamo::FileSystem& files, const std::string& history,
+                                      const std::string& output) {
+  vamo::KeptFiles kept =
+      vamo::KeptFilesOfMailerDirectory(files, vamo::DirectoryOf(history));
+  kept.files.push_back(history);
+  return vamo::KeptFileConflict(files, kept, output);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  vamo::IgnoreFileSizeSignal();
   const vamo::CsvOptionsResult parsed =
       vamo::ParseCsvOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (parsed.options.help) {
@@ -88,15 +96,18 @@ int main(int argc, char** argv) {
   }
 
   StdoutSink toStdout;
-  std::unique_ptr<vamo::RandomAccessFile> outputFile;
+  std::unique_ptr<vamo::ReplacingFile> outputFile;
   std::unique_ptr<FileSink> toFile;
   if (options.outputPath) {
-    vamo::OpenResult opened = files.Open(*options.outputPath, vamo::OpenMode::kCreateReplace);
-    if (!opened.file) {
-      Say("Can't create " + *options.outputPath + ": " + Reason(opened.error));
+    if (const auto kept = KeptFileAt(files, options.historyPath, *options.outputPath)) {
+      Say(vamo::KeptFileRefusal(*options.outputPath, *kept));
       return 1;
     }
-    outputFile = std::move(opened.file);
+    outputFile = std::make_unique<vamo::ReplacingFile>(files, *options.outputPath);
+    if (!outputFile->opened()) {
+      Say("Can't create " + *options.outputPath + ": " + Reason(outputFile->error()));
+      return 1;
+    }
     toFile = std::make_unique<FileSink>(*outputFile);
   }
   vamo::TextSink& sink = toFile ? static_cast<vamo::TextSink&>(*toFile) : toStdout;
@@ -111,6 +122,11 @@ int main(int argc, char** argv) {
   if (result.readFailed) {
     Say("Can't read " + options.historyPath + " after " + std::to_string(result.records) +
         " records");
+    return 1;
+  }
+  // Only a whole export replaces the previous one.
+  if (outputFile && !outputFile->Commit()) {
+    Say("Can't write " + output);
     return 1;
   }
   if (result.tornBytes != 0)

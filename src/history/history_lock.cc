@@ -29,12 +29,6 @@ std::string HistoryLockPath(const std::string& directory) {
   return JoinPath(directory, kHistoryLockName);
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  if (slash == std::string::npos) return ".";
-  return path.substr(0, slash);
-}
-
 HistoryLock LockHistory(FileSystem& files, Console& console, const std::string& directory,
                         LockKind kind) {
   HistoryLock lock;

@@ -33,9 +33,6 @@ inline constexpr std::chrono::seconds kHistoryLockWait{60};
 
 // The lock file of the history kept in directory ("" is the root).
 std::string HistoryLockPath(const std::string& directory);
-// The directory part of a file's path, without the last separator: the
-// history's directory for one of its files.
-std::string DirectoryOf(const std::string& path);
 
 struct HistoryLock {
   std::unique_ptr<FileLock> held;  // null when the run goes on without it

@@ -471,6 +471,13 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   if (auto end = RecoverInterruptedScan(os.files, os.console, files)) return end;
 
   // Without a log nothing is made: no empty history file is left behind.
+  // A FIFO, a device or a directory named as the log is a mistake in the
+  // configuration, not a log not written yet: said, and the run fails.
+  if (const auto facts = os.files.Examine(settings.statusLogPath); facts && !facts->regular) {
+    WriteErrorLine(os.console, settings.statusLogPath +
+                                   " is not a regular file - it cannot be the status log");
+    return RunEnd{1};
+  }
   std::unique_ptr<LineReader> log = os.files.OpenText(settings.statusLogPath);
   if (!log) {
     SayUnreadable(os.files, os.console, settings.statusLogPath,

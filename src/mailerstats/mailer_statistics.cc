@@ -55,7 +55,12 @@ MaybeRunEnd UpdateMailerStatistics(Os& os, const std::string& mailerDirectory,
     return Refuse(os.console, "Can't read " + scdPath);
 
   SetDayCounters(block, *day);
-  if (!scd.WriteAt(0, block)) return Refuse(os.console, "Can't write " + scdPath);
+  // The block was read and changed: failing to put it back is a failed run,
+  // not a choice to leave the file alone.
+  if (!scd.WriteAt(0, block)) {
+    (void)Refuse(os.console, "Can't write " + scdPath);
+    return RunEnd{1};
+  }
 
   for (const std::string& line : MailerStatsLines(block))
     WriteLine(os.console, line);

@@ -13,7 +13,8 @@ namespace vamo {
 // task-number name). Ends the run with exit code 0 when the day file cannot
 // be read, and likewise, after one line naming the file and the problem,
 // when BINKLEY.SCD is missing, not writable or shorter than its block; in
-// none of these cases is BINKLEY.SCD created or changed.
+// none of these cases is BINKLEY.SCD created or changed. A block that was
+// read but cannot be written back ends the run with exit code 1.
 [[nodiscard]] MaybeRunEnd UpdateMailerStatistics(Os& os, const std::string& mailerDirectory,
                                    const std::string& dayFileName);
 

@@ -29,8 +29,8 @@ MaybeRunEnd OpenNodelist(FileSystem& files, Console& console,
                          const std::string& nodelistDirectory,
                          Nodelist& nodelist) {
   nodelist = Nodelist();
-  auto data = files.Open(nodelistDirectory + "NODEX.DAT", OpenMode::kRead);
-  auto index = data.file ? files.Open(nodelistDirectory + "NODEX.NDX", OpenMode::kRead)
+  auto data = files.Open(nodelistDirectory + kNodelistDataName, OpenMode::kRead);
+  auto index = data.file ? files.Open(nodelistDirectory + kNodelistIndexName, OpenMode::kRead)
                          : OpenResult{};
   if (!data.file || !index.file) {
     // Which of the two files, and why: a missing file wants another NODELIST

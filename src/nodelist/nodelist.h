@@ -25,6 +25,10 @@
 
 namespace vamo {
 
+// The nodelist's two files, named directly behind the nodelist directory.
+inline constexpr char kNodelistIndexName[] = "NODEX.NDX";
+inline constexpr char kNodelistDataName[] = "NODEX.DAT";
+
 class Nodelist {
  public:
   Nodelist() = default;

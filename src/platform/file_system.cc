@@ -6,9 +6,9 @@ std::string JoinPath(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-std::string FileErrorText(const OpenResult& result) {
-  if (!result.reason.empty()) return result.reason;
-  switch (result.error) {
+std::string FileErrorText(FileError error, std::string_view reason) {
+  if (!reason.empty()) return std::string(reason);
+  switch (error) {
     case FileError::kNotFound:
     case FileError::kPathNotFound:
       return "No such file or directory";
@@ -25,10 +25,26 @@ std::string FileErrorText(const OpenResult& result) {
   return "cannot be opened";
 }
 
+std::string FileErrorText(const OpenResult& result) {
+  return FileErrorText(result.error, result.reason);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return ".";
+  return path.substr(0, slash);
+}
+
 bool ReadExactly(RandomAccessFile& file, std::uint64_t offset,
                  std::span<std::uint8_t> bytes) {
   const auto got = file.ReadAt(offset, bytes);
   return got && *got == bytes.size();
+}
+
+bool FileSystem::SameFile(const std::string& a, const std::string& b) {
+  const std::optional<FileFacts> first = Examine(a);
+  const std::optional<FileFacts> second = first ? Examine(b) : std::nullopt;
+  return second && first->identity == second->identity;
 }
 
 }  // namespace vamo

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/packed_date_time.h"
 
@@ -24,8 +25,9 @@ enum class FileError {
   kNotFound,      // the file does not exist
   kPathNotFound,  // a directory on the way does not exist
   kAccessDenied,
-  kNotPlainFile,  // a link, directory or device where a plain file must be
-  kExists,        // a new file was asked for and the name is taken
+  kNotPlainFile,  // a link (where none may be), directory, FIFO or device
+                  // where a plain file must be
+  kExists,        // a new file was asked for and the name is taken (a link too)
   kOther,
 };
 
@@ -77,6 +79,16 @@ struct FileTime {
   friend bool operator==(const FileTime&, const FileTime&) = default;
 };
 
+// What the system knows of a file, through a link to it.
+struct FileFacts {
+  FileIdentity identity;
+  std::uint32_t mode = 0;  // permission bits
+  std::uint32_t owner = 0, group = 0;
+  bool regular = false;    // a plain file (not a directory, FIFO or device)
+  bool directory = false;
+  bool link = false;       // the name itself is a symbolic link
+};
+
 // A file opened for byte-addressed reading and writing.
 class RandomAccessFile {
  public:
@@ -102,6 +114,9 @@ class RandomAccessFile {
   // Lets the system begin putting the bytes written so far on the disk,
   // without waiting for it, so that a later Sync finds little left to do.
   virtual void StartWriteBack() {}
+  // Gives the file the permission bits of `like`, and its owner and group
+  // where the system lets this process; false when the bits could not be set.
+  [[nodiscard]] virtual bool TakeAccessOf(const FileFacts& /*like*/) { return true; }
 };
 
 enum class OpenMode {
@@ -112,7 +127,9 @@ enum class OpenMode {
   // The program's own files beside the history are never reached through a
   // link: someone who may write the mailer directory must not make a run
   // (from cron, with more rights) write over a file elsewhere.
-  kReadNoLink,       // existing plain file, read only; a link is kNotPlainFile
+  kReadNoLink,       // existing plain file, read only; a link is kNotPlainFile.
+                     // Every mode opens plain files only: a FIFO would wait
+                     // for a writer, a device would never end.
   kCreateNew,        // a new plain file; kExists when the name is taken, as a
                      // link or not
 };
@@ -144,16 +161,22 @@ struct LockResult {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Null when the file cannot be opened for reading.
+  // Null when the file cannot be opened for reading. Like Open, it opens
+  // plain files only.
   virtual std::unique_ptr<LineReader> OpenText(const std::string& path) = 0;
   [[nodiscard]] virtual OpenResult Open(const std::string& path, OpenMode mode) = 0;
   [[nodiscard]] virtual bool Delete(const std::string& path) = 0;
   // Gives the file `from` the name `to`, replacing a file of that name in
   // one step: a reader sees either the old file or the new one.
   [[nodiscard]] virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  // The file a name leads to, a link followed; nullopt when there is none.
+  [[nodiscard]] virtual std::optional<FileFacts> Examine(const std::string& path) = 0;
+  // The names in a directory (without "." and ".."); empty when it cannot
+  // be read.
+  [[nodiscard]] virtual std::vector<std::string> ListDirectory(const std::string& directory) = 0;
   // True when both names lead to one existing file (through another letter
   // case, another separator, a relative path or a link).
-  [[nodiscard]] virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+  [[nodiscard]] bool SameFile(const std::string& a, const std::string& b);
   // Takes the lock of the lock file at path, never through a link. An
   // exclusive lock makes the file when it is missing; a shared one does not
   // (kNotFound: no writer ever locked there). The file is never deleted. When another holder has a
@@ -168,12 +191,19 @@ class FileSystem {
   virtual std::string FoundPath(const std::string& path) { return path; }
 };
 
-// Why a file could not be opened, in words for a message.
+// Why a file could not be opened or written, in words for a message: the
+// system's own words (reason) where it gave them.
+std::string FileErrorText(FileError error, std::string_view reason = {});
 std::string FileErrorText(const OpenResult& result);
 
 // directory + separator + name, the way every file of the mailer directory
 // is named. The host separator is "/"; "\" in values is accepted on open.
 std::string JoinPath(const std::string& directory, const std::string& name);
+
+// The directory part of a file's path ("\" or "/" separated), without the
+// last separator: "." when it has none, "" for a file of the root directory
+// (JoinPath("", name) names it again).
+std::string DirectoryOf(const std::string& path);
 
 // Reads exactly bytes.size() bytes at offset; false on error or short read.
 [[nodiscard]] bool ReadExactly(RandomAccessFile& file, std::uint64_t offset,

@@ -285,6 +285,14 @@ class FdFile : public RandomAccessFile {
     }
   }
 
+  bool TakeAccessOf(const FileFacts& like) override {
+    // Only root may give a file away; for anyone else the file stays theirs
+    // and keeps its group, which is no loss of access.
+    if (::fchown(fd_, like.owner, like.group) != 0)
+      (void)::fchown(fd_, static_cast<uid_t>(-1), like.group);
+    return ::fchmod(fd_, static_cast<mode_t>(like.mode & 07777)) == 0;
+  }
+
   void StartWriteBack() override {
     // Only a hint: where the call is missing or refused, Sync does it all.
     (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -342,6 +350,31 @@ bool IsPlainFile(int fd) {
   return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// Opens a plain file only, or says why not. O_NONBLOCK keeps the open itself
+// from waiting for a FIFO's writer; it changes nothing for a plain file, so it
+// is left on.
+int OpenPlain(const std::string& host, int flags, OpenResult& result) {
+  const int fd = ::open(host.c_str(), flags | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    result.reason = std::strerror(errno);
+    result.error = ErrorFromErrno(errno);
+    return -1;
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    result.error = FileError::kAccessDenied;
+    result.reason = std::strerror(EISDIR);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    result.error = FileError::kNotPlainFile;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 std::string ResolveHostPath(const std::string& value) {
@@ -379,14 +412,9 @@ std::string ResolveHostPath(const std::string& value) {
 }
 
 std::unique_ptr<LineReader> PosixFileSystem::OpenText(const std::string& path) {
-  const std::string host = ResolveHostPath(path);
-  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  OpenResult failure;
+  const int fd = OpenPlain(ResolveHostPath(path), O_RDONLY | O_CLOEXEC, failure);
   if (fd < 0) return nullptr;
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
   return std::make_unique<FdLineReader>(fd);
 }
 
@@ -407,39 +435,24 @@ OpenResult PosixFileSystem::Open(const std::string& path, OpenMode mode) {
     case OpenMode::kCreateReplace:
       flags |= O_RDWR | O_CREAT | O_TRUNC;
       break;
-    // Not blocking: a FIFO planted in the place of a file must not hang the
-    // open; it is turned away below.
     case OpenMode::kReadNoLink:
-      flags |= O_RDONLY | O_NOFOLLOW | O_NONBLOCK;
+      flags |= O_RDONLY | O_NOFOLLOW;
       break;
     case OpenMode::kCreateNew:
       flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
       break;
   }
-  int fd = ::open(host.c_str(), flags, 0644);
-  if (fd < 0 && mode == OpenMode::kReadWriteCreate && errno == ENOENT) {
-    fd = ::open(host.c_str(), flags | O_CREAT | O_EXCL, 0644);
+  int fd = OpenPlain(host, flags, result);
+  if (fd < 0 && mode == OpenMode::kReadWriteCreate && result.error == FileError::kNotFound) {
+    result = OpenResult{};
+    fd = OpenPlain(host, flags | O_CREAT | O_EXCL, result);
     result.created = fd >= 0;
   }
   if (fd < 0) {
-    result.reason = std::strerror(errno);
-    result.error = ErrorFromErrno(errno);
     if (result.error == FileError::kNotFound && host.find('/') != std::string::npos) {
       const std::string parent = host.substr(0, host.rfind('/'));
       if (!parent.empty() && !Exists(parent)) result.error = FileError::kPathNotFound;
     }
-    return result;
-  }
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    result.error = FileError::kAccessDenied;
-    result.reason = std::strerror(EISDIR);
-    return result;
-  }
-  if (mode == OpenMode::kReadNoLink && !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    result.error = FileError::kNotPlainFile;
     return result;
   }
   if (mode == OpenMode::kCreateNew) result.created = true;
@@ -504,12 +517,34 @@ std::string PosixFileSystem::FoundPath(const std::string& path) {
   return ResolveHostPath(path);
 }
 
-bool PosixFileSystem::SameFile(const std::string& a, const std::string& b) {
-  struct stat first;
-  struct stat second;
-  return ::stat(ResolveHostPath(a).c_str(), &first) == 0 &&
-         ::stat(ResolveHostPath(b).c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+std::optional<FileFacts> PosixFileSystem::Examine(const std::string& path) {
+  const std::string host = ResolveHostPath(path);
+  struct stat info;
+  if (::stat(host.c_str(), &info) != 0) return std::nullopt;
+  struct stat name;
+  FileFacts facts;
+  facts.identity = {static_cast<std::uint64_t>(info.st_dev),
+                    static_cast<std::uint64_t>(info.st_ino)};
+  facts.mode = static_cast<std::uint32_t>(info.st_mode & 07777);
+  facts.owner = static_cast<std::uint32_t>(info.st_uid);
+  facts.group = static_cast<std::uint32_t>(info.st_gid);
+  facts.regular = S_ISREG(info.st_mode);
+  facts.directory = S_ISDIR(info.st_mode);
+  facts.link = ::lstat(host.c_str(), &name) == 0 && S_ISLNK(name.st_mode);
+  return facts;
+}
+
+std::vector<std::string> PosixFileSystem::ListDirectory(const std::string& directory) {
+  std::vector<std::string> names;
+  const std::string host = ResolveHostPath(directory);
+  DIR* dir = ::opendir(host.empty() ? "/" : host.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
 }
 
 }  // namespace vamo

@@ -17,10 +17,11 @@ class PosixFileSystem : public FileSystem {
   [[nodiscard]] bool Delete(const std::string& path) override;
   [[nodiscard]] bool Rename(const std::string& from, const std::string& to) override;
   std::string FoundPath(const std::string& path) override;
-  [[nodiscard]] bool SameFile(const std::string& a, const std::string& b) override;
   [[nodiscard]] LockResult Lock(const std::string& path, LockKind kind,
                                 std::chrono::milliseconds wait,
                                 const std::function<void()>& onWait) override;
+  [[nodiscard]] std::optional<FileFacts> Examine(const std::string& path) override;
+  [[nodiscard]] std::vector<std::string> ListDirectory(const std::string& directory) override;
 };
 
 // The host path for a path value: separators turned into "/", existing

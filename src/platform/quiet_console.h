@@ -23,4 +23,18 @@ class QuietConsole : public Console {
   Console& errors_;
 };
 
+// A console that says nothing at all: for a file read only to learn one
+// value from it, whose mistakes the run that uses the file says.
+class SilentConsole : public Console {
+ public:
+  void Write(std::string_view) override {}
+  void EndLine() override {}
+  void WriteError(std::string_view) override {}
+  void SetAttribute(std::uint8_t) override {}
+  void ClearScreen() override {}
+  void ShowCursor() override {}
+  bool InputIsInteractive() override { return false; }
+  [[nodiscard]] std::optional<std::string> ReadLine() override { return std::nullopt; }
+};
+
 }  // namespace vamo

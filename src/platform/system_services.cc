@@ -1,5 +1,6 @@
 #include "platform/system_services.h"
 
+#include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 
 namespace vamo {
+
+void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 LocalDateTime SystemClock::Now() {
   struct timeval now;

@@ -20,6 +20,11 @@ class ProcessEnvironment : public Environment {
   std::string CurrentDirectory() override;
 };
 
+// A file that grows past the size limit (ulimit -f) then fails the write
+// with EFBIG, which the program says and undoes, instead of killing the
+// process by SIGXFSZ without a word in the middle of a change.
+void IgnoreFileSizeSignal();
+
 // NO_COLOR unset or empty.
 bool ColourWanted();
 

@@ -10,9 +10,9 @@ namespace {
 
 constexpr int kMissingHistoryCode = 255;
 
-[[nodiscard]] bool WriteChart(Os& os, const std::string& path,
+[[nodiscard]] bool WriteChart(Os& os, const KeptFiles& kept, const std::string& path,
                               const std::vector<std::string>& lines) {
-  ReportFile out(os.files, os.console, path);
+  ReportFile out(os.files, os.console, kept, path);
   for (const std::string& line : lines) out.Line(line);
   return out.Close();
 }
@@ -20,7 +20,8 @@ constexpr int kMissingHistoryCode = 255;
 }  // namespace
 
 BulletinOutcome WriteBulletins(Os& os, const std::string& mailerDirectory,
-                               const HistoryNames& names, const std::string& taskText,
+                               const HistoryNames& names, const KeptFiles& kept,
+                               const std::string& taskText,
                                const std::vector<std::string>& arguments) {
   const BulletinOptions options = ReadBulletinOptions(arguments);
   WriteLine(os.console, "Files will be written in " + options.outputDirectory);
@@ -54,9 +55,9 @@ BulletinOutcome WriteBulletins(Os& os, const std::string& mailerDirectory,
       return outcome;
     }
     const std::string& directory = options.outputDirectory;
-    if (!WriteChart(os, directory + chart.plain, PlainChartLines(*usage, chart.direction)))
+    if (!WriteChart(os, kept, directory + chart.plain, PlainChartLines(*usage, chart.direction)))
       outcome.allWritten = false;
-    if (!WriteChart(os, directory + chart.ansi, AnsiChartLines(*usage, chart.direction)))
+    if (!WriteChart(os, kept, directory + chart.ansi, AnsiChartLines(*usage, chart.direction)))
       outcome.allWritten = false;
   }
   return outcome;

@@ -7,6 +7,7 @@
 
 #include "frame/run_end.h"
 #include "history/history_files.h"
+#include "history/kept_files.h"
 #include "platform/os.h"
 
 namespace vamo {
@@ -18,9 +19,9 @@ struct BulletinOutcome {
 
 // Reads its options (/D, /OPUS) from the arguments. A missing history file
 // says "Can't find <name>" and ends the run with exit code 255; the charts
-// written before it stay.
+// written before it stay. A chart file that is a kept file is refused.
 [[nodiscard]] BulletinOutcome WriteBulletins(Os& os, const std::string& mailerDirectory,
-                                             const HistoryNames& names,
+                                             const HistoryNames& names, const KeptFiles& kept,
                                              const std::string& taskText,
                                              const std::vector<std::string>& arguments);
 

@@ -1,7 +1,5 @@
 #include "reports/report_file.h"
 
-#include <span>
-
 namespace vamo {
 namespace {
 
@@ -9,32 +7,19 @@ constexpr std::size_t kFlushBytes = 1 << 16;
 
 }  // namespace
 
-std::string_view FileErrorText(FileError error) {
-  switch (error) {
-    case FileError::kNotFound:
-    case FileError::kPathNotFound:
-      return "No such file or directory";
-    case FileError::kAccessDenied:
-      return "Permission denied";
-    case FileError::kNone:
-    case FileError::kNotPlainFile:
-    case FileError::kExists:
-    case FileError::kOther:
-      break;
-  }
-  return "cannot be opened";
-}
-
-ReportFile::ReportFile(FileSystem& files, Console& console, std::string path)
+ReportFile::ReportFile(FileSystem& files, Console& console, const KeptFiles& kept,
+                       std::string path)
     : console_(console), path_(std::move(path)) {
-  OpenResult opened = files.Open(path_, OpenMode::kCreateReplace);
-  if (!opened.file) {
+  if (const auto keptFile = KeptFileConflict(files, kept, path_)) {
     failed_ = true;
-    WriteErrorLine(console_, "Can't create " + path_ + ": " +
-                            std::string(FileErrorText(opened.error)));
+    WriteErrorLine(console_, KeptFileRefusal(path_, *keptFile));
     return;
   }
-  file_ = std::move(opened.file);
+  file_ = std::make_unique<ReplacingFile>(files, path_);
+  if (!file_->opened()) {
+    failed_ = true;
+    WriteErrorLine(console_, "Can't create " + path_ + ": " + file_->ErrorText());
+  }
 }
 
 void ReportFile::Line(std::string_view text) {
@@ -50,19 +35,17 @@ void ReportFile::EmptyLines(int count) {
 
 bool ReportFile::Close() {
   if (!failed_) Flush();
+  if (!failed_ && !file_->Commit()) Fail("write error");
   file_.reset();
   return !failed_;
 }
 
 void ReportFile::Flush() {
   if (failed_ || buffer_.empty()) return;
-  const std::span<const std::uint8_t> bytes(
-      reinterpret_cast<const std::uint8_t*>(buffer_.data()), buffer_.size());
-  if (!file_->WriteAt(written_, bytes)) {
+  if (!file_->Write(buffer_)) {
     Fail("write error");
     return;
   }
-  written_ += buffer_.size();
   buffer_.clear();
 }
 

@@ -3,6 +3,10 @@
 // created new or replacing an earlier file. Written a block at a time, so
 // a report of a million calls does not sit in memory whole.
 //
+// The file is never one VAMO reads or keeps (history/kept_files.h), and it
+// replaces the earlier one only once it is whole (platform/replacing_file.h):
+// a report that fails half-way leaves the previous one.
+//
 // A file that cannot be created or written is said in one line naming the
 // file and the reason; a cron job must not take a missing report for a
 // written one.
@@ -13,17 +17,20 @@
 #include <string>
 #include <string_view>
 
+#include "history/kept_files.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/replacing_file.h"
 
 namespace vamo {
 
 class ReportFile {
  public:
-  // Creates the file (replacing an old one). When that fails, the line
-  // "Can't create <path>: <reason>" goes to the console and every later
-  // call does nothing.
-  ReportFile(FileSystem& files, Console& console, std::string path);
+  // Begins the file (to replace an old one at Close). When path is a kept
+  // file or cannot be created, the line "Can't create <path>: <reason>"
+  // goes to the console and every later call does nothing.
+  ReportFile(FileSystem& files, Console& console, const KeptFiles& kept,
+             std::string path);
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;
 
@@ -31,11 +38,12 @@ class ReportFile {
   void Line(std::string_view text);
   void EmptyLines(int count);
 
-  // Writes what is left. True when the whole file was written; otherwise
-  // the failure has been said on the console.
+  // Writes what is left and puts the file in place of the old one. True
+  // when the whole file was written; otherwise the failure has been said on
+  // the console and the old file is as it was.
   [[nodiscard]] bool Close();
 
-  bool created() const { return file_ != nullptr; }
+  bool created() const { return file_ && file_->opened(); }
 
  private:
   void Flush();
@@ -43,13 +51,9 @@ class ReportFile {
 
   Console& console_;
   std::string path_;
-  std::unique_ptr<RandomAccessFile> file_;
+  std::unique_ptr<ReplacingFile> file_;
   std::string buffer_;
-  std::uint64_t written_ = 0;
   bool failed_ = false;
 };
-
-// The reason text of a file error, as a user reads it.
-std::string_view FileErrorText(FileError error);
 
 }  // namespace vamo

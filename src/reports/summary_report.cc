@@ -73,9 +73,9 @@ void WriteBlock(Os& os, ReportFile& out, const std::string& path) {
 }  // namespace
 
 bool WriteSummaryReport(Os& os, const std::string& mailerDirectory,
-                        const HistoryNames& names) {
+                        const HistoryNames& names, const KeptFiles& kept) {
   WriteLine(os.console, "Creating summary report.. please wait!");
-  ReportFile out(os.files, os.console, kSummaryReportName);
+  ReportFile out(os.files, os.console, kept, kSummaryReportName);
   if (!out.created()) return false;
   constexpr char kDoubleLine = '\xCD';  // code page 437
   out.EmptyLines(2);

@@ -161,7 +161,7 @@ std::string TrafficDetailLine(const CallRecord& record) {
 }
 
 bool WriteTrafficReport(Os& os, const std::string& mailerDirectory,
-                        const HistoryNames& names,
+                        const HistoryNames& names, const KeptFiles& kept,
                         const std::vector<std::string>& arguments,
                         const LocalDateTime& today) {
   const ReportOptions options = ReadReportOptions(arguments);
@@ -172,19 +172,10 @@ bool WriteTrafficReport(Os& os, const std::string& mailerDirectory,
   WriteLine(os.console,
             "VAMO, creating report for " + options.matchText + ".... wait...");
 
-  // -F may name anything; replacing a history file with its own report
-  // would empty it before it is read and lose every call it held.
   const std::string outbound = JoinPath(mailerDirectory, names.outbound);
   const std::string inbound = JoinPath(mailerDirectory, names.inbound);
-  for (const std::string& history : {outbound, inbound}) {
-    if (os.files.SameFile(options.fileName, history)) {
-      WriteErrorLine(os.console, "Can't create " + options.fileName +
-                                     ": it is the call history the report reads");
-      return false;
-    }
-  }
-
-  ReportFile out(os.files, os.console, options.fileName);
+  // -F may name anything: the kept files are refused.
+  ReportFile out(os.files, os.console, kept, options.fileName);
   if (!out.created()) return false;
   out.Line("");
   if (options.nodeGiven) {

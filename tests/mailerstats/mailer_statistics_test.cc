@@ -144,11 +144,15 @@ TEST_F(MailerStatisticsTest, MissingDayFileEndsTheRunWithoutTouchingTheSchedule)
   EXPECT_EQ(fake.files.Bytes(kScd), Schedule());
 }
 
+// A schedule that is missing, read-only or short is left alone (exit code 0,
+// as a day file not there yet); a block read but not written back is a
+// failed run.
 TEST_F(MailerStatisticsTest, ScheduleProblemsAreNamedAndChangeNothing) {
   struct Case {
     std::string name;
     std::function<void(testing::FakeFileSystem&)> setUp;
     std::string line;
+    int code = 0;
   } cases[] = {
       {"missing", [](auto&) {},
        "Can't find /bink/BINKLEY.SCD - mailer statistics not updated\n"},
@@ -171,7 +175,7 @@ TEST_F(MailerStatisticsTest, ScheduleProblemsAreNamedAndChangeNothing) {
          f.PutBytes(kScd, Schedule());
          f.failingWrites.insert(kScd);
        },
-       "Can't write /bink/BINKLEY.SCD - mailer statistics not updated\n"},
+       "Can't write /bink/BINKLEY.SCD - mailer statistics not updated\n", 1},
   };
   for (const auto& c : cases) {
     testing::FakeOs os;
@@ -181,7 +185,7 @@ TEST_F(MailerStatisticsTest, ScheduleProblemsAreNamedAndChangeNothing) {
     const auto before = os.files.files;
     const MaybeRunEnd end = UpdateMailerStatistics(os.os, kDir, "TRANSFER.HIS");
     ASSERT_TRUE(end) << c.name;
-    EXPECT_EQ(end->exitCode, 0) << c.name;
+    EXPECT_EQ(end->exitCode, c.code) << c.name;
     EXPECT_EQ(os.console.text, c.line) << c.name;
     EXPECT_EQ(os.files.Has(kScd), before.count(kScd) != 0) << c.name;
     if (os.files.Has(kScd)) {

@@ -176,11 +176,40 @@ TEST_F(PosixFileSystemTest, SameFileSeesThroughCaseSeparatorsDotsAndLinks) {
   EXPECT_FALSE(files_.SameFile(dir_ + "/none", dir_ + "/NONE"));
 }
 
-}  // namespace
-}  // namespace vamo
+// A FIFO would keep the open waiting for a writer, and a device such as
+// /dev/zero gives bytes without end: only regular files are opened.
+TEST_F(PosixFileSystemTest, OpensRegularFilesOnly) {
+  std::filesystem::create_directory(dir_ + "/dir");
+  ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+  for (const std::string& path : {dir_ + "/fifo", dir_ + "/dir", std::string("/dev/zero")}) {
+    EXPECT_EQ(files_.OpenText(path), nullptr) << path;
+    for (const OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite}) {
+      const OpenResult opened = files_.Open(path, mode);
+      EXPECT_EQ(opened.file, nullptr) << path;
+      // A directory is said as the system says it ("Is a directory").
+      EXPECT_EQ(opened.error,
+                path == dir_ + "/dir" ? FileError::kAccessDenied : FileError::kNotPlainFile)
+          << path;
+    }
+  }
+}
 
-namespace vamo {
-namespace {
+TEST_F(PosixFileSystemTest, CreateNewNeverGoesThroughALink) {
+  Write("precious", "precious bytes");
+  std::filesystem::create_symlink(dir_ + "/precious", dir_ + "/link");
+  std::filesystem::create_symlink(dir_ + "/absent", dir_ + "/dangling");
+  for (const char* name : {"link", "dangling", "precious"}) {
+    const OpenResult opened = files_.Open(dir_ + "/" + name, OpenMode::kCreateNew);
+    EXPECT_EQ(opened.file, nullptr) << name;
+    EXPECT_EQ(opened.error, FileError::kExists) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/absent"));
+  std::ifstream in(dir_ + "/precious", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious bytes");
+  const OpenResult created = files_.Open(dir_ + "/new", OpenMode::kCreateNew);
+  EXPECT_NE(created.file, nullptr);
+  EXPECT_TRUE(created.created);
+}
 
 // The program's own files: a link, a FIFO or a directory in their place is
 // refused and left as it is; a new file is never made over a taken name.

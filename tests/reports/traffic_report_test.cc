@@ -52,7 +52,8 @@ class TrafficReportTest : public ::testing::Test {
   }
 
   bool Report(std::vector<std::string> arguments, LocalDateTime today = kMarch1993) {
-    return WriteTrafficReport(fake_.os, "/bink", HistoryFileNames(""), arguments, today);
+    return WriteTrafficReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{"/bink", {}},
+                              arguments, today);
   }
 
   static constexpr LocalDateTime kMarch1993{1993, 3, 15, 1, 10, 0, 0, 0};
@@ -116,7 +117,7 @@ TEST_F(TrafficReportTest, MissingHistoryFileGivesNoActivities) {
 
 TEST_F(TrafficReportTest, TaskNumberNamesTheHistoryFiles) {
   fake_.files.PutBytes("/bink/SAVEO7.HIS", CallFileBytes({kOutgoing[4]}));
-  EXPECT_TRUE(WriteTrafficReport(fake_.os, "/bink", HistoryFileNames("7"),
+  EXPECT_TRUE(WriteTrafficReport(fake_.os, "/bink", HistoryFileNames("7"), KeptFiles{"/bink", {}},
                                  {"REPORT", "12:", "-O"}, kMarch1993));
   EXPECT_NE(fake_.files.Text("12_.REP").find("Records                 :      1\r\n"),
             std::string::npos)
@@ -139,8 +140,9 @@ TEST_F(TrafficReportTest, ReportOntoAHistoryFileIsRefusedAndTheHistoryKept) {
   for (const std::string target : {"/bink/SAVEOUT.HIS", "\\bink\\SAVEIN.HIS"}) {
     fake_.console.text.clear();
     EXPECT_FALSE(Report({"REPORT", ":", "-F" + target, "-I"})) << target;
-    EXPECT_EQ(fake_.console.text, "VAMO, creating report for :.... wait...\nCan't create " +
-                                      target + ": it is the call history the report reads\n");
+    EXPECT_EQ(fake_.console.text,
+              "VAMO, creating report for :.... wait...\nCan't create " + target + ": it is " +
+                  JoinPath("/bink", target.substr(6)) + ", a file VAMO reads or keeps\n");
     EXPECT_EQ(fake_.files.Bytes("/bink/SAVEOUT.HIS"), outgoing);
     EXPECT_EQ(fake_.files.Bytes("/bink/SAVEIN.HIS"), incoming);
   }
@@ -201,6 +203,20 @@ TEST_F(TrafficReportTest, AddressesSharingAPlaceInTheMatchMemory) {
   EXPECT_NE(text.find("Records                 :  10000\r\n"), std::string::npos) << text;
   // Only the 10,000 bytes of the matching calls, none of the others' 1,000 each.
   EXPECT_NE(text.find("Received bytes    :         10.000"), std::string::npos) << text;
+}
+
+// A disk that fails at the k-th change (the file made, a block written, the
+// new file put in place) leaves the previous report as it was, and says so.
+TEST_F(TrafficReportTest, AFailedWriteLeavesThePreviousReport) {
+  for (int k = 1; k <= 3; ++k) {
+    fake_.files.Put("ALLNODES.REP", "last month's report");
+    fake_.files.changes = 0;
+    fake_.files.failAtChange = k;
+    fake_.console.text.clear();
+    EXPECT_FALSE(Report({"REPORT", ":"})) << k;
+    EXPECT_EQ(fake_.files.Text("ALLNODES.REP"), "last month's report") << k;
+    EXPECT_NE(fake_.console.text.find("Can't "), std::string::npos) << k;
+  }
 }
 
 TEST(TrafficDetailLineTest, FieldsInTheirWidths) {

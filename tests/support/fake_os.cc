@@ -12,6 +12,19 @@ std::string Normal(const std::string& path) {
   return result;
 }
 
+// The file a temporary replaces: "R.REP" for "R.REP.a1b2c3.tmp".
+std::string ReplacedBy(const std::string& key) {
+  constexpr std::size_t kSuffix = 11;  // ".a1b2c3.tmp"
+  if (key.size() > kSuffix && key.ends_with(".tmp") && key[key.size() - kSuffix] == '.')
+    return key.substr(0, key.size() - kSuffix);
+  return key;
+}
+
+// A fault named for a file holds for the temporary that replaces it too.
+bool Faulty(const std::set<std::string>& faults, const std::string& key) {
+  return faults.count(key) != 0 || faults.count(ReplacedBy(key)) != 0;
+}
+
 class FakeLineReader : public LineReader {
  public:
   explicit FakeLineReader(std::string text) : text_(std::move(text)) {}
@@ -63,7 +76,7 @@ class FakeFile : public RandomAccessFile {
 
   bool WriteAt(std::uint64_t offset,
                std::span<const std::uint8_t> bytes) override {
-    if (!writable_ || owner_.failingWrites.count(path_)) return false;
+    if (!writable_ || Faulty(owner_.failingWrites, path_)) return false;
     if (!owner_.AllowChange()) {
       Put(offset, bytes.first(bytes.size() / 2));
       return false;
@@ -100,6 +113,11 @@ class FakeFile : public RandomAccessFile {
     if (owner_.keepsOnlySynced && !owner_.AllowChange()) return false;
     if (owner_.Dead()) return false;
     if (owner_.keepsOnlySynced) owner_.Synced(path_, Data());
+    return true;
+  }
+
+  bool TakeAccessOf(const FileFacts& like) override {
+    Data().mode = like.mode;
     return true;
   }
 
@@ -185,7 +203,7 @@ std::unique_ptr<LineReader> FakeFileSystem::OpenText(const std::string& path) {
 OpenResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
   const std::string key = Normal(path);
   OpenResult result;
-  if (unopenable.count(key)) {
+  if (Faulty(unopenable, key)) {
     result.error = FileError::kAccessDenied;
     return result;
   }
@@ -224,7 +242,7 @@ OpenResult FakeFileSystem::Open(const std::string& path, OpenMode mode) {
         return result;
       }
       if (exists)
-        files[key] = File{{}, 0, files[key].inode};
+        files[key] = File{{}, 0, files[key].inode, files[key].mode};
       else
         files[key] = NewFile();
       break;
@@ -271,8 +289,37 @@ bool FakeFileSystem::Rename(const std::string& from, const std::string& to) {
   return true;
 }
 
-bool FakeFileSystem::SameFile(const std::string& a, const std::string& b) {
-  return Normal(a) == Normal(b) && files.count(Normal(a)) != 0;
+std::optional<FileFacts> FakeFileSystem::Examine(const std::string& path) {
+  const std::string key = Normal(path);
+  FileFacts facts;
+  facts.identity.device = 1;
+  if (const auto it = files.find(key); it != files.end()) {
+    facts.identity.inode = it->second.inode;
+    facts.mode = it->second.mode;
+    facts.regular = true;
+    facts.link = links.count(key) != 0;
+    return facts;
+  }
+  // A directory, when a file lies in it; its inode is told by its name.
+  if (ListDirectory(key).empty()) return std::nullopt;
+  facts.identity.inode = std::hash<std::string>{}(key == "." ? "" : key) | (1ULL << 63);
+  facts.directory = true;
+  return facts;
+}
+
+std::vector<std::string> FakeFileSystem::ListDirectory(const std::string& directory) {
+  const std::string key = Normal(directory);
+  // The names below the directory start with prefix; "" and "." are the
+  // current directory, whose files have no "/".
+  const bool current = key.empty() || key == ".";
+  const std::string prefix = current ? "" : key.ends_with('/') ? key : key + "/";
+  std::set<std::string> names;
+  for (const auto& [name, file] : files) {
+    if (current ? name.find('/') != std::string::npos : !name.starts_with(prefix)) continue;
+    const std::string rest = name.substr(prefix.size());
+    names.insert(rest.substr(0, rest.find('/')));
+  }
+  return {names.begin(), names.end()};
 }
 
 namespace {

@@ -20,6 +20,7 @@ class FakeFileSystem : public FileSystem {
     // rename and by writes, as an inode is. The last-write time in seconds
     // is the stamp's number.
     std::uint64_t inode = 0;
+    std::uint32_t mode = 0644;
 
     friend bool operator==(const File&, const File&) = default;
   };
@@ -35,7 +36,8 @@ class FakeFileSystem : public FileSystem {
 
   // Faults: a path that cannot be opened at all, one that opens read-only,
   // one whose writes fail, one whose stamp cannot be set, one that cannot be
-  // deleted.
+  // deleted. Unopenable and failing writes hold as well for the temporary
+  // file that is to replace the path (<path>.<six letters>.tmp).
   std::set<std::string> unopenable;
   std::set<std::string> readOnly;
   std::set<std::string> failingWrites;
@@ -90,7 +92,9 @@ class FakeFileSystem : public FileSystem {
   OpenResult Open(const std::string& path, OpenMode mode) override;
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
-  bool SameFile(const std::string& a, const std::string& b) override;
+  // Every file lies on device 1; a directory exists when a file lies in it.
+  std::optional<FileFacts> Examine(const std::string& path) override;
+  std::vector<std::string> ListDirectory(const std::string& directory) override;
   LockResult Lock(const std::string& path, LockKind kind, std::chrono::milliseconds wait,
                   const std::function<void()>& onWait) override;
   // The kind of lock held on path now, if any.

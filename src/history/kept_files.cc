@@ -1,0 +1,116 @@
+#include "history/kept_files.h"
+
+#include <string_view>
+
+#include "base/ascii_case.h"
+#include "frame/mailer_config_reader.h"
+#include "frame/tariff_settings_reader.h"
+#include "history/history_files.h"
+#include "nodelist/nodelist.h"
+#include "platform/quiet_console.h"
+
+namespace vamo {
+namespace {
+
+constexpr char kMailerConfigName[] = "BINKLEY.CFG";
+constexpr char kScheduleName[] = "BINKLEY.SCD";
+
+// The kept names of the mailer directory; "*" stands for any task text.
+// The history's own naming rules give them, so a new kept file cannot be
+// forgotten here.
+std::vector<std::string> KeptNamePatterns() {
+  const HistoryNames history = HistoryFileNames("*");
+  const ScanKeepNames scan = ScanKeepFileNames("*");
+  return {history.inbound, history.outbound, history.days, scan.resumePoint,
+          scan.journal,    kTariffSettingsName, kMailerConfigName, kScheduleName};
+}
+
+bool MatchesPattern(std::string_view name, std::string_view pattern) {
+  const std::size_t star = pattern.find('*');
+  if (star == std::string_view::npos) return EqualIgnoringAsciiCase(name, pattern);
+  const std::string_view head = pattern.substr(0, star);
+  const std::string_view tail = pattern.substr(star + 1);
+  return name.size() >= head.size() + tail.size() &&
+         EqualIgnoringAsciiCase(name.substr(0, head.size()), head) &&
+         EqualIgnoringAsciiCase(name.substr(name.size() - tail.size()), tail);
+}
+
+bool IsKeptName(std::string_view name) {
+  for (const std::string& pattern : KeptNamePatterns())
+    if (MatchesPattern(name, pattern)) return true;
+  return false;
+}
+
+// The directory part and the last name of a path ("\\" or "/" separated).
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  return {DirectoryOf(path), path.substr(path.find_last_of("/\\") + 1)};
+}
+
+// The mailer directory "" is the root directory.
+std::string DirectoryPath(const std::string& directory) {
+  return directory.empty() ? "/" : directory;
+}
+
+}  // namespace
+
+KeptFiles KeptFilesOfRun(const std::string& mailerDirectory,
+                         const std::string& mailerConfigPath,
+                         const MailerConfig& config) {
+  KeptFiles kept;
+  kept.mailerDirectory = mailerDirectory;
+  kept.files.push_back(mailerConfigPath);
+  if (!config.statusLogPath.empty()) kept.files.push_back(config.statusLogPath);
+  kept.files.push_back(config.nodelistDirectory + kNodelistIndexName);
+  kept.files.push_back(config.nodelistDirectory + kNodelistDataName);
+  return kept;
+}
+
+KeptFiles KeptFilesOfMailerDirectory(FileSystem& files,
+                                     const std::string& mailerDirectory) {
+  const std::string configPath = JoinPath(mailerDirectory, kMailerConfigName);
+  MailerConfig config;
+  // Its mistakes are for the run that uses it to say.
+  SilentConsole silent;
+  if (const auto lines = files.OpenText(configPath))
+    ParseMailerConfig(*lines, configPath, silent, config);
+  PlaceInMailerDirectory(mailerDirectory, config);
+  return KeptFilesOfRun(mailerDirectory, configPath, config);
+}
+
+std::optional<std::string> KeptFileConflict(FileSystem& files, const KeptFiles& kept,
+                                            const std::string& target) {
+  if (const std::optional<FileFacts> facts = files.Examine(target)) {
+    // Looked at one by one: a kept file may be reached by a link from
+    // anywhere, and the history of another task by any name.
+    for (const std::string& path : kept.files) {
+      const std::optional<FileFacts> keptFacts = files.Examine(path);
+      if (keptFacts && keptFacts->identity == facts->identity) return path;
+    }
+    for (const std::string& name : files.ListDirectory(kept.mailerDirectory)) {
+      if (!IsKeptName(name)) continue;
+      const std::string path = JoinPath(kept.mailerDirectory, name);
+      const std::optional<FileFacts> keptFacts = files.Examine(path);
+      if (keptFacts && keptFacts->identity == facts->identity) return path;
+    }
+  }
+  // A kept file that is not there yet: the same name in the same directory.
+  const auto [directory, name] = SplitPath(target);
+  if (IsKeptName(name) && files.SameFile(directory, DirectoryPath(kept.mailerDirectory)))
+    return JoinPath(kept.mailerDirectory, name);
+  for (const std::string& path : kept.files) {
+    const auto [keptDirectory, keptName] = SplitPath(path);
+    if (EqualIgnoringAsciiCase(name, keptName) && files.SameFile(directory, keptDirectory))
+      return path;
+  }
+  return std::nullopt;
+}
+
+bool IsDayFileName(const std::string& path) {
+  return MatchesPattern(SplitPath(path).second, HistoryFileNames("*").days);
+}
+
+std::string KeptFileRefusal(const std::string& target, const std::string& kept) {
+  return "Can't create " + target + ": it is " + kept + ", a file VAMO reads or keeps";
+}
+
+}  // namespace vamo

@@ -8,8 +8,10 @@
 #include "frame/mailer_config_reader.h"
 #include "history/call_cost.h"
 #include "history/history_files.h"
+#include "history/kept_files.h"
 #include "nodelist/name_case.h"
 #include "nodelist/nodelist.h"
+#include "platform/replacing_file.h"
 
 namespace vamo {
 namespace {
@@ -29,8 +31,6 @@ constexpr std::string_view kHelp[] = {
     "  -o FILE         write FILE instead of vamo.html; - for standard output",
     "  -h, --help      show this text",
 };
-
-constexpr char kPartSuffix[] = ".part";
 
 std::string Reason(FileError error) {
   switch (error) {
@@ -81,34 +81,11 @@ void ReadHistoryFile(Os& os, const std::string& path, const std::string& name,
   if (!problem.empty()) WriteErrorLine(os.console, problem);
 }
 
-// The files vamop reads or keeps in the mailer directory: the page must
-// never take the place of one of them.
-std::vector<std::string> KeptFiles(const std::string& directory, const MailerConfig& config,
-                                   const HistoryNames& names) {
-  const ScanKeepNames keep = ScanKeepFileNames(config.taskText);
-  std::vector<std::string> kept = {
-      JoinPath(directory, names.inbound),    JoinPath(directory, names.outbound),
-      JoinPath(directory, names.days),       JoinPath(directory, keep.resumePoint),
-      JoinPath(directory, keep.journal),     JoinPath(directory, "VAMO.CFG"),
-      JoinPath(directory, "BINKLEY.CFG"),    JoinPath(directory, "BINKLEY.SCD"),
-      config.nodelistDirectory + "NODEX.DAT", config.nodelistDirectory + "NODEX.NDX",
-  };
-  if (!config.statusLogPath.empty()) kept.push_back(config.statusLogPath);
-  return kept;
-}
-
-// The page under a name of its own first, renamed onto the target only
-// once it is whole: a failed run leaves the old page, or none.
+// The page replaces the target only once it is whole: a failed run leaves
+// the old page, or none.
 bool WritePageFile(FileSystem& files, const std::string& path, const std::string& page) {
-  const std::string partPath = path + kPartSuffix;
-  OpenResult part = files.Open(partPath, OpenMode::kCreateReplace);
-  if (!part.file) return false;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(page.data());
-  const bool written = part.file->WriteAt(0, std::span(bytes, page.size())) && part.file->Sync();
-  part.file.reset();
-  if (written && files.Rename(partPath, path)) return true;
-  (void)files.Delete(partPath);
-  return false;
+  ReplacingFile out(files, path);
+  return out.opened() && out.Write(page) && out.Commit();
 }
 
 }  // namespace
@@ -141,12 +118,11 @@ int RunVamohtml(const std::vector<std::string>& arguments, Os& os, TextSink& sta
 
   const bool toStandardOutput = options.outputPath == "-";
   if (!toStandardOutput) {
-    for (const std::string& kept : KeptFiles(directory, config, names)) {
-      if (os.files.SameFile(options.outputPath, kept)) {
-        WriteErrorLine(os.console, "Can't create " + options.outputPath + ": it is " + kept +
-                                       ", a file VAMO reads or keeps");
-        return 1;
-      }
+    const KeptFiles kept =
+        KeptFilesOfRun(directory, JoinPath(directory, MailerConfigName({})), config);
+    if (const auto keptFile = KeptFileConflict(os.files, kept, options.outputPath)) {
+      WriteErrorLine(os.console, KeptFileRefusal(options.outputPath, *keptFile));
+      return 1;
     }
   }
 

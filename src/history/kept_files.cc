@@ -6,6 +6,8 @@
 #include "frame/mailer_config_reader.h"
 #include "frame/tariff_settings_reader.h"
 #include "history/history_files.h"
+#include "history/history_lock.h"
+#include "history/scan_journal.h"
 #include "nodelist/nodelist.h"
 #include "platform/quiet_console.h"
 
@@ -17,12 +19,25 @@ constexpr char kScheduleName[] = "BINKLEY.SCD";
 
 // The kept names of the mailer directory; "*" stands for any task text.
 // The history's own naming rules give them, so a new kept file cannot be
-// forgotten here.
+// forgotten here. The scan's passing files count too: output put in the
+// place of the lock lets two writers in, one put as a journal set aside or a
+// history file being made is taken for the scan's own.
 std::vector<std::string> KeptNamePatterns() {
   const HistoryNames history = HistoryFileNames("*");
   const ScanKeepNames scan = ScanKeepFileNames("*");
-  return {history.inbound, history.outbound, history.days, scan.resumePoint,
-          scan.journal,    kTariffSettingsName, kMailerConfigName, kScheduleName};
+  return {history.inbound,
+          history.outbound,
+          history.days,
+          MadeHistoryFileName(history.inbound),
+          MadeHistoryFileName(history.outbound),
+          MadeHistoryFileName(history.days),
+          scan.resumePoint,
+          scan.journal,
+          SetAsideName(scan.journal),
+          kHistoryLockName,
+          kTariffSettingsName,
+          kMailerConfigName,
+          kScheduleName};
 }
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {

@@ -71,7 +71,7 @@ std::optional<FileFault> Take(RandomAccessFile& file, const std::string& path,
 // keeps the history elsewhere) is followed, as it always was.
 std::optional<FileFault> MakeHistoryFile(FileSystem& files, const std::string& path) {
   const bool danglingLink = files.Open(path, OpenMode::kReadNoLink).error != FileError::kNotFound;
-  const std::string made = danglingLink ? path : path + ".NEW";
+  const std::string made = danglingLink ? path : MadeHistoryFileName(path);
   if (!danglingLink) (void)files.Delete(made);  // one a crash left behind
   OpenResult opened =
       files.Open(made, danglingLink ? OpenMode::kReadWriteCreate : OpenMode::kCreateNew);
@@ -362,5 +362,7 @@ std::string SetAsideName(const std::string& journalPath) {
     return journalPath.substr(0, journalPath.size() - 4) + ".OLD";
   return journalPath + ".OLD";
 }
+
+std::string MadeHistoryFileName(const std::string& historyPath) { return historyPath + ".NEW"; }
 
 }  // namespace vamo

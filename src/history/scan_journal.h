@@ -125,4 +125,7 @@ struct JournalFit {
 // The name a journal that does not fit is set aside under: .VAM becomes .OLD.
 std::string SetAsideName(const std::string& journalPath);
 
+// The name a missing history file is made under before it takes its own.
+std::string MadeHistoryFileName(const std::string& historyPath);
+
 }  // namespace vamo

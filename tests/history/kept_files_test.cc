@@ -23,7 +23,7 @@ class KeptFilesTest : public ::testing::Test {
       std::filesystem::create_directories(root_ + dir);
     for (const char* name : {"SAVEIN.HIS", "SAVEOUT.HIS", "TRANSFER.HIS", "SAVEI2.HIS",
                              "TRANS2.HIS", "SCANPOS.VAM", "SCANJRNL.VAM", "VAMO.CFG",
-                             "BINKLEY.SCD", "Binkley.Cfg"})
+                             "BINKLEY.SCD", "Binkley.Cfg", "VAMOLOCK.VAM"})
       Put("/Bink/" + std::string(name));
     Put("/log/binkley.log");
     Put("/nodelist/NODEX.NDX");
@@ -73,6 +73,16 @@ TEST_F(KeptFilesTest, EveryKeptFileIsFoundUnderAnyNameThatLeadsToIt) {
       // The history of a task that has none yet, and a resume point to come.
       {bink_ + "/saveo3.his", bink_ + "/saveo3.his"},
       {root_ + "/out/binkdir/SCANP3.VAM", bink_ + "/SCANP3.VAM"},
+      // The scan's passing files, there or not: the lock, a journal set
+      // aside, a history file being made.
+      {bink_ + "/vamolock.vam", bink_ + "/VAMOLOCK.VAM"},
+      {root_ + "/out/binkdir/VamoLock.Vam", bink_ + "/VAMOLOCK.VAM"},
+      {bink_ + "/ScanJrnl.Old", bink_ + "/ScanJrnl.Old"},
+      {bink_ + "/SCANJ2.OLD", bink_ + "/SCANJ2.OLD"},
+      {bink_ + "/saveout.his.new", bink_ + "/saveout.his.new"},
+      {bink_ + "/TRANS2.HIS.NEW", bink_ + "/TRANS2.HIS.NEW"},
+      {bink_ + "/SCANPOS.OLD", ""},
+      {bink_ + "/VAMO.LCK", ""},
       // Free to write.
       {root_ + "/out/OLD.REP", ""},
       {root_ + "/out/SAVEIN.HIS", ""},

@@ -8,6 +8,7 @@
 #include "frame/mailer_config_reader.h"
 #include "history/call_cost.h"
 #include "history/history_files.h"
+#include "history/history_lock.h"
 #include "history/kept_files.h"
 #include "nodelist/name_case.h"
 #include "nodelist/nodelist.h"
@@ -125,6 +126,11 @@ int RunVamohtml(const std::vector<std::string>& arguments, Os& os, TextSink& sta
       return 1;
     }
   }
+
+  // Read while no other run changes the history: never a day record half
+  // merged, a scan's records half written or a rollback half done.
+  const HistoryLock readLock = LockHistory(os.files, os.console, directory, LockKind::kShared);
+  if (readLock.end) return readLock.end->exitCode;
 
   const LocalDateTime now = os.clock.Now();
   const PagePeriod period = PeriodOf(options, now);

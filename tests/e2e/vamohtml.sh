@@ -2,7 +2,8 @@
 # Runs the built vamohtml on the sample's history after a scan: the page's
 # totals equal SUMMARY.REP's, the page is well-formed (xmllint) and small,
 # and headless Chromium renders it (a screenshot is made, on a wide screen
-# and on a phone) with the totals in its DOM. Then the bad cases: a missing
+# and on a phone) with the totals in its DOM. A scan holding the history's
+# lock keeps the page waiting. Then the bad cases: a missing
 # and a torn history file said and the page still written, a page that
 # cannot be written, a target VAMO keeps, a wrong command line.
 source "$(dirname "$0")/harness.bash"
@@ -115,6 +116,18 @@ page "$work/sample" -o - --days 7 --currency EUR
 [ "$code" -eq 0 ] || fail "-o -: exit code $code"
 head -c 15 "$work/out.txt" | grep -q '^<!DOCTYPE html>' || fail "-o -: no page on standard output"
 grep -q ' EUR</td>' "$work/out.txt" || fail "--currency: no amount in EUR"
+
+# A scan holding the history's lock for a second: the page says that it
+# waits, then reads the history whole.
+flock -x "$work/sample/VAMOLOCK.VAM" -c "touch '$work/locked'; sleep 1" &
+while [ ! -e "$work/locked" ]; do sleep 0.01; done
+page "$work/sample" -o waited.html
+wait
+[ "$code" -eq 0 ] || fail "lock held for a second: exit code $code"
+grep -qF "The history in $work/sample is being updated by another vamop; waiting for it" \
+  "$work/err.txt" || fail "lock held for a second: no line saying that the page waits"
+grep -q '<caption>Outgoing calls</caption>' "$work/sample/waited.html" ||
+  fail "lock held for a second: no page"
 
 # A missing incoming file and a torn outgoing file: said, and the page of
 # the rest written.

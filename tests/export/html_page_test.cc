@@ -284,7 +284,8 @@ TEST_F(HtmlPageTest, AFailedWriteLeavesTheOldPageAndNoPart) {
     EXPECT_EQ(Run({}), 1);
     fake_.files.failAtChange.reset();
     EXPECT_EQ(fake_.files.Text(kPage), "the old page");
-    EXPECT_FALSE(fake_.files.Has(std::string(kPage) + ".part"));
+    for (const auto& [path, file] : fake_.files.files)
+      EXPECT_TRUE(path == kPage || !path.starts_with(kPage)) << path << " left behind";
     EXPECT_NE(fake_.console.errors.find("Can't write /www/page.html\n"), std::string::npos);
   }
   ASSERT_EQ(Run({}), 0);
@@ -303,6 +304,33 @@ TEST_F(HtmlPageTest, NeverWritesOverAFileVamoKeeps) {
   }
   EXPECT_EQ(fake_.files.Bytes("/bink/SAVEOUT.HIS"), calls);
   EXPECT_EQ(fake_.files.Text("/bink/SCANPOS.VAM"), "resume");
+}
+
+// A run that changes the history holds its lock for longer than the page
+// waits: one line, exit code 1, no page (and no old one replaced). Another
+// reader does not keep it waiting.
+TEST_F(HtmlPageTest, WaitsForARunThatChangesTheHistory) {
+  Put("SAVEOUT.HIS", CallFileBytes({Call(2026, 7, 1, 14, 754, 1, 2, 3)}));
+  fake_.files.Put(kPage, "the old page");
+  fake_.files.lockedElsewhere.insert("/bink/VAMOLOCK.VAM");
+  EXPECT_EQ(Run({}), 1);
+  EXPECT_EQ(fake_.console.errors,
+            "The history in /bink is being updated by another vamop; waiting for it (up to 60 "
+            "seconds)\n"
+            "The history in /bink is being updated by another vamop; given up after 60 "
+            "seconds, nothing changed\n");
+  EXPECT_EQ(fake_.files.Text(kPage), "the old page");
+  fake_.files.lockedElsewhere.clear();
+  fake_.console.errors.clear();
+  {
+    const LockResult reader =
+        fake_.files.Lock("/bink/VAMOLOCK.VAM", LockKind::kShared, {}, {});
+    ASSERT_TRUE(reader.lock);
+    EXPECT_EQ(Run({}), 0) << fake_.console.errors;
+  }
+  EXPECT_EQ(fake_.files.lockWaits, 1);
+  EXPECT_TRUE(fake_.files.locksHeld.empty()) << "the lock is let go";
+  EXPECT_NE(fake_.files.Text(kPage).find("<!DOCTYPE html>"), std::string::npos);
 }
 
 TEST_F(HtmlPageTest, DashWritesToStandardOutput) {

@@ -169,6 +169,10 @@ class FileSystem {
   // Gives the file `from` the name `to`, replacing a file of that name in
   // one step: a reader sees either the old file or the new one.
   [[nodiscard]] virtual bool Rename(const std::string& from, const std::string& to) = 0;
+  // Returns once the names of the directory that holds path - files made,
+  // renamed or deleted there - are on the disk, so that a power loss after
+  // it cannot undo a rename. The files' bytes are not synced by it.
+  [[nodiscard]] virtual bool SyncDirectoryOf(const std::string& path) = 0;
   // The file a name leads to, a link followed; nullopt when there is none.
   [[nodiscard]] virtual std::optional<FileFacts> Examine(const std::string& path) = 0;
   // The names in a directory (without "." and ".."); empty when it cannot

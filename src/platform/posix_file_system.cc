@@ -44,6 +44,19 @@ std::string FindEntry(const std::string& directory, const std::string& name) {
   return best.empty() ? name : best;
 }
 
+// Puts the directory that holds hostPath on the disk: its names, as files
+// were made, renamed or deleted there.
+bool SyncDirectoryOfHost(const std::string& hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : hostPath.substr(0, slash));
+  const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return false;
+  const bool synced = ::fsync(dirFd) == 0;
+  ::close(dirFd);
+  return synced;
+}
+
 // Lines are handed out as views of the read buffer: a scan of a log of
 // millions of lines copies none of them.
 class FdLineReader : public LineReader {
@@ -299,17 +312,7 @@ class FdFile : public RandomAccessFile {
   }
 
   // A file just created is only safe once its directory knows it too.
-  bool Sync() override {
-    if (::fsync(fd_) != 0) return false;
-    const std::size_t slash = hostPath_.rfind('/');
-    const std::string directory =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : hostPath_.substr(0, slash));
-    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return false;
-    const bool synced = ::fsync(dirFd) == 0;
-    ::close(dirFd);
-    return synced;
-  }
+  bool Sync() override { return ::fsync(fd_) == 0 && SyncDirectoryOfHost(hostPath_); }
 
  private:
   int fd_;
@@ -466,6 +469,10 @@ bool PosixFileSystem::Delete(const std::string& path) {
 
 bool PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   return ::rename(ResolveHostPath(from).c_str(), ResolveHostPath(to).c_str()) == 0;
+}
+
+bool PosixFileSystem::SyncDirectoryOf(const std::string& path) {
+  return SyncDirectoryOfHost(ResolveHostPath(path));
 }
 
 LockResult PosixFileSystem::Lock(const std::string& path, LockKind kind,

@@ -16,6 +16,7 @@ class PosixFileSystem : public FileSystem {
   [[nodiscard]] OpenResult Open(const std::string& path, OpenMode mode) override;
   [[nodiscard]] bool Delete(const std::string& path) override;
   [[nodiscard]] bool Rename(const std::string& from, const std::string& to) override;
+  [[nodiscard]] bool SyncDirectoryOf(const std::string& path) override;
   std::string FoundPath(const std::string& path) override;
   [[nodiscard]] LockResult Lock(const std::string& path, LockKind kind,
                                 std::chrono::milliseconds wait,

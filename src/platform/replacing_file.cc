@@ -72,6 +72,12 @@ bool ReplacingFile::Commit() {
     (void)files_.Delete(temporary_);
     return false;
   }
+  // Until the directory is on the disk a power loss can give the target
+  // back its previous file: only then is the new one written.
+  if (!files_.SyncDirectoryOf(target_)) {
+    error_ = FileError::kOther;
+    return false;
+  }
   return true;
 }
 

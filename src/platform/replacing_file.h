@@ -6,10 +6,11 @@
 //
 // The bytes go to a temporary file beside the target, created new (never
 // through a link someone put in its place), are synced, and the temporary is
-// renamed over the target only once all of them are down. Until then the
-// target is untouched: a failed write, a failed sync or a writer that gives
-// up (destroyed without Commit) leaves the previous file whole and removes
-// the temporary.
+// renamed over the target only once all of them are down; the directory is
+// synced after the rename, so a file said to be written stays so through a
+// power loss. Until the rename the target is untouched: a failed write, a
+// failed sync or a writer that gives up (destroyed without Commit) leaves
+// the previous file whole and removes the temporary.
 //
 // A link standing at the target's name is replaced by the new file, never
 // followed, so a link planted where a report goes cannot carry the report
@@ -57,8 +58,10 @@ class ReplacingFile {
   [[nodiscard]] bool Write(std::span<const std::uint8_t> bytes);
   [[nodiscard]] bool Write(std::string_view text);
 
-  // Syncs the temporary and renames it over the target. False when any of
-  // that failed: the target is then as it was and the temporary is gone.
+  // Syncs the temporary, renames it over the target and syncs the
+  // directory. False when any of that failed: the target is then as it was
+  // and the temporary is gone - or, when only the last sync failed, the
+  // target is the new file but a power loss may still undo that.
   [[nodiscard]] bool Commit();
 
   // Gives up: the temporary is removed, the target stays as it was.

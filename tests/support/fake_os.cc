@@ -289,6 +289,13 @@ bool FakeFileSystem::Rename(const std::string& from, const std::string& to) {
   return true;
 }
 
+bool FakeFileSystem::SyncDirectoryOf(const std::string& path) {
+  if (keepsOnlySynced && !AllowChange()) return false;
+  if (Dead()) return false;
+  if (keepsOnlySynced) SyncedNames(Normal(path));
+  return true;
+}
+
 std::optional<FileFacts> FakeFileSystem::Examine(const std::string& path) {
   const std::string key = Normal(path);
   FileFacts facts;
@@ -342,6 +349,10 @@ void FakeFileSystem::KeepOnlySynced() {
 
 void FakeFileSystem::Synced(const std::string& path, const File& file) {
   syncedData[file.inode] = file;
+  SyncedNames(path);
+}
+
+void FakeFileSystem::SyncedNames(const std::string& path) {
   const std::string directory = DirectoryPart(path);
   std::erase_if(syncedEntries,
                 [&](const auto& entry) { return DirectoryPart(entry.first) == directory; });

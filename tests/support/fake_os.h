@@ -87,11 +87,14 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, std::uint64_t> syncedEntries;  // path to inode
   // Called by a synced file: its bytes and its directory are on the disk.
   void Synced(const std::string& path, const File& file);
+  // The names of the directory that holds path are on the disk.
+  void SyncedNames(const std::string& path);
 
   std::unique_ptr<LineReader> OpenText(const std::string& path) override;
   OpenResult Open(const std::string& path, OpenMode mode) override;
   bool Delete(const std::string& path) override;
   bool Rename(const std::string& from, const std::string& to) override;
+  bool SyncDirectoryOf(const std::string& path) override;
   // Every file lies on device 1; a directory exists when a file lies in it.
   std::optional<FileFacts> Examine(const std::string& path) override;
   std::vector<std::string> ListDirectory(const std::string& directory) override;

@@ -21,6 +21,7 @@ class StdoutSink : public vamo::TextSink {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vamo::IgnoreFileSizeSignal();
   vamo::PosixFileSystem files;
   vamo::SystemClock clock;
   vamo::ProcessEnvironment environment;

@@ -150,6 +150,14 @@ page "$work/sample" -o /nonexistent/dir/x.html
 grep -q "Can't write /nonexistent/dir/x.html" "$work/err.txt" || fail "output not creatable: not said"
 (cd "$work/sample" && BINKLEY="$work/sample" "$html" -o - >/dev/full 2>/dev/null)
 [ $? -eq 1 ] || fail "full disk: exit code not 1"
+# A page larger than ulimit -f allows: said, exit code 1, no death by
+# SIGXFSZ, and no part of it left.
+(cd "$work/sample" && ulimit -f 1 && BINKLEY="$work/sample" "$html" -o small.html \
+  </dev/null >"$work/out.txt" 2>"$work/err.txt")
+code=$?
+[ "$code" -eq 1 ] || fail "ulimit -f 1: exit code $code"
+grep -q "Can't write small.html" "$work/err.txt" || fail "ulimit -f 1: not said"
+compgen -G "$work/sample/small.html*" >/dev/null && fail "ulimit -f 1: a part of the page is left"
 page "$work/sample" -o saveout.his
 [ "$code" -eq 1 ] || fail "target SAVEOUT.HIS: exit code $code"
 grep -q "a file VAMO reads or keeps" "$work/err.txt" || fail "target SAVEOUT.HIS: not said"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 
 #include "history/byte_fields.h"
 
@@ -14,6 +15,14 @@ constexpr std::string_view kOlderMagic = "VAMORSP2";
 constexpr std::uint64_t kCheckBytes = 256;
 constexpr std::size_t kMaxAddressText = 1024;
 constexpr std::size_t kMaxFileBytes = 4096;
+
+// A call's start as a scan keeps it: hours since midnight, read from the
+// log's two-digit hour, minute and second columns (which may read -9 to 99).
+bool IsTimeOfDay(double hours) {
+  constexpr double kEarliest = -9 - 9 / 60.0 - 9 / 3600.0;
+  constexpr double kLatest = 99 + 99 / 60.0 + 99 / 3600.0;
+  return std::isfinite(hours) && hours >= kEarliest && hours <= kLatest;
+}
 
 void PutDayRecord(FieldWriter& out, const DayRecord& record) {
   out.Bytes(EncodeDayRecord(record));
@@ -121,6 +130,7 @@ std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes
   if (direction > 1) return std::nullopt;
   context.direction = static_cast<CallDirection>(direction);
   context.startTime = std::bit_cast<double>(in.U64());
+  if (!IsTimeOfDay(context.startTime)) return std::nullopt;
   context.addressText = in.Text(kMaxAddressText);
   context.bytesReceived = static_cast<std::int32_t>(in.U32());
   context.bytesSent = static_cast<std::int32_t>(in.U32());
@@ -136,6 +146,9 @@ std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes
   writtenDay.appended = in.U8() != 0;
   if (written) state.day.written = writtenDay;
   if (!in.Whole()) return std::nullopt;
+  // A day said to be in the day file needs a record there: a scan going on
+  // from such a point could never write the day, and every run would fail.
+  if (written && point.history.dayLength < kDayRecordSize) return std::nullopt;
   return point;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "history/byte_fields.h"
 #include "support/fake_os.h"
 
@@ -49,6 +51,32 @@ TEST(ResumePointFormat, EveryCutAndEveryChangedByteIsRefused) {
   auto longer = bytes;
   longer.push_back(0);
   EXPECT_EQ(DecodeResumePoint(longer), std::nullopt);
+}
+
+// A point with a right sum but a field no scan writes - forged, or from a
+// damaged disk - is refused too: the scan would compute with it.
+TEST(ResumePointFormat, AStartTimeNoLogLineGivesIsRefused) {
+  for (const double start : {-1e300, -9.2, 100.7, 1e300, std::nan(""), double{INFINITY}}) {
+    ResumePoint point = SomePoint();
+    point.state.context.startTime = start;
+    EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), std::nullopt) << start;
+  }
+  for (const double start : {-9.0 - 9 / 60.0 - 9 / 3600.0, 0.0, 23.99, 99 + 99 / 60.0 + 99 / 3600.0}) {
+    ResumePoint point = SomePoint();
+    point.state.context.startTime = start;
+    EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), point) << start;
+  }
+}
+
+TEST(ResumePointFormat, ADayWrittenIntoAnEmptyDayFileIsRefused) {
+  ResumePoint point = SomePoint();
+  point.history.dayLength = kDayRecordSize - 1;
+  EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), std::nullopt);
+  point.history.dayLength = kDayRecordSize;
+  EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), point);
+  point.history.dayLength = 0;
+  point.state.day.written.reset();
+  EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), point);
 }
 
 class UsableResumePointTest : public ::testing::Test {

@@ -35,6 +35,7 @@
 
 namespace {
 
+using vamo::testing::CallLines;
 using vamo::testing::LogLine;
 using vamo::testing::ScanHarness;
 using Lines = std::vector<std::string>;
@@ -47,24 +48,15 @@ using Files = std::map<std::string, vamo::testing::FakeFileSystem::File>;
   std::abort();
 }
 
-Lines Call(const std::string& stamp, char direction, const std::string& address) {
-  const std::string start = direction == 'o' ? "Dialing " + address : "Incoming call";
-  return {LogLine('+', stamp + ":00", start), LogLine(':', stamp + ":10", "Connect 9600"),
-          LogLine(':', stamp + ":11", "Remote (" + address + ")"),
-          LogLine('+', stamp + ":20", "CPS: 100 (2000 bytes)"),
-          LogLine('*', stamp + ":20", "Received-Z 0001.PKT"),
-          LogLine('*', stamp + ":40", "End of connection attempt")};
-}
-
 // Calls in and out over three days, one day's key moving to another month,
 // and a call still in progress at the end.
 const Lines& Log() {
   static const Lines log = [] {
     Lines lines;
     for (const Lines& call :
-         {Call("05 Dec 09:00", 'o', "2:2/2"), Call("05 Dec 09:30", 'i', "2:2/3"),
-          Call("05 Jan 10:00", 'o', "2:2/4"), Call("05 Dec 11:00", 'i', "2:2/6"),
-          Call("06 Dec 08:00", 'o', "2:2/7"), Call("06 Dec 23:59", 'i', "2:2/8")})
+         {CallLines("05 Dec 09:00", 'o', "2:2/2"), CallLines("05 Dec 09:30", 'i', "2:2/3"),
+          CallLines("05 Jan 10:00", 'o', "2:2/4"), CallLines("05 Dec 11:00", 'i', "2:2/6"),
+          CallLines("06 Dec 08:00", 'o', "2:2/7"), CallLines("06 Dec 23:59", 'i', "2:2/8")})
       lines.insert(lines.end(), call.begin(), call.end());
     lines.push_back(LogLine('+', "07 Dec 00:30:00", "Dialing 2:2/9"));
     lines.push_back(LogLine(':', "07 Dec 00:30:10", "Connect 9600"));

@@ -14,28 +14,20 @@
 namespace vamo {
 namespace {
 
-using testing::LogLine;
+using testing::CallLines;
 using testing::ScanHarness;
 using Lines = std::vector<std::string>;
-
-Lines Call(const std::string& stamp, char direction, const std::string& address) {
-  const std::string start = direction == 'o' ? "Dialing " + address : "Incoming call";
-  return {LogLine('+', stamp + ":00", start), LogLine(':', stamp + ":10", "Connect 9600"),
-          LogLine(':', stamp + ":11", "Remote (" + address + ")"),
-          LogLine('+', stamp + ":20", "CPS: 100 (2000 bytes)"),
-          LogLine('*', stamp + ":20", "Received-Z 0001.PKT"),
-          LogLine('*', stamp + ":40", "End of connection attempt")};
-}
 
 // Calls on 5 Dec, then on 5 Jan (the same day of month: no day change, the
 // day's key moves to January), then on 5 Dec again (back under the key of
 // the record before), and on the 6th.
 Lines MonthJumpLog() {
   Lines log;
-  for (const Lines& call : {Call("05 Dec 09:00", 'o', "2:2/2"), Call("05 Dec 09:30", 'i', "2:2/3"),
-                            Call("05 Jan 10:00", 'o', "2:2/4"), Call("05 Jan 10:30", 'i', "2:2/5"),
-                            Call("05 Dec 11:00", 'o', "2:2/6"), Call("06 Dec 08:00", 'i', "2:2/7"),
-                            Call("06 Dec 08:30", 'o', "2:2/8")})
+  for (const Lines& call :
+       {CallLines("05 Dec 09:00", 'o', "2:2/2"), CallLines("05 Dec 09:30", 'i', "2:2/3"),
+        CallLines("05 Jan 10:00", 'o', "2:2/4"), CallLines("05 Jan 10:30", 'i', "2:2/5"),
+        CallLines("05 Dec 11:00", 'o', "2:2/6"), CallLines("06 Dec 08:00", 'i', "2:2/7"),
+        CallLines("06 Dec 08:30", 'o', "2:2/8")})
     log.insert(log.end(), call.begin(), call.end());
   return log;
 }

@@ -29,6 +29,16 @@ std::string LogLine(char mark, std::string_view stamp, std::string_view message)
   return line;
 }
 
+std::vector<std::string> CallLines(const std::string& stamp, char direction,
+                                   const std::string& address) {
+  const std::string start = direction == 'o' ? "Dialing " + address : "Incoming call";
+  return {LogLine('+', stamp + ":00", start), LogLine(':', stamp + ":10", "Connect 9600"),
+          LogLine(':', stamp + ":11", "Remote (" + address + ")"),
+          LogLine('+', stamp + ":20", "CPS: 100 (2000 bytes)"),
+          LogLine('*', stamp + ":20", "Received-Z 0001.PKT"),
+          LogLine('*', stamp + ":40", "End of connection attempt")};
+}
+
 ScanHarness::ScanHarness() {
   settings.inboundPath = "/mail/SAVEIN.HIS";
   settings.outboundPath = "/mail/SAVEOUT.HIS";

@@ -20,6 +20,12 @@ namespace vamo::testing {
 // "BINK", message.
 std::string LogLine(char mark, std::string_view stamp, std::string_view message);
 
+// The lines of one whole call with a file received: direction 'o' dials
+// address, anything else is an incoming call; stamp is "dd Mon hh:mm" and
+// the lines fall in its minute.
+std::vector<std::string> CallLines(const std::string& stamp, char direction,
+                                   const std::string& address);
+
 class ScanHarness {
  public:
   // Today is 15 Dec 1993, 12:00.

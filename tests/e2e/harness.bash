@@ -28,6 +28,38 @@ fresh() {
   "$build/sample_mailer" "$work/sample" || fail "sample_mailer could not write the sample"
 }
 
+# generated_base <nodes> <log> <calls> <days> <seed>: in $work/base a
+# compiled nodelist of <nodes> generated nodes, a generated status log <log>
+# of <calls> calls over the <days> days up to yesterday, VAMO.CFG from the examples
+# and a BINKLEY.CFG that reads BINKLEY.LOG and NODELIST\.
+generated_base() {
+  mkdir -p "$work/base/NODELIST"
+  "$build/nodelist_compiler" generate "$1" 1993 >"$work/base/NODELIST/NODELIST.TXT"
+  "$build/nodelist_compiler" compile "$work/base/NODELIST/NODELIST.TXT" "$work/base/NODELIST" \
+    >/dev/null
+  local year month day
+  read -r year month day < <(date -d yesterday '+%Y %-m %-d')
+  "$build/status_log_generator" "$work/base/NODELIST/NODELIST.TXT" "$work/base/$2" \
+    "$3" "$4" "$year" "$month" "$day" "$5"
+  cp "$source/examples/VAMO.CFG" "$work/base/VAMO.CFG"
+  printf 'Address 2:2426/1510\nNodelist NODELIST\\\nStatusLog BINKLEY.LOG\n' >"$work/base/BINKLEY.CFG"
+}
+
+# base_dir <directory>: a new mailer directory sharing the nodelist and the
+# configuration of $work/base, without a log.
+base_dir() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  ln -s "$work/base/NODELIST" "$1/NODELIST"
+  cp "$work/base/VAMO.CFG" "$work/base/BINKLEY.CFG" "$1/"
+}
+
+# fresh_dir <directory>: base_dir sharing the base's BINKLEY.LOG too.
+fresh_dir() {
+  base_dir "$1"
+  ln -s "$work/base/BINKLEY.LOG" "$1/BINKLEY.LOG"
+}
+
 # u16 <file> <offset> and u32 <file> <offset>: a little-endian number.
 u16() { od -An -v --endian=little -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
 u32() { od -An -v --endian=little -tu4 -j "$2" -N4 "$1" | tr -d ' '; }

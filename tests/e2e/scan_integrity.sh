@@ -6,23 +6,13 @@
 source "$(dirname "$0")/harness.bash"
 export TZ=UTC
 
-mkdir -p "$work/base/NODELIST"
-"$build/nodelist_compiler" generate 500 1993 >"$work/base/NODELIST/NODELIST.TXT"
-"$build/nodelist_compiler" compile "$work/base/NODELIST/NODELIST.TXT" "$work/base/NODELIST" >/dev/null
-read -r year month day < <(date -d yesterday '+%Y %-m %-d')
-"$build/status_log_generator" "$work/base/NODELIST/NODELIST.TXT" "$work/base/FULL.LOG" \
-  40000 90 "$year" "$month" "$day" 5
+generated_base 500 FULL.LOG 40000 90 5
 lines=$(wc -l <"$work/base/FULL.LOG")
-cp "$source/examples/VAMO.CFG" "$work/base/VAMO.CFG"
-printf 'Address 2:2426/1510\nNodelist NODELIST\\\nStatusLog BINKLEY.LOG\n' >"$work/base/BINKLEY.CFG"
 
 # dir_with_log <directory> <lines>: a mailer directory whose log is the
 # first <lines> lines of the full log.
 dir_with_log() {
-  rm -rf "$1"
-  mkdir -p "$1"
-  ln -s "$work/base/NODELIST" "$1/NODELIST"
-  cp "$work/base/VAMO.CFG" "$work/base/BINKLEY.CFG" "$1/"
+  base_dir "$1"
   head -n "$2" "$work/base/FULL.LOG" >"$1/BINKLEY.LOG"
 }
 

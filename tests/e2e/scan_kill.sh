@@ -5,25 +5,9 @@
 # mark.
 source "$(dirname "$0")/harness.bash"
 
-mkdir -p "$work/base/NODELIST"
-"$build/nodelist_compiler" generate 2000 1993 >"$work/base/NODELIST/NODELIST.TXT"
-"$build/nodelist_compiler" compile "$work/base/NODELIST/NODELIST.TXT" "$work/base/NODELIST" >/dev/null
-read -r year month day < <(date -d yesterday '+%Y %-m %-d')
-"$build/status_log_generator" "$work/base/NODELIST/NODELIST.TXT" "$work/base/BINKLEY.LOG" \
-  110000 120 "$year" "$month" "$day" 7
-cp "$source/examples/VAMO.CFG" "$work/base/VAMO.CFG"
-printf 'Address 2:2426/1510\nNodelist NODELIST\\\nStatusLog BINKLEY.LOG\n' >"$work/base/BINKLEY.CFG"
+generated_base 2000 BINKLEY.LOG 110000 120 7
 
 now() { date +%s.%N; }
-
-# A mailer directory sharing the log and the nodelist of the base.
-fresh_dir() {
-  rm -rf "$1"
-  mkdir -p "$1"
-  ln -s "$work/base/BINKLEY.LOG" "$1/BINKLEY.LOG"
-  ln -s "$work/base/NODELIST" "$1/NODELIST"
-  cp "$work/base/VAMO.CFG" "$work/base/BINKLEY.CFG" "$1/"
-}
 
 # One undisturbed run, timed.
 fresh_dir "$work/once"

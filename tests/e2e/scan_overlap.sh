@@ -8,22 +8,7 @@
 # the lock held says that it waits, and goes on once the lock is free.
 source "$(dirname "$0")/harness.bash"
 
-mkdir -p "$work/base/NODELIST"
-"$build/nodelist_compiler" generate 2000 1993 >"$work/base/NODELIST/NODELIST.TXT"
-"$build/nodelist_compiler" compile "$work/base/NODELIST/NODELIST.TXT" "$work/base/NODELIST" >/dev/null
-read -r year month day < <(date -d yesterday '+%Y %-m %-d')
-"$build/status_log_generator" "$work/base/NODELIST/NODELIST.TXT" "$work/base/BINKLEY.LOG" \
-  110000 120 "$year" "$month" "$day" 11
-cp "$source/examples/VAMO.CFG" "$work/base/VAMO.CFG"
-printf 'Address 2:2426/1510\nNodelist NODELIST\\\nStatusLog BINKLEY.LOG\n' >"$work/base/BINKLEY.CFG"
-
-fresh_dir() {
-  rm -rf "$1"
-  mkdir -p "$1"
-  ln -s "$work/base/BINKLEY.LOG" "$1/BINKLEY.LOG"
-  ln -s "$work/base/NODELIST" "$1/NODELIST"
-  cp "$work/base/VAMO.CFG" "$work/base/BINKLEY.CFG" "$1/"
-}
+generated_base 2000 BINKLEY.LOG 110000 120 11
 
 # start <directory> <name> <arguments...>: vamop in the background; its
 # output in $work/<name>.out and .err, its exit code in $work/<name>.code.

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/driver.h"
-#include "lib/nodelist_compiler.h"
 #include "support/call_files.h"
-#include "support/fake_os.h"
+#include "support/small_mailer.h"
 
 namespace vamo {
 namespace {
@@ -16,16 +15,8 @@ using testing::CallFileBytes;
 class DriverReportsTest : public ::testing::Test {
  protected:
   DriverReportsTest() {
-    fake_.environment.variables["BINKLEY"] = "/bink";
-    fake_.files.Put("/bink/VAMO.CFG", "UNITCHARGE 23\n");
-    fake_.files.Put("/bink/BINKLEY.CFG",
-                    "NODELIST /bink/nodelist/\nSTATUSLOG /bink/binkley.log\n"
-                    "ADDRESS 2:240/100\n");
+    testing::PutSmallMailer(fake_, "STATUSLOG /bink/binkley.log\n");
     fake_.clock.now = {1993, 8, 8, 0, 22, 40, 17, 55};
-    const CompiledNodelist nodelist = CompileNodelist(
-        ParseNodelistText("Zone,2,Europe,Bonn,Ann_Admin,49-228-1,9600\n"), 2);
-    fake_.files.PutBytes("/bink/nodelist/NODEX.NDX", nodelist.index);
-    fake_.files.PutBytes("/bink/nodelist/NODEX.DAT", nodelist.data);
     const auto calls = CallFileBytes({CallEndingAt(1993, 7, 1, 14, 20, 0, 1800)});
     fake_.files.PutBytes("/bink/SAVEIN.HIS", calls);
     fake_.files.PutBytes("/bink/SAVEOUT.HIS", calls);

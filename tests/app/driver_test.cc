@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/line_rules.h"
-#include "lib/nodelist_compiler.h"
-#include "support/fake_os.h"
+#include "support/small_mailer.h"
 
 namespace vamo {
 namespace {
@@ -16,18 +15,10 @@ constexpr char kClosing[] = "Thanx using VAMO for OS/2....";
 class DriverTest : public ::testing::Test {
  protected:
   DriverTest() {
-    fake_.environment.variables["BINKLEY"] = "/bink";
-    fake_.files.Put("/bink/VAMO.CFG", "UNITCHARGE 23\n");
-    fake_.files.Put("/bink/BINKLEY.CFG",
-                    "NODELIST /bink/nodelist/\nSTATUSLOG /bink/binkley.log\n"
-                    "ADDRESS 2:240/100\nTASKNUMBER 2\n");
+    // NODELIST is taken as written: its letter case names the files.
+    testing::PutSmallMailer(fake_, "STATUSLOG /bink/binkley.log\nTASKNUMBER 2\n");
     fake_.files.Put("/bink/binkley.log", "");
     fake_.clock.now = {1993, 9, 8, 3, 22, 40, 17, 55};
-    // NODELIST is taken as written: its letter case names the files.
-    const CompiledNodelist nodelist = CompileNodelist(
-        ParseNodelistText("Zone,2,Europe,Bonn,Ann_Admin,49-228-1,9600\n"), 2);
-    fake_.files.PutBytes("/bink/nodelist/NODEX.NDX", nodelist.index);
-    fake_.files.PutBytes("/bink/nodelist/NODEX.DAT", nodelist.data);
   }
 
   int Run(const std::vector<std::string>& arguments) {

@@ -1,5 +1,7 @@
 #include "export/csv_options.h"
 
+#include "export/help_option.h"
+
 namespace vamo {
 
 CsvOptionsResult ParseCsvOptions(const std::vector<std::string>& arguments) {
@@ -7,11 +9,9 @@ CsvOptionsResult ParseCsvOptions(const std::vector<std::string>& arguments) {
   CsvOptions& options = result.options;
   std::optional<HistoryKind> kind;
   std::vector<std::string> files;
-  for (const std::string& argument : arguments) {
-    if (argument == "-h" || argument == "--help") {
-      options.help = true;
-      return result;
-    }
+  if (AsksForHelp(arguments)) {
+    options.help = true;
+    return result;
   }
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];

@@ -1,7 +1,9 @@
 #include "export/html_options.h"
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
+
+#include "export/help_option.h"
 
 namespace vamo {
 namespace {
@@ -34,11 +36,9 @@ std::optional<DateTimeFields> ParseDate(std::string_view text) {
 HtmlOptionsResult ParseHtmlOptions(const std::vector<std::string>& arguments) {
   HtmlOptionsResult result;
   HtmlOptions& options = result.options;
-  for (const std::string& argument : arguments) {
-    if (argument == "-h" || argument == "--help") {
-      options.help = true;
-      return result;
-    }
+  if (AsksForHelp(arguments)) {
+    options.help = true;
+    return result;
   }
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];

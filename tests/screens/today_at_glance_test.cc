@@ -235,5 +235,24 @@ TEST_F(TodayAtGlanceTest, AnyOtherKeyClosesItAndTheScreenBeneathComesBack) {
   }
 }
 
+// F1 and ? show the window's keys; the key that closes the help does nothing
+// else, and the day shown before stays.
+TEST_F(TodayAtGlanceTest, HelpListsTheKeysAndLeavesTheDayAsItWas) {
+  PutDays({Day(3), Day(4)});
+  Run({kLeftKey, kF1Key, kRightKey, CharacterKey('?'), kEscKey, kEscKey});
+  const std::vector<CellScreen>& shown = keys_.shown;
+  ASSERT_EQ(shown.size(), 6u);
+  const std::string help = shown[2].Text();
+  for (const char* key : {"Keys of today at a glance", "Left, Right", "Home, End", "Alt-S",
+                          "Alt-A", "F1, ?", "other keys", "back to the history viewer"})
+    EXPECT_NE(help.find(key), std::string::npos) << key;
+  // Right closed the help and did not step to the next day.
+  EXPECT_EQ(shown[3].Text(), shown[1].Text());
+  EXPECT_EQ(DateOf(shown[3]), DateOf(shown[1]));
+  EXPECT_NE(shown[4].Text().find("Keys of today at a glance"), std::string::npos);
+  EXPECT_EQ(shown[5].Text(), shown[1].Text());
+  EXPECT_EQ(keys_.overrun, 0u);
+}
+
 }  // namespace
 }  // namespace vamo

@@ -44,7 +44,7 @@ run "$work/once" SUMMARY PACK
 
 RANDOM=16
 waited=0
-rounds=8
+rounds=20
 for round in $(seq 1 $rounds); do
   fresh_dir "$work/both"
   start "$work/both" first PACK

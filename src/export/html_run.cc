@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "export/file_problem.h"
 #include "export/html_options.h"
 #include "export/html_page.h"
 #include "export/page_figures.h"
@@ -33,15 +34,6 @@ constexpr std::string_view kHelp[] = {
     "  -h, --help      show this text",
 };
 
-std::string Reason(FileError error) {
-  switch (error) {
-    case FileError::kNotFound: return "no such file";
-    case FileError::kPathNotFound: return "no such directory";
-    case FileError::kAccessDenied: return "permission denied";
-    default: return "cannot be opened";
-  }
-}
-
 std::string PeriodText(const PagePeriod& period) {
   if (period.whole) return "all calls of the history";
   if (period.firstDay == 0) return "all calls up to " + IsoDate(period.lastDay);
@@ -64,8 +56,8 @@ void ReadHistoryFile(Os& os, const std::string& path, const std::string& name,
   OpenResult opened = os.files.Open(path, OpenMode::kRead);
   std::string problem;
   if (!opened.file) {
-    problem = "Can't open " + path + ": " + Reason(opened.error);
-    notes.push_back(name + " could not be read (" + Reason(opened.error) +
+    problem = "Can't open " + path + ": " + FileProblem(opened.error);
+    notes.push_back(name + " could not be read (" + FileProblem(opened.error) +
                     "): its calls are missing here.");
   } else {
     const FileReading reading = add(*opened.file);

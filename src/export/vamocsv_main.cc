@@ -9,6 +9,7 @@
 
 #include "export/csv_export.h"
 #include "export/csv_options.h"
+#include "export/file_problem.h"
 #include "history/history_lock.h"
 #include "history/kept_files.h"
 #include "platform/posix_file_system.h"
@@ -47,16 +48,6 @@ class FileSink : public vamo::TextSink {
 
 void Say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-std::string Reason(vamo::FileError error) {
-  switch (error) {
-    case vamo::FileError::kNotFound: return "no such file";
-    case vamo::FileError::kPathNotFound: return "no such directory";
-    case vamo::FileError::kAccessDenied: return "permission denied";
-    case vamo::FileError::kNotPlainFile: return "not a plain file";
-    default: return "cannot be opened";
-  }
-}
-
 // The history's directory is taken for the mailer directory: the export
 // must not land on the file it reads nor on any other the mailer keeps there.
 std::optional<std::string> KeptFileAt(vamo::FileSystem& files, const std::string& history,
@@ -91,7 +82,7 @@ int main(int argc, char** argv) {
   if (lock.end) return lock.end->exitCode;
   const vamo::OpenResult history = files.Open(options.historyPath, vamo::OpenMode::kRead);
   if (!history.file) {
-    Say("Can't open " + options.historyPath + ": " + Reason(history.error));
+    Say("Can't open " + options.historyPath + ": " + vamo::FileProblem(history.error));
     return 1;
   }
 
@@ -105,7 +96,7 @@ int main(int argc, char** argv) {
     }
     outputFile = std::make_unique<vamo::ReplacingFile>(files, *options.outputPath);
     if (!outputFile->opened()) {
-      Say("Can't create " + *options.outputPath + ": " + Reason(outputFile->error()));
+      Say("Can't create " + *options.outputPath + ": " + vamo::FileProblem(outputFile->error()));
       return 1;
     }
     toFile = std::make_unique<FileSink>(*outputFile);

@@ -2,9 +2,11 @@
 // a nodelist text. The same arguments give the same log. For the sample
 // mailer directory and the benchmark.
 //
-//   status_log_generator NODELIST_TEXT OUTPUT CALLS DAYS YEAR MONTH DAY [SEED]
+//   status_log_generator NODELIST_TEXT OUTPUT CALLS DAYS YEAR MONTH DAY [SEED [SYSTEMS]]
 //
-// The log covers DAYS days ending on YEAR-MONTH-DAY.
+// The log covers DAYS days ending on YEAR-MONTH-DAY. With SYSTEMS, the calls
+// go to and come from only that many of the nodelist's nodes (and their
+// points); without it, from any node.
 
 #include <cstdio>
 #include <fstream>
@@ -15,9 +17,9 @@
 #include "lib/status_log_generator.h"
 
 int main(int argc, char** argv) {
-  if (argc != 8 && argc != 9) {
+  if (argc < 8 || argc > 10) {
     std::fprintf(stderr,
-                 "usage: %s NODELIST_TEXT OUTPUT CALLS DAYS YEAR MONTH DAY [SEED]\n",
+                 "usage: %s NODELIST_TEXT OUTPUT CALLS DAYS YEAR MONTH DAY [SEED [SYSTEMS]]\n",
                  argv[0]);
     return 1;
   }
@@ -34,7 +36,8 @@ int main(int argc, char** argv) {
   plan.lastYear = std::stoi(argv[5]);
   plan.lastMonth = std::stoi(argv[6]);
   plan.lastDay = std::stoi(argv[7]);
-  if (argc == 9) plan.seed = static_cast<std::uint32_t>(std::stoul(argv[8]));
+  if (argc >= 9) plan.seed = static_cast<std::uint32_t>(std::stoul(argv[8]));
+  if (argc == 10) plan.systems = std::stoi(argv[9]);
 
   std::FILE* out = std::fopen(argv[2], "wb");
   if (out == nullptr) {

@@ -341,6 +341,26 @@ std::vector<std::int64_t> MailerDayStarts(Random& random, std::int64_t calls, in
   return starts;
 }
 
+// Keeps count nodes taken at even steps through the nodelist, and the points
+// of those nodes.
+void KeepSystems(std::size_t count, std::vector<NodelistEntry>& dialable,
+                 std::vector<NodelistEntry>& points) {
+  std::vector<NodelistEntry> kept;
+  for (std::size_t i = 0; i < count; ++i) kept.push_back(dialable[i * dialable.size() / count]);
+  const auto isKept = [&kept](const NodeAddress& a) {
+    for (const NodelistEntry& entry : kept)
+      if (entry.address.zone == a.zone && entry.address.net == a.net &&
+          entry.address.node == a.node)
+        return true;
+    return false;
+  };
+  std::vector<NodelistEntry> keptPoints;
+  for (const NodelistEntry& point : points)
+    if (isKept(point.address)) keptPoints.push_back(point);
+  dialable = std::move(kept);
+  points = std::move(keptPoints);
+}
+
 }  // namespace
 
 bool WriteStatusLog(const std::vector<NodelistEntry>& entries,
@@ -355,6 +375,8 @@ bool WriteStatusLog(const std::vector<NodelistEntry>& entries,
       dialable.push_back(entry);
   }
   if (dialable.empty() || plan.calls <= 0 || plan.days <= 0) return false;
+  if (plan.systems > 0 && static_cast<std::size_t>(plan.systems) < dialable.size())
+    KeepSystems(static_cast<std::size_t>(plan.systems), dialable, points);
   if (days != nullptr) days->clear();
   Date first{plan.lastYear, plan.lastMonth, plan.lastDay};
   for (int i = 1; i < plan.days; ++i) first = PreviousDay(first);

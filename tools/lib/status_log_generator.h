@@ -21,6 +21,10 @@ struct StatusLogPlan {
   int lastMonth = 1;
   int lastDay = 1;
   std::uint32_t seed = 1993;
+  // 0: the calls go to and come from any node of the nodelist. Otherwise
+  // only this many nodes, spread over the nodelist, and their points: the
+  // few hundred systems a mailer really exchanges mail with.
+  int systems = 0;
   // The last line, "Waiting for calls", this many seconds after the start
   // of the last day; 86400 puts it at midnight after it, so that a scan
   // meets the next day and stores the last day's totals.

@@ -1,9 +1,12 @@
 #include "app/driver.h"
 
+#include <chrono>
+#include <optional>
 #include <string_view>
 
 #include "app/argument_check.h"
 #include "app/build_stamp.h"
+#include "app/scan_progress.h"
 #include "platform/quiet_console.h"
 
 #include "frame/line_rules.h"
@@ -163,6 +166,12 @@ std::string ScanCountsLine(const ScanCounts& counts) {
 
 namespace {
 
+// A clock that only goes forward, for the progress line.
+double SecondsSinceBoot() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // The new lines of the mailer's status log into the history, every call
 // priced by the tariff. The scan finishes even when the nodelist index fails
 // on the way (the calls after that are recorded without cost), so that the
@@ -181,10 +190,19 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state, MaybeRunEnd& historyFault) {
   settings.statusLogPath = state.mailer.statusLogPath;
   settings.taskNumber = state.mailer.taskNumber;
   settings.today = state.today;
+  // On a terminal a long scan shows how far it has got; whatever else it
+  // writes meanwhile goes through the progress line's console.
+  std::optional<ProgressConsole> progress;
+  if (state.progressWidth > 0) progress.emplace(os.console, SecondsSinceBoot, state.progressWidth);
+  Console& console = progress ? static_cast<Console&>(*progress) : os.console;
+  settings.progress = progress ? &*progress : nullptr;
+  Os scanOs{os.files, os.clock, os.environment, console};
   CostContext cost = MakeCostContext(state.tariff, state.mailer.ownZone,
-                                     state.nodelist, os.console);
+                                     state.nodelist, console);
   ScanCounts counts;
-  if (auto end = ScanStatusLog(os, settings, PriceBy(cost), &counts)) {
+  const MaybeRunEnd end = ScanStatusLog(scanOs, settings, PriceBy(cost), &counts);
+  if (progress) progress->Clear();
+  if (end) {
     if (!counts.historyAsItWas) return end;
     historyFault = end;
   }
@@ -286,11 +304,13 @@ int RunFromBanner(Os& os, RunState& state, Terminal* terminal) {
 
 }  // namespace
 
-int RunVamop(const std::vector<std::string>& arguments, Os& os, Terminal* terminal) {
+int RunVamop(const std::vector<std::string>& arguments, Os& os, Terminal* terminal,
+             int progressWidth) {
   if (const auto code = AnswerInformationRequest(arguments, os.console)) return *code;
   RunState state;
   state.arguments = arguments;
   state.quiet = QuietWanted(arguments);
+  state.progressWidth = state.quiet ? 0 : progressWidth;
   // Under --quiet every step writes to a console that keeps only errors and
   // warnings, so that no step needs to know the flag to stay silent.
   QuietConsole quietConsole(os.console);

@@ -40,6 +40,9 @@ struct RunState {
   // -q / --quiet: nothing on standard output unless something goes wrong;
   // the run's console then drops all but errors and warnings already.
   bool quiet = false;
+  // Columns of the terminal for the progress line of a long scan; 0: no
+  // terminal, or --quiet, and no progress line.
+  int progressWidth = 0;
   Nodelist nodelist;  // open from the start of the run to its end
 };
 
@@ -57,9 +60,10 @@ ViewerScreens OtherScreens(Os& os, RunState& state);
 std::string ScanCountsLine(const ScanCounts& counts);
 
 // One whole run; arguments without the program name. The viewer runs on the
-// terminal; without one (null) it says so and the run goes on. Returns the
-// exit code.
+// terminal; without one (null) it says so and the run goes on. A long scan
+// shows its progress on a terminal of progressWidth columns that errors go
+// to (0: none). Returns the exit code.
 int RunVamop(const std::vector<std::string>& arguments, Os& os,
-             Terminal* terminal = nullptr);
+             Terminal* terminal = nullptr, int progressWidth = 0);
 
 }  // namespace vamo

@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
   vamo::StdioConsole console(stdout, terminal, terminal && vamo::ColourWanted());
   vamo::CursesTerminal screen;
   vamo::Os os{files, clock, environment, console};
-  return vamo::RunVamop(std::vector<std::string>(argv + 1, argv + argc), os, &screen);
+  return vamo::RunVamop(std::vector<std::string>(argv + 1, argv + argc), os, &screen,
+                        vamo::ErrorTerminalWidth());
 }

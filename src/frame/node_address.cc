@@ -1,30 +1,77 @@
 #include "frame/node_address.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "frame/line_rules.h"
 #include "frame/text_format.h"
 
 namespace vamo {
+
 namespace {
 
-// Reads the text before the first separator as a number and removes it with
-// the separator; without the separator the whole text is read and kept.
-std::uint16_t TakeField(std::string& text, char separator) {
-  const std::size_t at = text.find(separator);
-  if (at == std::string::npos) return TextToInt(text);
-  const std::uint16_t value = TextToInt(std::string_view(text).substr(0, at));
-  text.erase(0, at + 1);
-  return value;
+// The usual "zone:net/node" or "zone:net/node.point" of plain numbers of at
+// most nine digits (no overflow), read in one pass; nullopt for any other
+// text, which the rules read field by field.
+std::optional<NodeAddress> UsualAddress(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  // The digits at p and then the separator, or the end of the text when the
+  // separator is '\0'.
+  const auto take = [&p, end](char separator, std::uint16_t& field) {
+    const char* const first = p;
+    const char* const limit = end - p > 9 ? p + 9 : end;
+    std::uint32_t value = 0;
+    while (p < limit && static_cast<unsigned char>(*p - '0') < 10)
+      value = value * 10 + static_cast<std::uint32_t>(*p++ - '0');
+    if (p == first) return false;
+    if (separator == '\0') {
+      if (p != end) return false;
+    } else {
+      if (p == end || *p != separator) return false;
+      ++p;
+    }
+    field = static_cast<std::uint16_t>(value);
+    return true;
+  };
+  NodeAddress address;
+  if (!take(':', address.zone) || !take('/', address.net)) return std::nullopt;
+  if (std::find(p, end, '.') == end) {
+    if (!take('\0', address.node)) return std::nullopt;
+  } else if (!take('.', address.node) || !take('\0', address.point)) {
+    return std::nullopt;
+  }
+  return address;
 }
 
 }  // namespace
 
+// Every call of a scan has its address read: the text is read where it
+// lies, as if ".0" stood behind it when it holds no ".", and no copy of it
+// is made.
 NodeAddress ParseAddress(std::string_view text) {
-  std::string rest(text);
-  if (rest.find('.') == std::string::npos) rest += ".0";
+  if (const auto usual = UsualAddress(text)) return *usual;
+  const bool pointAppended = text.find('.') == std::string_view::npos;
+  std::string_view rest = text;
+  // The number before the first separator, which is removed with it;
+  // without the separator the whole rest is read and kept. A whole rest
+  // with ".0" behind it is no number.
+  const auto take = [&rest, pointAppended](char separator) -> std::uint16_t {
+    const std::size_t at = rest.find(separator);
+    if (at == std::string_view::npos) return pointAppended ? 0 : TextToInt(rest);
+    const std::uint16_t value = TextToInt(rest.substr(0, at));
+    rest.remove_prefix(at + 1);
+    return value;
+  };
   NodeAddress address;
-  address.zone = TakeField(rest, ':');
-  address.net = TakeField(rest, '/');
-  address.node = TakeField(rest, '.');
+  address.zone = take(':');
+  address.net = take('/');
+  if (pointAppended) {
+    // The "." is the one behind the text: the rest is the node, "0" the point.
+    address.node = TextToInt(rest);
+    return address;
+  }
+  address.node = take('.');
   address.point = TextToInt(rest);
   return address;
 }

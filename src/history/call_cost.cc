@@ -13,8 +13,10 @@ std::uint8_t PhoneTariffZone(const TariffSettings& tariff,
   return 0;
 }
 
+constexpr std::size_t kSummaryPhoneLength = 15;
+
 void Fill(NodeSummary& summary, const NodeInfo& info) {
-  summary.phoneNumber.assign(info.phoneNumber, 0, 15);
+  summary.phoneNumber.assign(info.phoneNumber, 0, kSummaryPhoneLength);
   summary.systemName.assign(info.systemName, 0, 25);
   summary.sysopName.assign(info.sysopName, 0, 25);
   summary.location.assign(info.location, 0, 20);
@@ -23,10 +25,14 @@ void Fill(NodeSummary& summary, const NodeInfo& info) {
 
 // Length of one charge unit in tenths of a second, by the date and hour at
 // which the call ended.
-std::uint16_t UnitLength(const TariffSettings& tariff, const TariffZone& zone,
-                         int day, int month, int year, int hour) {
-  if (IsHoliday(tariff, day, month)) return zone.lowUnitLength;
-  const int weekday = Weekday(day, month, year);
+std::uint16_t UnitLength(CostContext& context, const TariffZone& zone, int day, int month,
+                         int year, int hour) {
+  CostContext::PricedDate& date = context.lastDate;
+  if (date.day != day || date.month != month || date.year != year || date.day == 0) {
+    date = {day, month, year, IsHoliday(context.tariff, day, month), Weekday(day, month, year)};
+  }
+  if (date.holiday) return zone.lowUnitLength;
+  const int weekday = date.weekday;
   const bool cheap = weekday >= 0 && weekday < 7 && hour >= 0 && hour < 24 &&
                      zone.cheapHours[weekday][hour] == 1;
   return cheap ? zone.lowUnitLength : zone.highUnitLength;
@@ -62,11 +68,12 @@ std::optional<RememberedNode> Place(CostContext& context,
     context.end = result.end;
     return std::nullopt;
   }
+  // Only the phone number places a node; the rest of its record is read
+  // when a warning shows it.
   RememberedNode node;
-  if (result.offset != kNodeNotFound &&
-      FillSummary(context.nodelist, context.tariff, result.offset, context.summary)) {
-    node = {result.offset, context.summary.tariffZone};
-    context.summaryOffset = result.offset;
+  if (result.offset != kNodeNotFound) {
+    if (const auto phone = ReadNodePhone(context.nodelist, result.offset, kSummaryPhoneLength))
+      node = {result.offset, PhoneTariffZone(context.tariff, *phone)};
   }
   context.memo.Remember(address, node);
   return node;
@@ -116,7 +123,8 @@ CostContext MakeCostContext(const TariffSettings& tariff, std::uint8_t ownZone,
                      .summary = {},
                      .end = std::nullopt,
                      .summaryOffset = kNodeNotFound,
-                     .memo = {}};
+                     .memo = {},
+                     .lastDate = {}};
 }
 
 std::uint16_t CallCost(CostContext& context, const CallEnd& call) {
@@ -136,8 +144,8 @@ std::uint16_t CallCost(CostContext& context, const CallEnd& call) {
 
   std::uint16_t unitLength = 0;
   if (tariffZone != 0 && tariffZone <= tariff.zones.size())
-    unitLength = UnitLength(tariff, tariff.zones[tariffZone - 1], call.day,
-                            call.month, call.year, call.hour);
+    unitLength = UnitLength(context, tariff.zones[tariffZone - 1], call.day, call.month,
+                            call.year, call.hour);
   if (unitLength == 0) {
     WarnUnplaced(context, address, *node, found);
     return tariff.unitCharge;

@@ -57,6 +57,13 @@ struct CostContext {
   // taken from the memo reads its values again only when they are not there.
   std::int32_t summaryOffset = kNodeNotFound;
   NodeMemo memo{};
+  // The calls of a scan end on few dates, one after the other: what the
+  // tariff makes of the date of the last call priced.
+  struct PricedDate {
+    int day = 0, month = 0, year = 0;  // day 0: none yet
+    bool holiday = false;
+    int weekday = 0;
+  } lastDate{};
 };
 
 // The one way to make a context: the parts a run lends it, by name.

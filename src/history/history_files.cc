@@ -1,5 +1,6 @@
 #include "history/history_files.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -62,11 +63,10 @@ bool CallFile::Append(const CallRecord& record) {
 }
 
 bool CallFile::Append(std::span<const CallRecord> records) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(records.size() * kCallRecordSize);
-  for (const CallRecord& record : records) {
-    const auto encoded = EncodeCallRecord(record);
-    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  std::vector<std::uint8_t> bytes(records.size() * kCallRecordSize);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto encoded = EncodeCallRecord(records[i]);
+    std::copy(encoded.begin(), encoded.end(), bytes.begin() + i * kCallRecordSize);
   }
   if (!file_->WriteAt(recordCount_ * kCallRecordSize, bytes)) return false;
   recordCount_ += records.size();

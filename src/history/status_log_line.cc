@@ -100,7 +100,51 @@ TransferFigures FiguresBefore(std::string_view line, std::size_t close) {
 
 }  // namespace
 
+namespace {
+
+// Reads the digits at p on, at most nine (so that no number overflows),
+// and moves p past them; false when there are none.
+inline bool TakeDigits(const char*& p, const char* end, std::int32_t& value) {
+  const char* const first = p;
+  const char* const limit = end - p > 9 ? p + 9 : end;
+  value = 0;
+  while (p < limit && static_cast<unsigned char>(*p - '0') < 10) value = value * 10 + (*p++ - '0');
+  return p != first;
+}
+
+// True when text follows at p; p then moves past it.
+template <std::size_t N>
+inline bool TakeText(const char*& p, const char* end, const char (&text)[N]) {
+  constexpr std::size_t kLength = N - 1;
+  if (static_cast<std::size_t>(end - p) < kLength || std::memcmp(p, text, kLength) != 0)
+    return false;
+  p += kLength;
+  return true;
+}
+
+// The figures of the usual transfer line, "... CPS: 1605 (12040 bytes)":
+// plain digits from column 29 up to " (", plain digits up to " bytes)",
+// and no parenthesis before. A million such lines in a year's log are read
+// this way, in one pass; any other line gets nullopt and is read by the
+// rules.
+std::optional<TransferFigures> UsualTransferFigures(std::string_view line) {
+  constexpr std::size_t kRate = 28;  // column 29
+  if (line.size() <= kRate || HoldsByte(line.substr(0, kRate), '(') ||
+      HoldsByte(line.substr(0, kRate), ')'))
+    return std::nullopt;
+  const char* p = line.data() + kRate;
+  const char* const end = line.data() + line.size();
+  std::int32_t cps = 0, bytes = 0;
+  if (!TakeDigits(p, end, cps) || !TakeText(p, end, " (") || !TakeDigits(p, end, bytes) ||
+      !TakeText(p, end, " bytes)"))
+    return std::nullopt;
+  return TransferFigures{static_cast<std::uint16_t>(cps), bytes};
+}
+
+}  // namespace
+
 std::optional<TransferFigures> TransferFiguresOf(std::string_view line) {
+  if (const auto usual = UsualTransferFigures(line)) return usual;
   const std::size_t close = FindBytesMarker(line);
   if (close == std::string_view::npos) return std::nullopt;
   return FiguresBefore(line, close);

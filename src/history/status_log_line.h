@@ -10,13 +10,19 @@
 // These helpers look at one line only; following a call over several lines
 // is the scanner's business.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/packed_date_time.h"
 #include "platform/file_system.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace vamo {
 
@@ -104,6 +110,122 @@ inline int MonthNumber(std::string_view abbreviation) {
   stamp.year = afterToday ? todayYear - 1 : todayYear;
   stamp.packed = PackDateTime(stamp.year, stamp.month, stamp.day, stamp.hour,
                               stamp.minute, stamp.second);
+}
+
+// Reads the stamps of a log's lines one after the other, as ReadLogStamp
+// does. The lines of a day share their day and month columns; when these
+// are the same as in the line before, the date read from them is taken
+// again, so most lines pay for their time of day only.
+class LogStampReader {
+ public:
+  LogStampReader(int todayYear, int todayMonth, int todayDay)
+      : todayYear_(todayYear), todayMonth_(todayMonth), todayDay_(todayDay) {}
+
+  [[gnu::always_inline]] void Read(std::string_view line, int monthInForce, LogStamp& stamp) {
+    std::uint64_t time = 0;
+    if (line.size() >= 17 && UsualTime(line.data(), time) &&
+        (DateColumns(line.data()) == dateColumns_ || KeepDate(line))) {
+      // Each byte of time is one digit's value now: hh, mm and ss in
+      // bytes 0-1, 3-4 and 6-7.
+      const auto two = [time](int at) {
+        return static_cast<int>((time >> (8 * at)) & 0xFF) * 10 +
+               static_cast<int>((time >> (8 * at + 8)) & 0xFF);
+      };
+      stamp.year = year_;
+      stamp.month = month_;
+      stamp.day = day_;
+      stamp.hour = two(0);
+      stamp.minute = two(3);
+      stamp.second = two(6);
+      // The date's fields are packed already; year 1980 packs as zero.
+      stamp.packed =
+          datePacked_ | PackDateTime(1980, 0, 0, stamp.hour, stamp.minute, stamp.second);
+      return;
+    }
+    ReadOther(line, monthInForce, stamp);
+  }
+
+ private:
+  // Out of line, so that the usual stamp above stays small where it is
+  // inlined.
+  [[gnu::noinline]] void ReadOther(std::string_view line, int monthInForce,
+                                   LogStamp& stamp) const {
+    ReadLogStamp(line, monthInForce, todayYear_, todayMonth_, todayDay_, stamp);
+  }
+
+  // Columns 10-17, "hh:mm:ss", when all six of its digit places hold
+  // digits: all of them tested at once, and time set to the digits' values
+  // (one a byte, in the order of the text).
+  static bool UsualTime(const char* c, std::uint64_t& time) {
+    if constexpr (std::endian::native != std::endian::little) {
+      return false;
+    } else {
+      constexpr std::uint64_t kDigitPlaces = 0xFFFF00FFFF00FFFFu;
+      constexpr std::uint64_t kHighNibbles = 0xF0F000F0F000F0F0u;
+      constexpr std::uint64_t kZeros = 0x3030003030003030u;
+      constexpr std::uint64_t kSixes = 0x0606000606000606u;
+      std::uint64_t text = 0;
+      std::memcpy(&text, c + 9, 8);
+      // A digit is 0x30-0x39: high nibble 3, and no carry out of the low
+      // nibble when 6 is added. No byte carries into the next here.
+      if ((text & kHighNibbles) != kZeros || ((text + kSixes) & kHighNibbles) != kZeros)
+        return false;
+      time = (text & kDigitPlaces) - kZeros;
+      return true;
+    }
+  }
+
+  // Columns 3-8: the day, a blank and the month.
+  static std::uint64_t DateColumns(const char* c) {
+    std::uint64_t columns = 0;
+    std::memcpy(&columns, c + 2, 6);
+    return columns;
+  }
+
+  // Reads the date of a line of at least 17 characters and keeps it; false,
+  // and nothing kept, when the day is not two digits or the month is not
+  // known (the month in force then counts).
+  [[gnu::noinline]] bool KeepDate(std::string_view line) {
+    using log_line_detail::IsDigit;
+    const char* const c = line.data();
+    const int month = MonthNumber(line.substr(5, 3));
+    if (!IsDigit(c[2]) || !IsDigit(c[3]) || month == 0) return false;
+    day_ = (c[2] - '0') * 10 + (c[3] - '0');
+    month_ = month;
+    const bool afterToday = month_ > todayMonth_ || (month_ == todayMonth_ && day_ > todayDay_);
+    year_ = afterToday ? todayYear_ - 1 : todayYear_;
+    datePacked_ = PackDateTime(year_, month_, day_, 0, 0, 0);
+    dateColumns_ = DateColumns(c);
+    return true;
+  }
+
+  int todayYear_, todayMonth_, todayDay_;
+  // The date columns of the date kept; 0 (no line's columns) for none.
+  std::uint64_t dateColumns_ = 0;
+  int year_ = 0, month_ = 0, day_ = 0;
+  PackedDateTime datePacked_ = 0;
+};
+
+// True when the line holds the byte. Every line of the log is searched for
+// ")", so the search is inline, 16 bytes at a time, and stays within the
+// line's own bytes.
+inline bool HoldsByte(std::string_view line, char byte) {
+  const char* const begin = line.data();
+  const std::size_t size = line.size();
+#ifdef __SSE2__
+  if (size >= 16) {
+    const __m128i wanted = _mm_set1_epi8(byte);
+    const auto hits = [wanted](const char* at) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      return _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted));
+    };
+    // The last 16 bytes are looked at last, overlapping what came before.
+    for (std::size_t at = 0; at + 16 < size; at += 16)
+      if (hits(begin + at) != 0) return true;
+    return hits(begin + size - 16) != 0;
+  }
+#endif
+  return std::memchr(begin, byte, size) != nullptr;
 }
 
 // Hours since midnight, with minutes and seconds as fractions.

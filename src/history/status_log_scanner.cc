@@ -70,7 +70,10 @@ class LogScan {
         state_(start),
         outbound_(outbound),
         inbound_(inbound),
-        stopOffset_(log.Offset()) {
+        stamps_(settings.today.year, settings.today.month, settings.today.day),
+        address_(ParseAddress(start.context.addressText)),
+        stopOffset_(log.Offset()),
+        startOffset_(stopOffset_) {
     state_.context.addressText.reserve(kMaxLineLength + 1);
     saved_.context.addressText.reserve(kMaxLineLength + 1);
   }
@@ -88,18 +91,24 @@ class LogScan {
       if (cutShort_) {
         // The line is taken again, whole, by the next scan.
         state_ = saved_;
+        address_ = savedAddress_;
         counts_ = savedCounts_;
         outbound_.KeepFirst(savedOutbound_);
         inbound_.KeepFirst(savedInbound_);
         break;
       }
       stopOffset_ = log_.Offset();
+      if (--linesBeforeProgress_ == 0) TellProgress();
       if (outbound_.size() >= PendingCalls::kBlock && !outbound_.Flush())
         Fail(settings_.outboundPath);
       if (inbound_.size() >= PendingCalls::kBlock && !inbound_.Flush())
         Fail(settings_.inboundPath);
     }
   }
+
+  // The log's size when the scan began: what it is to read, told along
+  // with the progress.
+  void SetLogSize(std::optional<std::uint64_t> size) { logSize_ = size.value_or(0); }
 
   // The history file that could not be written, or empty.
   const std::string& failedPath() const { return failedPath_; }
@@ -126,6 +135,19 @@ class LogScan {
   }
 
  private:
+  // A few hundred times over a year's log: the progress costs nothing
+  // against the scan.
+  static constexpr int kLinesPerProgress = 1 << 14;
+
+  void TellProgress() {
+    linesBeforeProgress_ = kLinesPerProgress;
+    if (settings_.progress == nullptr) return;
+    const std::uint64_t read = stopOffset_ - startOffset_;
+    const std::uint64_t toRead = logSize_ > startOffset_ ? logSize_ - startOffset_ : 0;
+    settings_.progress->Update(read, std::max(read, toRead),
+                               counts_.outboundCalls + counts_.inboundCalls);
+  }
+
   bool ReadLine(std::string_view& line) {
     return log_.ReadLineView(line, kMaxLineLength) == LineStatus::kLine;
   }
@@ -146,10 +168,9 @@ class LogScan {
     return true;
   }
 
-  void ReadStamp(std::string_view line, int monthInForce, LogStamp& stamp) const {
-    const LocalDateTime& today = settings_.today;
-    ReadLogStamp(line, state_.sawStamp ? monthInForce : today.month, today.year,
-                 today.month, today.day, stamp);
+  [[gnu::always_inline]] void ReadStamp(std::string_view line, int monthInForce,
+                                        LogStamp& stamp) {
+    stamps_.Read(line, state_.sawStamp ? monthInForce : settings_.today.month, stamp);
   }
 
   void HandleLine(std::string_view line) {
@@ -169,24 +190,28 @@ class LogScan {
     // tells without comparing the rest.
     const std::string_view message = LogMessage(line);
     const char first = message.empty() ? '\0' : message.front();
-    // A line that reads lines after it may find them not yet written; what
-    // it changed is then taken back. Only "Connect" and transfer lines do.
     // Transfer lines end in "bytes)"; a line without ")" is none.
-    const bool hasClose = std::memchr(line.data(), ')', line.size()) != nullptr;
-    if (first == 'C' || hasClose) Save();
+    std::optional<TransferFigures> transfer;
+    if (HoldsByte(line, ')')) transfer = TransferFiguresOf(line);
+    const bool connect = first == 'C' && message.starts_with("Connect");
+    // A line that reads lines after it may find them not yet written; what
+    // it changed is then taken back. Only "Connect" and transfer lines of
+    // some bytes do.
+    if (connect || (transfer && transfer->bytes > 0)) Save();
     if ((first == 'R' || first == 'I') && IsInboundCallStart(line))
       StartCall(CallDirection::kInbound);
-    if (first == 'C' && message.starts_with("Connect")) {
+    if (connect) {
       Connect();
       return;
     }
     if (first == 'E' && IsCallEnd(line)) EndCall();
     if (first == 'D' && message.starts_with("Dialing")) StartCall(CallDirection::kOutbound);
-    if (hasClose) Transfers(line);
+    if (transfer) Transfers(line, *transfer);
   }
 
   void Save() {
     saved_ = state_;
+    savedAddress_ = address_;
     savedCounts_ = counts_;
     savedOutbound_ = outbound_.size();
     savedInbound_ = inbound_.size();
@@ -223,6 +248,7 @@ class LogScan {
       if (!ReadFollowingLine(remote)) return;  // line B
     }
     state_.context.addressText = RemoteAddressText(remote);
+    address_ = ParseAddress(state_.context.addressText);
   }
 
   void EndCall() {
@@ -232,7 +258,7 @@ class LogScan {
     CallRecord record;
     record.endTime = current.packed;
     record.seconds = CallSeconds(context.startTime, TimeOfDay(current));
-    const NodeAddress address = ParseAddress(context.addressText);
+    const NodeAddress& address = address_;
     record.zone = static_cast<std::int16_t>(address.zone);
     record.net = static_cast<std::int16_t>(address.net);
     record.node = static_cast<std::int16_t>(address.node);
@@ -276,13 +302,10 @@ class LogScan {
   // A transfer line gives the rate and the size of one file; the line after
   // it tells the direction. That line may also end the call and be a
   // transfer line itself, so this goes on line by line.
-  void Transfers(std::string_view line) {
+  void Transfers(std::string_view line, TransferFigures figures) {
     CallContext& context = state_.context;
     DayRecord& totals = state_.day.totals;
     for (;;) {
-      const std::optional<TransferFigures> found = TransferFiguresOf(line);
-      if (!found) return;
-      const TransferFigures& figures = *found;
       if (figures.cps > context.highCps) context.highCps = figures.cps;
       // The line looked at from here on: line C, or else the transfer line.
       const bool readLineC = figures.bytes > 0;
@@ -293,6 +316,9 @@ class LogScan {
         if (!readLineC) return;
         EndCall();
         if (MessageBeginsWith(line, "Dialing")) StartCall(CallDirection::kOutbound);
+        const std::optional<TransferFigures> next = TransferFiguresOf(line);
+        if (!next) return;
+        figures = *next;
         continue;
       }
       if (MessageBeginsWith(line, "Received")) {
@@ -348,12 +374,19 @@ class LogScan {
   ScanCounts counts_{true};
   PackedDateTime countedDay_ = 0;  // of the last new line counted
   LogStamp following_;             // of the last line read along with another
+  LogStampReader stamps_;
+  // The address text of the call context, read: every call's price needs it.
+  NodeAddress address_;
   std::uint64_t stopOffset_;       // where the next scan begins
+  const std::uint64_t startOffset_;  // where this one began
+  std::uint64_t logSize_ = 0;
+  int linesBeforeProgress_ = kLinesPerProgress;
 
   // The state before the line in hand, for when it is cut short.
   bool cutShort_ = false;
   ScanState saved_;
   ScanCounts savedCounts_;
+  NodeAddress savedAddress_;
   std::size_t savedOutbound_ = 0;
   std::size_t savedInbound_ = 0;
 
@@ -535,6 +568,7 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   if (!inbound) return undo({settings.inboundPath, "open or create"});
 
   LogScan scan(os, settings, price, *log, start, *outbound, *inbound);
+  scan.SetLogSize(logFile ? logFile->Size() : std::nullopt);
   scan.ReadAll();
   scan.FlushCalls();
   log.reset();

@@ -32,6 +32,16 @@ struct CallEnd {
 // Telephone cost of a call in hundredths.
 using PriceCall = std::function<std::uint16_t(const CallEnd& call)>;
 
+// Told now and then how far a scan has got, so that a person waiting for a
+// long one sees it move.
+class ScanProgress {
+ public:
+  virtual ~ScanProgress() = default;
+  // read of toRead bytes of the log taken so far (both counted from where
+  // the scan began), and the calls recorded so far.
+  virtual void Update(std::uint64_t read, std::uint64_t toRead, std::int64_t calls) = 0;
+};
+
 struct ScanSettings {
   std::string inboundPath;   // call file of inbound calls
   std::string outboundPath;  // call file of outbound calls; holds the resume mark
@@ -41,6 +51,7 @@ struct ScanSettings {
   std::string statusLogPath;
   std::int32_t taskNumber = 0;  // its low 8 bits go into every record
   LocalDateTime today;          // the log's stamps have no year; today gives it
+  ScanProgress* progress = nullptr;  // none: nothing is told
 };
 
 // What one scan took from the log, to tell the sysop (and cron's mail).

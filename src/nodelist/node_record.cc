@@ -42,6 +42,17 @@ std::string UnpackBase40(std::span<const std::uint8_t> packed) {
   return text;
 }
 
+std::optional<std::string> DecodeNodePhone(std::span<const std::uint8_t> record,
+                                           std::size_t maxLength) {
+  if (record.size() > kRecordReadBytes) record = record.first(kRecordReadBytes);
+  if (record.size() < kRecordFixedBytes) return std::nullopt;
+  const std::size_t length =
+      std::min({std::size_t{record[kRecordPhoneLength]}, kMaxNodeText, maxLength,
+                record.size() - kRecordFixedBytes});
+  const auto phone = record.subspan(kRecordFixedBytes, length);
+  return std::string(phone.begin(), phone.end());
+}
+
 std::optional<NodeInfo> DecodeNodeRecord(std::span<const std::uint8_t> record) {
   if (record.size() > kRecordReadBytes) record = record.first(kRecordReadBytes);
   if (record.size() < kRecordFixedBytes) return std::nullopt;

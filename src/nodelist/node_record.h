@@ -33,4 +33,9 @@ std::string UnpackBase40(std::span<const std::uint8_t> packed);
 // past the bytes given keep what lies within them.
 [[nodiscard]] std::optional<NodeInfo> DecodeNodeRecord(std::span<const std::uint8_t> record);
 
+// The phone number of DecodeNodeRecord, cut to maxLength characters, without
+// decoding the rest; nullopt exactly when DecodeNodeRecord gives nullopt.
+[[nodiscard]] std::optional<std::string> DecodeNodePhone(std::span<const std::uint8_t> record,
+                                                         std::size_t maxLength);
+
 }  // namespace vamo

@@ -1,5 +1,6 @@
 #include "nodelist/nodelist.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vamo {
@@ -67,20 +68,34 @@ NodeOffsetResult FindNodeOffset(Nodelist& nodelist, const NodeAddress& address) 
   return FindNodeOffset(*nodelist.blocks_, address);
 }
 
-std::optional<NodeInfo> ReadNodeInfo(Nodelist& nodelist, std::int32_t offset) {
-  if (offset < 0 || !nodelist.dataFile_) return std::nullopt;
+std::optional<std::span<const std::uint8_t>> Nodelist::RecordBytes(
+    std::int32_t offset, std::array<std::uint8_t, v7::kRecordReadBytes>& buffer) {
+  if (offset < 0 || !dataFile_) return std::nullopt;
   const auto start = static_cast<std::size_t>(offset);
-  if (nodelist.dataInMemory_) {
-    const std::span<const std::uint8_t> data(nodelist.data_);
+  if (dataInMemory_) {
+    const std::span<const std::uint8_t> data(data_);
     if (start >= data.size()) return std::nullopt;
-    return DecodeNodeRecord(
-        data.subspan(start, std::min(v7::kRecordReadBytes, data.size() - start)));
+    return data.subspan(start, std::min(v7::kRecordReadBytes, data.size() - start));
   }
   // The last record of the file is usually shorter than the bytes asked for.
-  std::array<std::uint8_t, v7::kRecordReadBytes> record{};
-  const auto got = nodelist.dataFile_->ReadAt(start, record);
+  const auto got = dataFile_->ReadAt(start, buffer);
   if (!got) return std::nullopt;
-  return DecodeNodeRecord(std::span<const std::uint8_t>(record).first(*got));
+  return std::span<const std::uint8_t>(buffer).first(*got);
+}
+
+std::optional<std::string> ReadNodePhone(Nodelist& nodelist, std::int32_t offset,
+                                         std::size_t maxLength) {
+  std::array<std::uint8_t, v7::kRecordReadBytes> buffer;
+  const auto record = nodelist.RecordBytes(offset, buffer);
+  if (!record) return std::nullopt;
+  return DecodeNodePhone(*record, maxLength);
+}
+
+std::optional<NodeInfo> ReadNodeInfo(Nodelist& nodelist, std::int32_t offset) {
+  std::array<std::uint8_t, v7::kRecordReadBytes> buffer;
+  const auto record = nodelist.RecordBytes(offset, buffer);
+  if (!record) return std::nullopt;
+  return DecodeNodeRecord(*record);
 }
 
 }  // namespace vamo

@@ -11,6 +11,7 @@
 // would otherwise kill the run with SIGBUS in the middle of a scan. A file
 // too large to hold stays with block reads. Both ways give the same answers.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,6 +43,13 @@ class Nodelist {
                                   Nodelist&);
   friend NodeOffsetResult FindNodeOffset(Nodelist&, const NodeAddress&);
   friend std::optional<NodeInfo> ReadNodeInfo(Nodelist&, std::int32_t);
+  friend std::optional<std::string> ReadNodePhone(Nodelist&, std::int32_t, std::size_t);
+
+  // The bytes of the record at offset, as far as they go but no more than a
+  // record is read with: out of the data held in memory, or else read into
+  // buffer. Nullopt when none can be read there.
+  std::optional<std::span<const std::uint8_t>> RecordBytes(
+      std::int32_t offset, std::array<std::uint8_t, v7::kRecordReadBytes>& buffer);
 
   // Counts a lookup; at the count where holding the files pays, reads
   // them into memory (once).
@@ -70,5 +78,11 @@ class Nodelist {
 
 // Nullopt when no record can be read at that offset.
 [[nodiscard]] std::optional<NodeInfo> ReadNodeInfo(Nodelist& nodelist, std::int32_t offset);
+
+// The phone number alone of the record at offset, its first maxLength
+// characters, as ReadNodeInfo would give it: a scan prices each new address
+// by it and needs no more of the record.
+[[nodiscard]] std::optional<std::string> ReadNodePhone(Nodelist& nodelist, std::int32_t offset,
+                                                       std::size_t maxLength);
 
 }  // namespace vamo

@@ -1,6 +1,7 @@
 #include "platform/system_services.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -56,6 +57,14 @@ bool OutputIsTerminal() {
 bool ColourWanted() {
   const char* noColour = std::getenv("NO_COLOR");
   return noColour == nullptr || *noColour == '\0';
+}
+
+int ErrorTerminalWidth() {
+  if (::isatty(STDERR_FILENO) != 1 || !TermTakesEscapes(std::getenv("TERM"))) return 0;
+  struct winsize size {};
+  // A terminal that does not tell its size is taken to be the usual 80.
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  return size.ws_col;
 }
 
 bool TermTakesEscapes(const char* term) {

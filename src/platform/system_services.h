@@ -31,6 +31,11 @@ bool ColourWanted();
 // A terminal of this TERM value takes escape sequences: set, and not "dumb".
 bool TermTakesEscapes(const char* term);
 
+// Columns of the terminal that standard error goes to, for a line written
+// over in place; 0 when it goes to no terminal that takes escape sequences
+// (a pipe, a file, cron).
+int ErrorTerminalWidth();
+
 // Standard output and input. Attributes become colours only on a terminal
 // (and not when NO_COLOR is set); into a pipe or a file only the text goes.
 class StdioConsole : public Console {

@@ -25,6 +25,17 @@ TEST(ParseAddress, ReadsEachPartAndDefaultsToZero) {
       {"2:240/1x.0", {2, 240, 0, 0}},
       {"99999999999:1/2", {0, 1, 2, 0}},
       {"2 :240/100", {0, 240, 100, 0}},
+      // A "." before the node's is taken with the zone; the node then has
+      // no "." behind it, and the point reads the node's number again.
+      {"1.2:3/4", {0, 3, 4, 4}},
+      {"5.6", {0, 0, 5, 6}},
+      {"2:240/100.", {2, 240, 100, 0}},
+      {":/.", {0, 0, 0, 0}},
+      {"2:240/", {2, 240, 0, 0}},
+      {"1234567890:1/2", {722, 1, 2, 0}},
+      {"2:240/5.1234567", {2, 240, 5, 54919}},
+      {"2:240/5.7.1", {2, 240, 5, 0}},
+      {"2:240:5/6", {2, 0, 6, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseAddress(c.text), c.expected) << c.text;
 }

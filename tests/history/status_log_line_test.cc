@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "base/packed_date_time.h"
 
 namespace vamo {
@@ -69,6 +73,70 @@ TEST(LogStampTest, UnknownMonthKeepsTheMonthInForceAndBadNumbersAreZero) {
     EXPECT_EQ(s.hour, c.hour) << c.line;
     EXPECT_EQ(s.minute, c.minute) << c.line;
     EXPECT_EQ(s.second, c.second) << c.line;
+  }
+}
+
+// The reader that keeps the date of the line before gives what ReadLogStamp
+// gives, line after line: usual stamps, stamps of other days and months,
+// months it does not know (the month in force counts then), fields that
+// are no number, and lines too short for a stamp, in every order.
+TEST(LogStampReaderTest, GivesWhatReadLogStampGivesLineAfterLine) {
+  const std::string_view lines[] = {
+      "+ 15 Dec 14:35:47 BINK Connect 9600",
+      "  15 Dec 14:35:49 BINK x",
+      "  16 Dec 00:00:00 BINK tomorrow: last year's",
+      "  15 Dec 23:59:59",
+      "  15 Dec 23:59:5",
+      "  15 dec 10:00:00 BINK x",
+      "  15 Foo 10:00:00 BINK x",
+      "  15 Jan 10:00:00 BINK x",
+      "  15 Jan 1x:00:00 BINK x",
+      "  15 Jan 10:0x:00 BINK x",
+      "  15 Jan 10:00:x0 BINK x",
+      "  15 Jan 10;00;00 BINK x",
+      "  1x Jan 10:00:00 BINK x",
+      "  x5 Jan 10:00:00 BINK x",
+      "   5 Jan 10:00:00 BINK x",
+      "  05 Jan 99:99:99 BINK x",
+      "  05 Jan /0:00:00 BINK x",
+      "  05 Jan :0:00:00 BINK x",
+      "  05 Jan 1\xff:00:00 BINK x",
+      "  31 Dec 23:59:58 BINK x",
+      "  05 Jan",
+      "abc",
+      "",
+  };
+  constexpr std::size_t kCount = std::size(lines);
+  for (const int todayMonth : {12, 1}) {
+    // Every pair of lines one after the other, and a longer walk through all.
+    std::vector<std::size_t> order;
+    for (std::size_t a = 0; a < kCount; ++a)
+      for (std::size_t b = 0; b < kCount; ++b) order.insert(order.end(), {a, b, a});
+    LogStampReader reader(1993, todayMonth, 15);
+    int monthInForce = 7;
+    for (const std::size_t i : order) {
+      LogStamp expected, got;
+      ReadLogStamp(lines[i], monthInForce, 1993, todayMonth, 15, expected);
+      reader.Read(lines[i], monthInForce, got);
+      ASSERT_EQ(got, expected) << lines[i] << " (today's month " << todayMonth << ")";
+      monthInForce = expected.month;
+    }
+  }
+}
+
+TEST(HoldsByteTest, FindsTheByteAnywhereInTheLineAndNowhereElse) {
+  // Lines of every length up to 70, the byte at every place or nowhere; the
+  // bytes around the line hold it too, and must not count.
+  const std::string around(100, ')');
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::string text = around + std::string(length, 'x') + around;
+    const std::string_view line(text.data() + around.size(), length);
+    EXPECT_FALSE(HoldsByte(line, ')')) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      text[around.size() + at] = ')';
+      EXPECT_TRUE(HoldsByte(line, ')')) << length << " at " << at;
+      text[around.size() + at] = 'x';
+    }
   }
 }
 
@@ -148,6 +216,15 @@ TEST(TransferFiguresTest, RateAndSize) {
       {"+ 15 Dec 14:36:02 BINK 12 bytes) (", true, 0, 0},
       {"+ 15 Dec 14:36:02 BINK CPS: 1605 (12040 bytes", false, 0, 0},
       {"+ 15 Dec 14:36:02 BINK Bits Net (2:10846/170@fidonet)", false, 0, 0},
+      // Not the usual shape: each read by the rules all the same.
+      {"+ 15 Dec 14:36:02 BINK (x) 1605 (12 bytes)", true, 0, 0},
+      {"+ 15 Dec 14:36:02 BINK CPS:)1605 (12 bytes)", true, 1605, 12},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1234567890 (12 bytes)", true, 722, 12},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (12 bytes) (9 bytes)", true, 1605, 12},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (+12 bytes)", true, 1605, 12},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605(12 bytes)", true, 0, 0},
+      {"+ 15 Dec 14:36:02 BINK CPS: 1605 (12 bytes", false, 0, 0},
+      {"* 15 Dec 14:36:02 BINK CPS: 7 (1 bytes)", true, 7, 1},
   };
   for (const Case& c : cases) {
     const std::optional<TransferFigures> f = TransferFiguresOf(c.line);

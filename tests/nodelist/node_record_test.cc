@@ -148,5 +148,30 @@ TEST(DecodeNodeRecord, AShortReadKeepsWhatWasRead) {
   }
 }
 
+// The phone number alone is what DecodeNodeRecord gives, cut to the length
+// asked for, for a record read whole or cut at any byte, long or short.
+TEST(DecodeNodePhone, IsTheRecordsPhoneNumberWhereverTheBytesEnd) {
+  const Bytes records[] = {
+      Record({.system = 3, .phone = "49-30-1", .packed = {0xE6, 0x4C}}),
+      Record({.phone = std::string(45, '7'), .password = "secret"}),
+      Record({.system = 30, .phone = "1234567890123456789",
+              .password = std::string(170, 'x')}),
+      Record({}),
+  };
+  for (const Bytes& record : records) {
+    for (std::size_t bytes = 0; bytes <= record.size(); ++bytes) {
+      const std::span<const std::uint8_t> read(record.data(), bytes);
+      const auto info = DecodeNodeRecord(read);
+      for (const std::size_t length : {std::size_t{0}, std::size_t{15}, std::size_t{200}}) {
+        const auto phone = DecodeNodePhone(read, length);
+        ASSERT_EQ(phone.has_value(), info.has_value()) << bytes;
+        if (info) {
+          EXPECT_EQ(*phone, info->phoneNumber.substr(0, length)) << bytes;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vamo

@@ -79,8 +79,10 @@ TEST(ReadNodeInfo, OffsetsOutsideTheDataFileFail) {
   Nodelist nodelist;
   ASSERT_FALSE(OpenNodelist(files, console, "", nodelist));
   const auto size = static_cast<std::int32_t>(files.Bytes("NODEX.DAT").size());
-  for (const std::int32_t offset : {-1, -100, size, size + 5, size - 21})
+  for (const std::int32_t offset : {-1, -100, size, size + 5, size - 21}) {
     EXPECT_FALSE(ReadNodeInfo(nodelist, offset)) << offset;
+    EXPECT_FALSE(ReadNodePhone(nodelist, offset, 15)) << offset;
+  }
   // The last record is shorter than the 182 bytes asked for.
   const NodeOffsetResult point = FindNodeOffset(nodelist, {2, 240, 5, 1});
   const auto info = ReadNodeInfo(nodelist, point.offset);
@@ -121,6 +123,13 @@ TEST(FindNodeOffset, AnswersStayTheSameWhenTheFilesComeIntoMemory) {
     const auto got = ReadNodeInfo(nodelist, actual.offset);
     ASSERT_TRUE(want && got) << i;
     EXPECT_TRUE(*got == *want) << i;
+    // And the phone number alone, as a scan prices by it.
+    const auto phone = ReadNodePhone(nodelist, actual.offset, 15);
+    ASSERT_TRUE(phone) << i;
+    EXPECT_EQ(*phone, want->phoneNumber.substr(0, 15)) << i;
+    if (address == entries[i].address) {
+      EXPECT_EQ(*phone, entries[i].phoneNumber.substr(0, 15)) << i;
+    }
   }
   EXPECT_GT(found, 1000);
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/argument_check.h"
@@ -172,6 +173,18 @@ double SecondsSinceBoot() {
       .count();
 }
 
+// How long a scan runs before its progress line shows up. The end-to-end
+// test of the line sets VAMO_TEST_PROGRESS_AFTER (seconds, 0 for at once),
+// so that what it sees does not hang on how fast the machine scans; it is
+// no setting for users, and anything but a plain number leaves the second.
+double ProgressQuietSeconds(Environment& environment) {
+  const std::optional<std::string> value = environment.Variable("VAMO_TEST_PROGRESS_AFTER");
+  if (!value || value->empty() || value->size() > 3) return ProgressConsole::kQuietSeconds;
+  for (const char c : *value)
+    if (c < '0' || c > '9') return ProgressConsole::kQuietSeconds;
+  return std::stod(*value);
+}
+
 // The new lines of the mailer's status log into the history, every call
 // priced by the tariff. The scan finishes even when the nodelist index fails
 // on the way (the calls after that are recorded without cost), so that the
@@ -193,7 +206,9 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state, MaybeRunEnd& historyFault) {
   // On a terminal a long scan shows how far it has got; whatever else it
   // writes meanwhile goes through the progress line's console.
   std::optional<ProgressConsole> progress;
-  if (state.progressWidth > 0) progress.emplace(os.console, SecondsSinceBoot, state.progressWidth);
+  if (state.progressWidth > 0)
+    progress.emplace(os.console, SecondsSinceBoot, state.progressWidth,
+                     ProgressQuietSeconds(os.environment));
   Console& console = progress ? static_cast<Console&>(*progress) : os.console;
   settings.progress = progress ? &*progress : nullptr;
   Os scanOs{os.files, os.clock, os.environment, console};

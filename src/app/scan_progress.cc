@@ -7,9 +7,6 @@
 namespace vamo {
 namespace {
 
-// The line shows up once the scan has run this long: a rescan of a day's
-// log is over before that and says nothing more than it always did.
-constexpr double kQuietSeconds = 1.0;
 // The line is written again at most this often, so that it stays readable
 // and costs the terminal little.
 constexpr double kRedrawSeconds = 0.25;
@@ -56,15 +53,16 @@ std::string ProgressText(std::uint64_t read, std::uint64_t toRead, std::int64_t 
 }
 
 ProgressConsole::ProgressConsole(Console& console, std::function<double()> seconds,
-                                 int width)
+                                 int width, double quietSeconds)
     : console_(console),
       seconds_(std::move(seconds)),
       width_(static_cast<std::size_t>(std::max(width, 2))),
-      start_(seconds_()) {}
+      start_(seconds_()),
+      quietSeconds_(quietSeconds) {}
 
 void ProgressConsole::Update(std::uint64_t read, std::uint64_t toRead, std::int64_t calls) {
   const double now = seconds_();
-  if (now - start_ < kQuietSeconds || (shown_ && now - lastShown_ < kRedrawSeconds)) return;
+  if (now - start_ < quietSeconds_ || (shown_ && now - lastShown_ < kRedrawSeconds)) return;
   std::string text = ProgressText(read, toRead, calls, now - start_);
   // The last column stays free: a terminal that wraps at it would start a
   // new line that the next update cannot reach.

@@ -26,9 +26,15 @@ std::string ProgressText(std::uint64_t read, std::uint64_t toRead, std::int64_t 
 // error stream and removes it before anything else is written.
 class ProgressConsole : public Console, public ScanProgress {
  public:
+  // The line shows up once the scan has run this long: a rescan of a day's
+  // log is over before that and says nothing more than it always did.
+  static constexpr double kQuietSeconds = 1.0;
+
   // seconds: a clock that only goes forward, in seconds; width: the
-  // terminal's, so that the line never wraps.
-  ProgressConsole(Console& console, std::function<double()> seconds, int width);
+  // terminal's, so that the line never wraps; quietSeconds: how long the
+  // scan runs before the line shows up.
+  ProgressConsole(Console& console, std::function<double()> seconds, int width,
+                  double quietSeconds = kQuietSeconds);
 
   void Update(std::uint64_t read, std::uint64_t toRead, std::int64_t calls) override;
   // Removes the line, if it is shown.
@@ -48,6 +54,7 @@ class ProgressConsole : public Console, public ScanProgress {
   std::function<double()> seconds_;
   std::size_t width_;
   double start_;
+  double quietSeconds_;
   double lastShown_ = 0;
   bool shown_ = false;
 };

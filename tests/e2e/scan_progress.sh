@@ -1,74 +1,80 @@
 #!/bin/bash
-# The progress line of a long scan: on a pseudo-terminal (script(1)) a scan
-# that runs for more than a second shows it, written over in place and
-# removed before the line of counts; into a pipe, or under --quiet, nothing
-# of it shows. Each scan is held up for a second and a half (SIGSTOP) once
-# it has begun, so that it runs long enough on any machine.
+# The progress line of a long scan: on a terminal (a tmux pane) it is
+# written over in place and removed before the line of counts, so the
+# screen keeps only the counts; on standard error into a file or a pipe, or
+# under --quiet, nothing of it is written. How fast a machine scans does
+# not matter: every run is told to show the line at once
+# (VAMO_TEST_PROGRESS_AFTER=0), so that the runs that must not show it
+# would show it if they could.
 source "$(dirname "$0")/harness.bash"
+source "$(dirname "$0")/tmux.bash"
 
-generated_base
+generated_base 2000 BINKLEY.LOG 20000 30 7
 
-# held <directory> <pid>: once the scan of vamop <pid> has begun to change
-# the history (its journal is there), stops it for a second and a half.
-# False when the run ended before that.
-held() {
-  [[ -n $2 ]] || return 1
-  while [[ ! -e $1/SCANJRNL.VAM ]]; do
-    kill -0 "$2" 2>/dev/null || return 1
-  done
-  kill -STOP "$2" && sleep 1.5 && kill -CONT "$2"
-}
-
-# vamop_pid <arguments...>: the newest vamop of this build run with exactly
-# these arguments, once it has started (empty when none starts in 5 s).
-vamop_pid() {
-  local pid=""
-  for _ in $(seq 500); do
-    pid=$(pgrep -n -x -f "$bin $*") && break
-    sleep 0.01
-  done
-  echo "$pid"
-}
-
-# on_terminal <directory> <arguments...>: vamop on a pseudo-terminal, held
-# up once it scans; what the terminal got is in $work/typescript.
-on_terminal() {
+# in_pane <directory> <arguments...>: vamop in an 80x24 tmux pane until it
+# ends; every byte the pane got is in $work/pane.raw, its exit code in
+# $status. The run waits for the recording to begin.
+in_pane() {
   local dir=$1
   shift
-  (cd "$dir" && BINKLEY="$dir" TERM=xterm script -qfec "$bin $*" "$work/typescript" \
-    </dev/null >/dev/null) &
-  local session=$!
-  held "$dir" "$(vamop_pid "$@")" || fail "on a terminal ($*): the scan was not held up"
-  wait "$session"
+  rm -f "$work/go" "$work/pane.raw"
+  $T kill-server 2>/dev/null
+  $T start-server \; set-option -g remain-on-exit on \; new-session -d -s app -x 80 -y 24 \
+    "cd '$dir' && while [ ! -e '$work/go' ]; do sleep 0.01; done;
+     env TERM=xterm VAMO_TEST_PROGRESS_AFTER=0 BINKLEY='$dir' '$bin' $*; echo vamop-exit=\$?"
+  $T pipe-pane -t app -o "cat >'$work/pane.raw'"
+  touch "$work/go"
+  # The pane may be dead before its last output is read: the run has ended
+  # when the shell's line shows (a minute at most, for a loaded machine).
+  # The pane may have scrolled, so its history is read along with it.
+  status=-1
+  for _ in $(seq 1200); do
+    all_lines | grep -q '^vamop-exit=' && break
+    sleep 0.05
+  done
+  status=$(all_lines | sed -n 's/^vamop-exit=//p')
 }
+all_lines() { $T capture-pane -p -S - -t app; }
 
 fresh_dir "$work/tty"
-on_terminal "$work/tty" PACK
-grep -aq 'Scanning the log: [0-9]*% read, [0-9.]* calls' "$work/typescript" ||
-  fail "on a terminal: no progress line in $(tr -d '\r' <"$work/typescript" | tail -5)"
-# The last progress line is erased ("\r" and erase to the end of the line)
-# before the counts come.
-tr '\r\n' '\n\n' <"$work/typescript" | grep -a -A1 'Scanning the log' | tail -1 |
-  grep -aq $'^\x1b\\[K' || fail "on a terminal: the progress line is not removed at the end"
-grep -aq '^Scanned [0-9.]* new log lines' <(tr '\r' '\n' <"$work/typescript") ||
-  fail "on a terminal: no line of counts after the scan"
+in_pane "$work/tty" PACK
+[[ $status == 0 ]] || fail "on a terminal: exit code $status"
+grep -aq $'\rScanning the log: [0-9]*% read, [0-9.]* calls.*\x1b\\[K' "$work/pane.raw" ||
+  fail "on a terminal: no progress line in $(tr -d '\r' <"$work/pane.raw" | tail -5)"
+# After the last progress line, the line is erased ("\r" and erase to its
+# end) before the counts come.
+tr '\r' '\n' <"$work/pane.raw" | grep -a -A1 'Scanning the log' | tail -1 |
+  grep -aq $'^\x1b\\[K' || fail "on a terminal: the progress line is not erased at the end"
+all_lines >"$work/screen"
+grep -q 'Scanning the log' "$work/screen" && fail "on a terminal: the progress line stays on the screen"
+grep -q '^Scanned [0-9.]* new log lines' "$work/screen" ||
+  fail "on a terminal: no line of counts in $(cat "$work/screen")"
 
-# Into a pipe (cron mails what it gets): the same scan, held up the same way.
+# Standard error into a file, standard output into a pipe (as cron has it):
+# the same scan writes nothing to standard error, and only plain text out.
+fresh_dir "$work/file"
+(cd "$work/file" && BINKLEY="$work/file" TERM=xterm VAMO_TEST_PROGRESS_AFTER=0 "$bin" PACK \
+  </dev/null 2>"$work/err" | cat >"$work/out")
+[[ -s $work/err ]] && fail "standard error into a file got: $(head -c 300 "$work/err" | cat -v)"
+grep -aq $'\x1b' "$work/out" && fail "into a pipe: escape sequences were written"
+grep -q '^Scanned [0-9.]* new log lines' "$work/out" || fail "into a pipe: no line of counts"
+
+# Standard error into a pipe as well.
 fresh_dir "$work/pipe"
-(cd "$work/pipe" && BINKLEY="$work/pipe" "$bin" PACK </dev/null 2>&1 | cat >"$work/piped") &
-scan=$!
-held "$work/pipe" "$(vamop_pid PACK)" || fail "in a pipe: the scan was not held up"
-wait "$scan"
-grep -aq 'Scanning the log' "$work/piped" && fail "in a pipe: a progress line was written"
-grep -aq $'\x1b' "$work/piped" && fail "in a pipe: escape sequences were written"
-grep -aq '^Scanned ' "$work/piped" || fail "in a pipe: no line of counts"
+(cd "$work/pipe" && BINKLEY="$work/pipe" TERM=xterm VAMO_TEST_PROGRESS_AFTER=0 "$bin" PACK \
+  </dev/null 2>&1 >/dev/null | cat >"$work/err")
+[[ -s $work/err ]] && fail "standard error into a pipe got: $(head -c 300 "$work/err" | cat -v)"
 
 # Under --quiet on a terminal: nothing at all on a good run.
 fresh_dir "$work/quiet"
-on_terminal "$work/quiet" --quiet PACK
-grep -aq 'Scanning the log' "$work/typescript" && fail "under --quiet: a progress line was written"
+in_pane "$work/quiet" --quiet PACK
+[[ $status == 0 ]] || fail "under --quiet: exit code $status"
+[[ $(tr -d '\r\n' <"$work/pane.raw") == vamop-exit=0 ]] ||
+  fail "under --quiet: the terminal got $(head -c 300 "$work/pane.raw" | cat -v)"
 
-cmp -s "$work/tty/SAVEOUT.HIS" "$work/pipe/SAVEOUT.HIS" ||
-  fail "the scans on a terminal and in a pipe recorded different calls"
+for file in SAVEOUT.HIS SAVEIN.HIS; do
+  cmp -s "$work/tty/$file" "$work/file/$file" ||
+    fail "the scans on a terminal and into a file recorded different calls ($file)"
+done
 
-exit $((failures > 0))
+finish scan_progress

@@ -123,7 +123,8 @@ bench() {
       cmp -s "$file" "$dir/$(basename "$file")" ||
         { echo "$name: $(basename "$file") differs from the reference build's" >&2; exit 1; }
     done
-    cmp -s "$work/reference.out" "$work/scan.out" ||
+    # Apart from the time each build was compiled.
+    diff <(grep -v '^Compiled :' "$work/reference.out") <(grep -v '^Compiled :' "$work/scan.out") >&2 ||
       { echo "$name: the scan says other things than the reference build's" >&2; exit 1; }
   fi
   read -r again againRss < <(fastest nothing scan_in "$dir" PACK)

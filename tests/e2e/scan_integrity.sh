@@ -39,8 +39,12 @@ took=$(awk -v a="$took_start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
 RANDOM=7
 midway=0
 for how in backup afresh; do
-  for round in 1 2 3; do
-    name="$how, round $round"
+  # A kill that comes after the end of a fast scan is tried again, a few
+  # times, so that each way gets its rounds killed half-way.
+  round=0
+  for _ in $(seq 12); do
+    ((round < 3)) || break
+    name="$how, round $((round + 1))"
     dir_with_log "$work/crash" $((lines / 3))
     run "$work/crash" PACK
     mkdir -p "$work/crash/bak"
@@ -56,6 +60,7 @@ for how in backup afresh; do
     wait "$pid" 2>/dev/null
     [ -e "$work/crash/SCANJRNL.VAM" ] || continue  # the scan ended before the kill
     midway=$((midway + 1))
+    round=$((round + 1))
     if [ "$how" = backup ]; then
       cp -p "$work/crash/bak"/* "$work/crash/"
     else

@@ -160,7 +160,7 @@ class LogScan {
       cutShort_ = true;
       return false;
     }
-    ++counts_.newLines;
+    if (!skipping_) ++counts_.newLines;
     if (line.size() > 2) {
       ReadStamp(line, state_.current.month, following_);
       state_.followingStamp = following_.packed;
@@ -182,10 +182,14 @@ class LogScan {
     ReadStamp(line, state_.current.month, state_.current);
     const bool dayChange = state_.sawStamp && previousDay != state_.current.day;
     state_.sawStamp = true;
-    if (state_.current.packed <= state_.skipThrough) return;
-    CountNewLine();
-
-    if (dayChange) EndDay(DayKey(previousStamp));
+    // Lines up to the resume mark were taken by an earlier scan and count
+    // for nothing again; but a call under way at the mark began among them,
+    // so what they tell of the call in progress is followed.
+    skipping_ = state_.current.packed <= state_.skipThrough;
+    if (!skipping_) {
+      CountNewLine();
+      if (dayChange) EndDay(DayKey(previousStamp));
+    }
     // Most lines start none of the messages below; their first letter
     // tells without comparing the rest.
     const std::string_view message = LogMessage(line);
@@ -232,14 +236,16 @@ class LogScan {
   // session follows.
   void Connect() {
     DayRecord& totals = state_.day.totals;
-    totals.connects = PlusOne(totals.connects);
-    state_.day.active = true;
+    if (!skipping_) {
+      totals.connects = PlusOne(totals.connects);
+      state_.day.active = true;
+    }
     state_.context.startTime = TimeOfDay(state_.current);
     std::string_view lineA;
     if (!ReadFollowingLine(lineA)) return;
     if (MessageBeginsWith(lineA, "Ring")) return;
     if (MessageBeginsWith(lineA, "Spawning")) {
-      totals.humanCallers = PlusOne(totals.humanCallers);
+      if (!skipping_) totals.humanCallers = PlusOne(totals.humanCallers);
       return;
     }
     std::string_view remote = lineA;
@@ -252,6 +258,8 @@ class LogScan {
   }
 
   void EndCall() {
+    // A call that ended before the resume mark is in the history already.
+    if (skipping_) return;
     const CallContext& context = state_.context;
     const LogStamp& current = state_.current;
     DayRecord& totals = state_.day.totals;
@@ -324,11 +332,11 @@ class LogScan {
       if (MessageBeginsWith(line, "Received")) {
         context.bytesReceived = WrappingSum(context.bytesReceived, figures.bytes);
         ++context.filesReceived;
-        totals.filesReceived = PlusOne(totals.filesReceived);
+        if (!skipping_) totals.filesReceived = PlusOne(totals.filesReceived);
       } else if (MessageBeginsWith(line, "Sent")) {
         context.bytesSent = WrappingSum(context.bytesSent, figures.bytes);
         ++context.filesSent;
-        totals.filesSent = PlusOne(totals.filesSent);
+        if (!skipping_) totals.filesSent = PlusOne(totals.filesSent);
       }
       return;
     }
@@ -381,6 +389,8 @@ class LogScan {
   const std::uint64_t startOffset_;  // where this one began
   std::uint64_t logSize_ = 0;
   int linesBeforeProgress_ = kLinesPerProgress;
+  // The line in hand is at or before the resume mark.
+  bool skipping_ = false;
 
   // The state before the line in hand, for when it is cut short.
   bool cutShort_ = false;

@@ -249,6 +249,43 @@ TEST(ScanSkipTest, LinesUpToTheResumeMarkAreSkippedAlsoInTheSameTwoSeconds) {
   EXPECT_EQ(h.Days()[0].outboundCalls, 1);
 }
 
+// Without its resume point (deleted, or a history from a backup) a scan
+// goes on from the resume mark. A call that was under way when the last
+// scan ran started before the mark: its start, connect and transfers are
+// followed, so it is recorded as one scan would record it; the calls and
+// totals before the mark are not counted again.
+TEST(ScanSkipTest, ACallUnderWayAtTheResumeMarkIsRecordedWhole) {
+  const Lines before = Join({OutboundCall("15", "09:00:00", "3:3/3"), CallUnderWay(),
+                             {LogLine('+', "15 Dec 10:00:12", "CPS: 100 (2000 bytes)"),
+                              LogLine('*', "15 Dec 10:00:12", "Received-Z 0001.PKT")}});
+  const Lines after = {LogLine('+', "15 Dec 10:00:20", "CPS: 200 (4000 bytes)"),
+                       LogLine('*', "15 Dec 10:00:20", "Sent-Z 0002.PKT"),
+                       LogLine('*', "15 Dec 10:00:25", "End of connection attempt")};
+  ScanHarness once;
+  once.SetLog(Join({before, after}));
+  ASSERT_EQ(once.Scan(), std::nullopt);
+
+  ScanHarness h;
+  h.SetLog(before);
+  ASSERT_EQ(h.Scan(), std::nullopt);
+  ASSERT_TRUE(h.fake.files.Delete(h.settings.resumePointPath));
+  h.SetLog(Join({before, after}));
+  ASSERT_EQ(h.Scan(), std::nullopt);
+
+  ASSERT_EQ(h.Outbound().size(), 2u);
+  const CallRecord call = h.Outbound()[1];
+  EXPECT_EQ(call.zone, 2);
+  EXPECT_EQ(call.node, 2);
+  EXPECT_EQ(call.seconds, 15);
+  EXPECT_EQ(call.bytesReceived, 2000);
+  EXPECT_EQ(call.bytesSent, 4000);
+  EXPECT_EQ(call.filesReceived, 1);
+  EXPECT_EQ(call.filesSent, 1);
+  EXPECT_EQ(call.highCps, 200);
+  EXPECT_EQ(h.Outbound(), once.Outbound());
+  EXPECT_EQ(h.Days(), once.Days());
+}
+
 TEST(ScanSkipTest, UnchangedLogAppendsNothing) {
   ScanHarness h;
   h.SetLog(Join({OutboundCall("14", "10:00:00", "2:2/2"),

@@ -7,14 +7,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "counting_file_system.h"
+#include "scratch_directory.h"
 #include "history/call_record.h"
 #include "history/history_files.h"
 #include "base/packed_date_time.h"
@@ -30,11 +30,11 @@ using bench::Keys;
 
 // A mailer directory with an outbound history of the given length.
 const std::string& Directory(long records) {
-  static std::map<long, std::string> directories;
-  std::string& directory = directories[records];
-  if (!directory.empty()) return directory;
-  char pattern[] = "/tmp/vamo_viewer_bench_XXXXXX";
-  directory = mkdtemp(pattern);
+  static std::map<long, std::unique_ptr<bench::ScratchDirectory>> directories;
+  auto& scratch = directories[records];
+  if (scratch) return scratch->path();
+  scratch = std::make_unique<bench::ScratchDirectory>("vamo_viewer_bench");
+  const std::string& directory = scratch->path();
   std::vector<std::uint8_t> bytes;
   bytes.reserve(static_cast<std::size_t>(records) * kCallRecordSize);
   for (long n = 0; n < records; ++n) {

@@ -16,6 +16,7 @@
 #include "lib/nodelist_generator.h"
 #include "platform/posix_file_system.h"
 #include "platform/quiet_console.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ struct Fixture {
   Fixture() {
     entries = ParseNodelistText(GenerateNodelistText(50000, 7));
     const CompiledNodelist compiled = CompileNodelist(entries, 20);
-    char pattern[] = "/tmp/vamo_nodelist_bench_XXXXXX";
-    directory = mkdtemp(pattern);
     for (const auto& [name, bytes] :
          {std::pair{"NODEX.NDX", &compiled.index}, std::pair{"NODEX.DAT", &compiled.data}}) {
       auto file = files.Open(JoinPath(directory, name), OpenMode::kCreateReplace).file;
@@ -43,15 +42,11 @@ struct Fixture {
                          {"32-", 4},     {"41-", 4},     {"43-", 4},     {"44-", 4},
                          {"1-", 5},      {"61-", 5}};
   }
-  ~Fixture() {
-    // A leftover in /tmp is no reason to fail a benchmark.
-    (void)files.Delete(JoinPath(directory, "NODEX.NDX"));
-    (void)files.Delete(JoinPath(directory, "NODEX.DAT"));
-  }
 
   PosixFileSystem files;
   SilentConsole console;
-  std::string directory;
+  bench::ScratchDirectory scratch{"vamo_nodelist_bench"};
+  const std::string& directory = scratch.path();
   std::vector<NodelistEntry> entries;
   std::vector<NodeAddress> addresses;
   Nodelist nodelist;

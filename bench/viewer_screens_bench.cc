@@ -10,11 +10,11 @@
 #include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "counting_file_system.h"
+#include "scratch_directory.h"
 #include "history/call_record.h"
 #include "history/call_record_stream.h"
 #include "history/day_record.h"
@@ -46,9 +46,6 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 class Directory {
  public:
   Directory() {
-    char pattern[] = "/tmp/vamo_screens_bench_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    path = pattern;
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(kCalls) * kCallRecordSize);
     for (long n = 0; n < kCalls; ++n) {
@@ -83,9 +80,8 @@ class Directory {
     }
     WriteFile(path + "/TRANSFER.HIS", bytes);
   }
-  ~Directory() { std::filesystem::remove_all(path); }
-
-  std::string path;
+  bench::ScratchDirectory scratch{"vamo_screens_bench"};
+  const std::string& path = scratch.path();
 };
 
 const Directory& SharedDirectory() {

@@ -1,6 +1,6 @@
 # Sourced by the bench scripts.
 # best <command...>: the shortest wall time of five runs, in seconds, taken
-# by the shell itself so that no helper process is counted.
+# by the shell itself so that no helper process is counted; at least 0.001.
 best() {
   local fastest="" took
   for _ in 1 2 3 4 5; do
@@ -9,5 +9,7 @@ best() {
       fastest=$took
     fi
   done
-  echo "$fastest"
+  # A run quicker than the clock's millisecond reads 0.000; it counts as one
+  # millisecond, so that a ratio to it stays a number.
+  awk -v t="$fastest" 'BEGIN { print (t < 0.001 ? "0.001" : t) }'
 }

@@ -97,7 +97,8 @@ fastest() {
 
 nothing() { :; }
 calls_in() { echo $(( ($(stat -c %s "$1/SAVEOUT.HIS") + $(stat -c %s "$1/SAVEIN.HIS")) / 29 )); }
-ratio() { awk -v t="$1" -v b="$2" 'BEGIN { printf "%.2f", t / b }'; }
+# A baseline quicker than the clock's millisecond counts as one millisecond.
+ratio() { awk -v t="$1" -v b="$2" 'BEGIN { if (b < 0.001) b = 0.001; printf "%.2f", t / b }'; }
 
 # bench <name> <directory> <goal as a ratio to the floor>
 bench() {

@@ -200,8 +200,10 @@ class LogStampReader {
   }
 
   int todayYear_, todayMonth_, todayDay_;
-  // The date columns of the date kept; 0 (no line's columns) for none.
-  std::uint64_t dateColumns_ = 0;
+  // The date columns of the date kept. None kept: all bits set, which no
+  // line's columns are (they fill only six of the eight bytes; a line may
+  // well hold six zero bytes there).
+  std::uint64_t dateColumns_ = ~std::uint64_t{0};
   int year_ = 0, month_ = 0, day_ = 0;
   PackedDateTime datePacked_ = 0;
 };

@@ -105,20 +105,35 @@ TEST(LogStampReaderTest, GivesWhatReadLogStampGivesLineAfterLine) {
       "  05 Jan",
       "abc",
       "",
+      // Date columns of zero bytes, as a damaged log may hold them.
+      std::string_view("\x14\0\0\0\0\0\0\0 00:06:15 BINK Connect", 30),
   };
   constexpr std::size_t kCount = std::size(lines);
   for (const int todayMonth : {12, 1}) {
-    // Every pair of lines one after the other, and a longer walk through all.
+    // Every pair of lines one after the other, from a new reader (as a scan
+    // that goes on from its resume point has) and from one that has read
+    // all before.
     std::vector<std::size_t> order;
     for (std::size_t a = 0; a < kCount; ++a)
       for (std::size_t b = 0; b < kCount; ++b) order.insert(order.end(), {a, b, a});
-    LogStampReader reader(1993, todayMonth, 15);
+    LogStampReader walker(1993, todayMonth, 15);
     int monthInForce = 7;
-    for (const std::size_t i : order) {
+    for (std::size_t at = 0; at < order.size(); ++at) {
+      LogStampReader fresh(1993, todayMonth, 15);
+      int freshMonth = monthInForce;
+      for (std::size_t pair = at - at % 3; pair <= at; ++pair) {
+        LogStamp expected, got;
+        ReadLogStamp(lines[order[pair]], freshMonth, 1993, todayMonth, 15, expected);
+        fresh.Read(lines[order[pair]], freshMonth, got);
+        ASSERT_EQ(got, expected) << "new reader, " << pair - (at - at % 3) << ": "
+                                 << lines[order[pair]];
+        freshMonth = expected.month;
+      }
+      const std::string_view line = lines[order[at]];
       LogStamp expected, got;
-      ReadLogStamp(lines[i], monthInForce, 1993, todayMonth, 15, expected);
-      reader.Read(lines[i], monthInForce, got);
-      ASSERT_EQ(got, expected) << lines[i] << " (today's month " << todayMonth << ")";
+      ReadLogStamp(line, monthInForce, 1993, todayMonth, 15, expected);
+      walker.Read(line, monthInForce, got);
+      ASSERT_EQ(got, expected) << line << " (today's month " << todayMonth << ")";
       monthInForce = expected.month;
     }
   }

@@ -17,11 +17,11 @@ constexpr std::size_t kMaxAddressText = 1024;
 constexpr std::size_t kMaxFileBytes = 4096;
 
 // A call's start as a scan keeps it: hours since midnight, read from the
-// log's two-digit hour, minute and second columns (which may read -9 to 99).
+// log's two-column hour, minute and second fields (0 to 65535 each, as a
+// field like "-4" reads).
 bool IsTimeOfDay(double hours) {
-  constexpr double kEarliest = -9 - 9 / 60.0 - 9 / 3600.0;
-  constexpr double kLatest = 99 + 99 / 60.0 + 99 / 3600.0;
-  return std::isfinite(hours) && hours >= kEarliest && hours <= kLatest;
+  constexpr double kLatest = 65535 * (1 + 1 / 60.0 + 1 / 3600.0);
+  return std::isfinite(hours) && hours >= 0 && hours <= kLatest;
 }
 
 void PutDayRecord(FieldWriter& out, const DayRecord& record) {

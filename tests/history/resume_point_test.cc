@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "history/byte_fields.h"
+#include "history/status_log_line.h"
 #include "support/fake_os.h"
 
 namespace vamo {
@@ -56,15 +57,20 @@ TEST(ResumePointFormat, EveryCutAndEveryChangedByteIsRefused) {
 // A point with a right sum but a field no scan writes - forged, or from a
 // damaged disk - is refused too: the scan would compute with it.
 TEST(ResumePointFormat, AStartTimeNoLogLineGivesIsRefused) {
-  for (const double start : {-1e300, -9.2, 100.7, 1e300, std::nan(""), double{INFINITY}}) {
+  for (const double start : {-1e300, -0.001, 66646.0, 1e300, std::nan(""), double{INFINITY}}) {
     ResumePoint point = SomePoint();
     point.state.context.startTime = start;
     EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), std::nullopt) << start;
   }
-  for (const double start : {-9.0 - 9 / 60.0 - 9 / 3600.0, 0.0, 23.99, 99 + 99 / 60.0 + 99 / 3600.0}) {
+  // Whatever a log line's stamp gives, damaged ones too, is kept.
+  for (const char* line : {"  01 Jan 00:00:00 BINK x", "  01 Jan 23:59:59 BINK x",
+                           "  01 Jan 99:99:99 BINK x", "  01 Jan -4:07:16 BINK x",
+                           "  01 Jan -1:-1:-1 BINK x", "  01 Jan -9:-9:-9 BINK x"}) {
+    LogStamp stamp;
+    ReadLogStamp(line, 12, 1993, 12, 15, stamp);
     ResumePoint point = SomePoint();
-    point.state.context.startTime = start;
-    EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), point) << start;
+    point.state.context.startTime = TimeOfDay(stamp);
+    EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), point) << line;
   }
 }
 

@@ -60,6 +60,16 @@ fresh_dir() {
   ln -s "$work/base/BINKLEY.LOG" "$1/BINKLEY.LOG"
 }
 
+# same_as_once <directory> <what>: its history files and resume mark are
+# those of one undisturbed scan in $work/once.
+same_as_once() {
+  for file in SAVEOUT.HIS SAVEIN.HIS TRANSFER.HIS; do
+    cmp -s "$work/once/$file" "$1/$file" || fail "$2: $file differs from one undisturbed scan"
+  done
+  [ "$(stat -c %Y "$work/once/SAVEOUT.HIS")" = "$(stat -c %Y "$1/SAVEOUT.HIS")" ] ||
+    fail "$2: the resume mark differs from one undisturbed scan"
+}
+
 # u16 <file> <offset> and u32 <file> <offset>: a little-endian number.
 u16() { od -An -v --endian=little -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
 u32() { od -An -v --endian=little -tu4 -j "$2" -N4 "$1" | tr -d ' '; }

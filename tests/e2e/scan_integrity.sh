@@ -16,14 +16,6 @@ dir_with_log() {
   head -n "$2" "$work/base/FULL.LOG" >"$1/BINKLEY.LOG"
 }
 
-same_as_once() {
-  for file in SAVEOUT.HIS SAVEIN.HIS TRANSFER.HIS; do
-    cmp -s "$work/once/$file" "$1/$file" || fail "$2: $file differs from one undisturbed scan"
-  done
-  [ "$(stat -c %Y "$work/once/SAVEOUT.HIS")" = "$(stat -c %Y "$1/SAVEOUT.HIS")" ] ||
-    fail "$2: the resume mark differs from one undisturbed scan"
-}
-
 dir_with_log "$work/once" "$lines"
 run "$work/once" PACK
 [ "$code" -eq 0 ] || fail "undisturbed scan: exit code $code"

@@ -19,12 +19,9 @@ start() {
    echo $? >"$work/$name.code") &
 }
 
-same_as_once() {
-  for file in SAVEOUT.HIS SAVEIN.HIS TRANSFER.HIS; do
-    cmp -s "$work/once/$file" "$1/$file" || fail "$2: $file differs from one undisturbed scan"
-  done
-  [ "$(stat -c %Y "$work/once/SAVEOUT.HIS")" = "$(stat -c %Y "$1/SAVEOUT.HIS")" ] ||
-    fail "$2: the resume mark differs from one undisturbed scan"
+# same_as_once, and no journal left behind.
+same_as_once_whole() {
+  same_as_once "$@"
   [ -e "$1/SCANJRNL.VAM" ] && fail "$2: a journal was left"
 }
 
@@ -56,7 +53,7 @@ for round in $(seq 1 $rounds); do
   grep -q "waiting for it" "$work/first.err" "$work/second.err" && waited=$((waited + 1))
   run "$work/both" PACK
   [ "$code" -eq 0 ] || fail "round $round: the run after: exit code $code ($(cat "$work/err.txt"))"
-  same_as_once "$work/both" "round $round"
+  same_as_once_whole "$work/both" "round $round"
 done
 [ "$waited" -gt 0 ] || fail "in no round did the second run wait for the first"
 
@@ -71,7 +68,7 @@ wait
 [ "$(cat "$work/scan.code")" -eq 0 ] || fail "the scan under the summary: exit code $(cat "$work/scan.code")"
 cmp -s "$work/once/SUMMARY.REP" "$work/report/SUMMARY.REP" ||
   fail "summary during a scan differs from the summary of the whole history"
-same_as_once "$work/report" "summary during a scan"
+same_as_once_whole "$work/report" "summary during a scan"
 
 # The lock held by another program for a second: the run says it waits,
 # then scans.
@@ -84,7 +81,7 @@ wait
 [ "$code" -eq 0 ] || fail "lock held for a second: exit code $code"
 grep -qF "The history in $work/held is being updated by another vamop; waiting for it" \
   "$work/err.txt" || fail "lock held for a second: no line saying that the run waits"
-same_as_once "$work/held" "lock held for a second"
+same_as_once_whole "$work/held" "lock held for a second"
 
 echo "in $waited of $rounds rounds the second run waited for the first"
 finish "runs that meet"

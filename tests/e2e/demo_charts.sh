@@ -4,7 +4,7 @@
 # in at least four hours; the calls take minutes, a few systems are called
 # most, and some callers are people for the BBS.
 source "$(dirname "$0")/harness.bash"
-command -v tmux >/dev/null || { echo "tmux is not installed (tools/ensure-deps.sh)"; exit 1; }
+source "$(dirname "$0")/tmux.bash"
 
 fresh
 run "$work/sample" PACK BULLETIN
@@ -33,16 +33,7 @@ people=$(tail -n 21 "$work/days.csv" | awk -F, '{ n += $4 } END { print n + 0 }'
 [ "$people" -ge 5 ] || fail "$people people called in the three weeks"
 
 # Both usage graphs of the viewer, on the terminal as tmux shows it.
-T="tmux -L vamo_charts$$ -f /dev/null"
-trap '$T kill-server 2>/dev/null; rm -rf "$work"' EXIT
-screen() { $T capture-pane -p -t app; }
-wait_for() {
-  for _ in $(seq 100); do screen | grep -qF -- "$1" && return 0; sleep 0.05; done
-  fail "screen never showed: $1"
-  return 1
-}
-$T new-session -d -s app -x 80 -y 25 \
-  "cd '$work/sample' && env TERM=tmux-256color LC_ALL=C.UTF-8 BINKLEY='$work/sample' '$bin' VIEW"
+start 80 25 VIEW
 for history in SAVEOUT.HIS SAVEIN.HIS; do
   wait_for " VAMO $history " || break
   $T send-keys -t app M-g

@@ -18,23 +18,19 @@ in_pane() {
   local dir=$1
   shift
   rm -f "$work/go" "$work/pane.raw"
-  $T kill-server 2>/dev/null
-  $T start-server \; set-option -g remain-on-exit on \; new-session -d -s app -x 80 -y 24 \
-    "cd '$dir' && while [ ! -e '$work/go' ]; do sleep 0.01; done;
+  new_server 80 24 "cd '$dir' && while [ ! -e '$work/go' ]; do sleep 0.01; done;
      env TERM=xterm VAMO_TEST_PROGRESS_AFTER=0 BINKLEY='$dir' '$bin' $*; echo vamop-exit=\$?"
   $T pipe-pane -t app -o "cat >'$work/pane.raw'"
   touch "$work/go"
   # The pane may be dead before its last output is read: the run has ended
-  # when the shell's line shows (a minute at most, for a loaded machine).
-  # The pane may have scrolled, so its history is read along with it.
+  # when the shell's line shows. The pane may have scrolled, so its history
+  # is read along with it.
   status=-1
-  for _ in $(seq 1200); do
-    all_lines | grep -q '^vamop-exit=' && break
-    sleep 0.05
-  done
+  within_patience shown_exit || fail "vamop did not end"
   status=$(all_lines | sed -n 's/^vamop-exit=//p')
 }
 all_lines() { $T capture-pane -p -S - -t app; }
+shown_exit() { all_lines | grep -q '^vamop-exit='; }
 
 fresh_dir "$work/tty"
 in_pane "$work/tty" PACK

@@ -50,8 +50,7 @@ grep -qx "Thanx using VAMO for OS/2.... *" <<<"$last" ||
 
 # Ctrl-Z, fg, then a cursor key: the viewer is back as it was and the key
 # moves it. Ctrl-S then freezes nothing, and Ctrl-Q does nothing either.
-$T kill-server 2>/dev/null
-$T new-session -d -s app -x 80 -y 25 \
+new_server 80 25 \
   "cd '$work/sample' && env -i PATH=/usr/bin:/bin HOME='$work' TERM=tmux-256color LC_ALL=C.UTF-8 BINKLEY='$work/sample' PS1='shell\$ ' bash --norc --noprofile -i"
 wait_for 'shell$'
 $T send-keys -t app "'$bin' VIEW" Enter
@@ -147,8 +146,7 @@ ended
 # nohup) while the Alt-A field is open: the viewer ends as on Esc, at once,
 # and the run goes on to its end with exit code 0.
 rm -f "$work/pid" "$work/code"
-$T kill-server 2>/dev/null
-$T new-session -d -s app -x 80 -y 25 \
+new_server 80 25 \
   "exec 3<&0; cd '$work/sample'; trap '' HUP; env TERM=tmux-256color LC_ALL=C.UTF-8 BINKLEY='$work/sample' '$bin' VIEW <&3 3<&- & echo \$! >'$work/pid'; wait \$!; echo \$? >'$work/code'"
 wait_for "$(at "$calls")"
 $T send-keys -t app Enter
@@ -157,7 +155,8 @@ $T send-keys -t app M-a
 wait_for "Enter takes the address"
 pid=$(cat "$work/pid")
 $T kill-server
-for _ in $(seq 200); do [ -s "$work/code" ] && break; sleep 0.05; done
+code_written() { [ -s "$work/code" ]; }
+within_patience code_written
 if kill -0 "$pid" 2>/dev/null; then
   fail "vanished terminal: vamop still runs ($(ps -o time= -p "$pid") of CPU)"
   kill -9 "$pid"

@@ -32,8 +32,7 @@ wait_gone " Node Information "
 
 # The usage graph, the summary and today at a glance open over the viewer
 # and leave it as it was, highlight and colours included.
-sleep 0.1
-viewer=$($T capture-pane -p -e -t app)
+viewer=$(settled)
 $T send-keys -t app M-g
 wait_for "Average systemusage by mailtraffic for the last "
 graph=$(screen)
@@ -43,8 +42,7 @@ grep -qE "^│ 20│" <<<"$graph" || fail "outbound graph not on its scale of 20
 grep -qF "▒▒" <<<"$graph" || fail "the sample's graph shows no filled cell"
 $T send-keys -t app x
 wait_gone "Average systemusage"
-sleep 0.1
-[ "$($T capture-pane -p -e -t app)" = "$viewer" ] || fail "the viewer changed after the graph"
+wait_picture "$viewer" "the viewer changed after the graph"
 
 $T send-keys -t app M-t
 wait_for " Summary "
@@ -55,8 +53,7 @@ grep -qE "Report starts  : +[0-9]{2}\.[0-9]{2}\.[0-9]{2} [0-9]{2}:[0-9]{2}" <<<"
 grep -qE "online time    : +[0-9]+:[0-9]{2}:[0-9]{2}" <<<"$summary" || fail "summary without online time"
 $T send-keys -t app x
 wait_gone " Summary "
-sleep 0.1
-[ "$($T capture-pane -p -e -t app)" = "$viewer" ] || fail "the viewer changed after the summary"
+wait_picture "$viewer" "the viewer changed after the summary"
 
 $T send-keys -t app M-d
 wait_for " Today at Glance "
@@ -64,7 +61,7 @@ newest=$(screen | grep -oE "Date : +[0-9]{2}\.[0-9]{2}\.[0-9]{2}")
 screen | grep -qE "Weekday : (Sun|Mon|Tue|Wed|Thu|Fri|Sat) " || fail "today at a glance without a weekday"
 [ -n "$newest" ] || fail "today at a glance without a date"
 $T send-keys -t app Home
-sleep 0.1
+wait_gone "$newest"
 $T send-keys -t app End
 wait_for "$newest"
 $T send-keys -t app M-s
@@ -78,8 +75,7 @@ $T send-keys -t app x
 wait_for "$newest"
 $T send-keys -t app Enter
 wait_gone " Today at Glance "
-sleep 0.1
-[ "$($T capture-pane -p -e -t app)" = "$viewer" ] || fail "the viewer changed after today at a glance"
+wait_picture "$viewer" "the viewer changed after today at a glance"
 
 $T send-keys -t app M-s
 wait_for " VAMO SAVEIN.HIS "

@@ -15,7 +15,7 @@
 #include "history/call_record.h"
 #include "history/day_record.h"
 #include "base/packed_date_time.h"
-#include "history/status_log_scanner.h"
+#include "scan/status_log_scanner.h"
 #include "nodelist/nodelist.h"
 #include "lib/nodelist_compiler.h"
 #include "support/fake_os.h"

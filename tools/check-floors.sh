@@ -12,10 +12,11 @@ floor() {
     frame) echo 2 ;;
     nodelist) echo 3 ;;
     history) echo 4 ;;
-    textui) echo 5 ;;
-    mailerstats | converter | export) echo 6 ;;
-    screens | reports) echo 7 ;;
-    app) echo 8 ;;
+    scan) echo 5 ;;
+    textui) echo 6 ;;
+    mailerstats | converter | export) echo 7 ;;
+    screens | reports) echo 8 ;;
+    app) echo 9 ;;
     *) echo "" ;;
   esac
 }

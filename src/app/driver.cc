@@ -16,7 +16,7 @@
 #include "frame/tariff_settings_reader.h"
 #include "history/call_cost.h"
 #include "history/history_lock.h"
-#include "history/status_log_scanner.h"
+#include "scan/status_log_scanner.h"
 #include "mailerstats/mailer_statistics.h"
 #include "reports/bulletins.h"
 #include "reports/summary_report.h"

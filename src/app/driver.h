@@ -13,7 +13,7 @@
 #include "frame/tariff_settings.h"
 #include "history/history_files.h"
 #include "history/kept_files.h"
-#include "history/status_log_scanner.h"
+#include "scan/status_log_scanner.h"
 #include "nodelist/nodelist.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"

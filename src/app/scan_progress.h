@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "history/status_log_scanner.h"
+#include "scan/status_log_scanner.h"
 #include "platform/console.h"
 
 namespace vamo {

@@ -9,7 +9,7 @@
 #include "frame/run_end.h"
 #include "frame/tariff_settings.h"
 #include "history/node_memo.h"
-#include "history/status_log_scanner.h"
+#include "history/call_end.h"
 #include "nodelist/nodelist.h"
 #include "platform/console.h"
 

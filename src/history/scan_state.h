@@ -9,7 +9,7 @@
 #include "base/packed_date_time.h"
 #include "history/day_portions.h"
 #include "history/day_record.h"
-#include "history/status_log_line.h"
+#include "history/log_stamp.h"
 
 namespace vamo {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "history/byte_fields.h"
-#include "history/status_log_line.h"
+#include "scan/status_log_line.h"
 #include "support/fake_os.h"
 
 namespace vamo {

@@ -11,7 +11,7 @@
 #include "frame/node_address.h"
 #include "history/call_record.h"
 #include "history/day_record.h"
-#include "history/status_log_scanner.h"
+#include "scan/status_log_scanner.h"
 #include "support/fake_os.h"
 
 namespace vamo::testing {

@@ -1,4 +1,4 @@
-#include "history/status_log_line.h"
+#include "scan/status_log_line.h"
 
 #include <gtest/gtest.h>
 

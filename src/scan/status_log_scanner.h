@@ -6,31 +6,14 @@
 // runs again (daily from cron, say) takes only what is new.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "frame/node_address.h"
 #include "frame/run_end.h"
+#include "history/call_end.h"
 #include "platform/clock.h"
 #include "platform/os.h"
 
 namespace vamo {
-
-// A finished call as its price sees it: the tariff depends on the date and
-// hour at which the call ended.
-struct CallEnd {
-  std::uint16_t seconds = 0;
-  NodeAddress address;
-  int day = 1;
-  int month = 1;
-  int year = 1980;  // full year
-  int hour = 0;
-
-  friend bool operator==(const CallEnd&, const CallEnd&) = default;
-};
-
-// Telephone cost of a call in hundredths.
-using PriceCall = std::function<std::uint16_t(const CallEnd& call)>;
 
 // Told now and then how far a scan has got, so that a person waiting for a
 // long one sees it move.

@@ -1,62 +1,38 @@
-#include "history/status_log_scanner.h"
+#pragma once
+// Reading the status log's lines one after the other into the scan's state:
+// calls become call records waiting for their file, days become day totals.
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <optional>
-#include <vector>
+#include <string>
+#include <string_view>
 
 #include "base/packed_date_time.h"
 #include "base/wrapping_sum.h"
-#include "history/history_files.h"
-#include "history/history_lock.h"
-#include "history/resume_point.h"
-#include "history/scan_journal.h"
+#include "history/day_portions.h"
 #include "history/scan_state.h"
-#include "history/status_log_line.h"
-#include "platform/unreadable_file.h"
+#include "scan/pending_calls.h"
+#include "scan/status_log_line.h"
+#include "scan/status_log_scanner.h"
 
 namespace vamo {
-namespace {
 
-constexpr std::size_t kMaxLineLength = 255;
+inline constexpr std::size_t kMaxLineLength = 255;
 
-std::int16_t PlusOne(std::int16_t value) {
+inline std::int16_t PlusOne(std::int16_t value) {
   return WrappingSum(value, std::int16_t{1});
 }
 
 // Whole seconds from start to end, over midnight when end is the smaller,
 // rounded half up and kept to 16 bits.
-std::uint16_t CallSeconds(double startHours, double endHours) {
+inline std::uint16_t CallSeconds(double startHours, double endHours) {
   double hours = endHours - startHours;
   if (hours < 0) hours += 24;
   const auto seconds = static_cast<std::int64_t>(std::floor(hours * 3600 + 0.5));
   return static_cast<std::uint16_t>(static_cast<std::uint64_t>(seconds));
 }
-
-// Finished calls wait here and go to their file a block at a time: one
-// write per block instead of one per call.
-class PendingCalls {
- public:
-  static constexpr std::size_t kBlock = 512;
-
-  explicit PendingCalls(CallFile& file) : file_(file) { records_.reserve(kBlock); }
-
-  void Add(const CallRecord& record) { records_.push_back(record); }
-  std::size_t size() const { return records_.size(); }
-  // Forgets the calls added after the first count.
-  void KeepFirst(std::size_t count) { records_.resize(count); }
-
-  [[nodiscard]] bool Flush() {
-    const bool written = records_.empty() || file_.Append(records_);
-    records_.clear();
-    return written;
-  }
-
- private:
-  CallFile& file_;
-  std::vector<CallRecord> records_;
-};
 
 class LogScan {
  public:
@@ -402,233 +378,5 @@ class LogScan {
 
   std::string failedPath_;
 };
-
-// A history file that cannot be kept up to date ends the run: the next scan
-// must not build on a half-written history as if nothing had happened.
-constexpr int kHistoryFailureCode = 1;
-
-RunEnd Say(Console& console, const FileFault& fault) {
-  WriteErrorLine(console, "Can't " + fault.what + " " + fault.path);
-  return RunEnd{kHistoryFailureCode};
-}
-
-std::string BareName(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A torn last record is overwritten by the next record; the sysop hears of
-// it once, before that happens.
-void SayTornTail(Console& console, const std::string& path, std::uint64_t length,
-                 std::size_t recordSize, const char* record) {
-  const std::uint64_t torn = length % recordSize;
-  if (torn == 0) return;
-  WriteErrorLine(console, BareName(path) + " ends in " + std::to_string(torn) +
-                         " bytes of a torn record; the next " + record +
-                         " record overwrites them");
-}
-
-// Everything a scan changes, done in an order that lets the journal undo
-// it: the calls, the day totals, the stamps, an empty inbound file deleted,
-// all put on the disk, then the resume point; the journal last.
-class ScanCommit {
- public:
-  ScanCommit(Os& os, const ScanSettings& settings, const ScanFiles& files,
-             const ScanJournal& journal)
-      : os_(os), settings_(settings), files_(files), journal_(journal) {}
-
-  // Says the fault, puts the files back as the journal has them, and ends
-  // the run with code 1.
-  // When the files cannot be put back now (the same file failing again, as
-  // a rule), the journal stays and the next run puts them back.
-  RunEnd Undo(const FileFault& fault) {
-    const RunEnd end = Say(os_.console, fault);
-    if (const auto again = RollBack(os_.files, files_, journal_)) {
-      if (again->path != fault.path || again->what != fault.what) (void)Say(os_.console, *again);
-    } else {
-      undone_ = true;
-    }
-    return end;
-  }
-  // The last Undo put every file back.
-  bool undone() const { return undone_; }
-
-  std::optional<FileFault> PutOnDisk(const std::string& path) {
-    OpenResult opened = os_.files.Open(path, OpenMode::kRead);
-    if (!opened.file) {
-      if (opened.error == FileError::kNotFound) return std::nullopt;
-      return FileFault{path, "open"};
-    }
-    if (!opened.file->Sync()) return FileFault{path, "save"};
-    return std::nullopt;
-  }
-
-  std::optional<FileFault> WriteResumePoint(const LogScan& scan, RandomAccessFile* logFile) {
-    const auto check =
-        logFile ? CheckLog(*logFile, scan.stopOffset()) : std::optional<LogCheck>();
-    const auto shape = ShapeOfHistory(os_.files, files_.inbound, files_.outbound, files_.days);
-    if (!shape) return FileFault{files_.outbound, "read"};
-    // A new file, never through a link: the one there goes first.
-    if (!os_.files.Delete(files_.resumePoint) &&
-        os_.files.Open(files_.resumePoint, OpenMode::kReadNoLink).error != FileError::kNotFound)
-      return FileFault{files_.resumePoint, "delete"};
-    OpenResult opened = os_.files.Open(files_.resumePoint, OpenMode::kCreateNew);
-    if (!opened.file) return FileFault{files_.resumePoint, "create"};
-    // A log that cannot be read back leaves an empty resume point: the next
-    // scan goes by the resume mark.
-    if (check) {
-      const ResumePoint point{*check, *shape, scan.state()};
-      if (!opened.file->WriteAt(0, EncodeResumePoint(point)))
-        return FileFault{files_.resumePoint, "write"};
-    }
-    if (!opened.file->Sync()) return FileFault{files_.resumePoint, "save"};
-    return std::nullopt;
-  }
-
- private:
-  Os& os_;
-  const ScanSettings& settings_;
-  const ScanFiles& files_;
-  const ScanJournal& journal_;
-  bool undone_ = false;
-};
-
-}  // namespace
-
-namespace {
-
-// The scan under the history's lock. asItWas: a fault ended it with the
-// history as it was before.
-MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& price,
-                       ScanCounts* counts, bool& asItWas) {
-  const ScanFiles files{settings.inboundPath, settings.outboundPath, settings.dayPath,
-                        settings.resumePointPath, settings.journalPath};
-  if (OpenResult point = os.files.Open(files.resumePoint, OpenMode::kReadNoLink);
-      point.error == FileError::kNotPlainFile) {
-    WriteErrorLine(os.console, files.resumePoint +
-                                   " is a link or not a plain file; vamop does not read or "
-                                   "write through it");
-    return RunEnd{kHistoryFailureCode};
-  }
-  // A scan that did not end left its journal: its changes go first.
-  if (auto end = RecoverInterruptedScan(os.files, os.console, files)) return end;
-
-  // Without a log nothing is made: no empty history file is left behind.
-  // A FIFO, a device or a directory named as the log is a mistake in the
-  // configuration, not a log not written yet: said, and the run fails.
-  if (const auto facts = os.files.Examine(settings.statusLogPath); facts && !facts->regular) {
-    WriteErrorLine(os.console, settings.statusLogPath +
-                                   " is not a regular file - it cannot be the status log");
-    return RunEnd{1};
-  }
-  std::unique_ptr<LineReader> log = os.files.OpenText(settings.statusLogPath);
-  if (!log) {
-    SayUnreadable(os.files, os.console, settings.statusLogPath,
-                  "Can't find/open " + os.files.FoundPath(settings.statusLogPath));
-    // Nothing scanned is a failure for cron to see.
-    return RunEnd{1};
-  }
-  std::unique_ptr<RandomAccessFile> logFile =
-      os.files.Open(settings.statusLogPath, OpenMode::kRead).file;
-
-  // Where to begin: at the resume point when it fits the log and the
-  // history, else from the first line after the resume mark.
-  std::string unreadable;
-  const auto shape =
-      ShapeOfHistory(os.files, files.inbound, files.outbound, files.days, &unreadable);
-  asItWas = true;  // until the first change
-  if (!shape) return Say(os.console, FileFault{unreadable, "open or create"});
-  SayTornTail(os.console, files.outbound, shape->outboundLength, kCallRecordSize, "call");
-  SayTornTail(os.console, files.inbound, shape->inboundLength, kCallRecordSize, "call");
-  SayTornTail(os.console, files.days, shape->dayLength, kDayRecordSize, "day");
-  ScanState start;
-  std::uint64_t startOffset = 0;
-  if (const auto point = logFile ? UsableResumePoint(os.files, files.resumePoint, *logFile, *shape)
-                                 : std::nullopt) {
-    start = point->state;
-    startOffset = point->log.offset;
-    // Nothing written to the log since the last scan: nothing would change,
-    // so there is nothing to journal, write or put on the disk.
-    if (logFile->Size() == std::optional<std::uint64_t>(startOffset)) {
-      if (counts != nullptr) *counts = ScanCounts{.logRead = true};
-      return std::nullopt;
-    }
-  } else {
-    start.skipThrough = shape->resumeMark;
-  }
-  if (!log->Seek(startOffset)) return Say(os.console, FileFault{settings.statusLogPath, "read"});
-
-  // Before the first change, what it may change goes on the disk.
-  ScanJournal journal;
-  if (const auto fault = TakeJournal(os.files, files, journal)) return Say(os.console, *fault);
-  if (const auto fault = WriteScanJournal(os.files, files.journal, journal))
-    return Say(os.console, *fault);
-  asItWas = false;
-  ScanCommit commit(os, settings, files, journal);
-  const bool outboundMade = journal.outbound.state == FileState::kMade;
-  const auto undo = [&](const FileFault& fault) {
-    const RunEnd end = commit.Undo(fault);
-    asItWas = commit.undone();
-    return end;
-  };
-
-  std::optional<CallFile> outbound = OpenCallFile(os.files, settings.outboundPath);
-  if (!outbound) return undo({settings.outboundPath, "open or create"});
-  std::optional<CallFile> inbound = OpenCallFile(os.files, settings.inboundPath);
-  if (!inbound) return undo({settings.inboundPath, "open or create"});
-
-  LogScan scan(os, settings, price, *log, start, *outbound, *inbound);
-  scan.SetLogSize(logFile ? logFile->Size() : std::nullopt);
-  scan.ReadAll();
-  scan.FlushCalls();
-  log.reset();
-  if (!scan.failedPath().empty()) return undo({scan.failedPath(), "write"});
-  scan.FlushLastDay();
-  if (!scan.failedPath().empty()) return undo({scan.failedPath(), "write"});
-
-  // A call file made just now carries the time of its making; without a
-  // stamped line the next scan must still read the whole log.
-  PackedDateTime mark = shape->resumeMark;
-  if (scan.sawStamp()) mark = scan.NextResumeMark();
-  if ((scan.sawStamp() || outboundMade) && !outbound->SetStamp(mark))
-    return undo({settings.outboundPath, "set the time stamp of"});
-  if (scan.sawStamp() && !inbound->SetStamp(mark))
-    return undo({settings.inboundPath, "set the time stamp of"});
-  const bool inboundEmpty = inbound->recordCount() == 0;
-  outbound.reset();
-  inbound.reset();
-  if (inboundEmpty && !os.files.Delete(settings.inboundPath))
-    return undo({settings.inboundPath, "delete"});
-  // A day file made for this scan that got no day is not left behind empty.
-  if (journal.days.state == FileState::kMade) {
-    const auto days = os.files.Open(settings.dayPath, OpenMode::kRead).file;
-    const bool empty = days && days->Size() == std::optional<std::uint64_t>(0);
-    if (empty && !os.files.Delete(settings.dayPath))
-      return undo({settings.dayPath, "delete"});
-  }
-
-  for (const std::string* path : {&files.outbound, &files.inbound, &files.days})
-    if (const auto fault = commit.PutOnDisk(*path)) return undo(*fault);
-  if (const auto fault = commit.WriteResumePoint(scan, logFile.get()))
-    return undo(*fault);
-  if (const auto fault = EndScanJournal(os.files, files.journal)) return undo(*fault);
-  if (counts != nullptr) *counts = scan.counts();
-  return std::nullopt;
-}
-
-}  // namespace
-
-MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings, const PriceCall& price,
-                          ScanCounts* counts) {
-  // One writer at a time; a journal found under the lock is no other run's
-  // live one.
-  const HistoryLock lock = LockHistory(os.files, os.console, DirectoryOf(settings.outboundPath),
-                                       LockKind::kExclusive);
-  if (lock.end) return lock.end;
-  bool asItWas = false;
-  const MaybeRunEnd end = LockedScan(os, settings, price, counts, asItWas);
-  if (end && counts != nullptr) counts->historyAsItWas = asItWas;
-  return end;
-}
 
 }  // namespace vamo

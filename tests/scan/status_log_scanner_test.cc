@@ -1,4 +1,4 @@
-#include "history/status_log_scanner.h"
+#include "scan/status_log_scanner.h"
 
 #include <gtest/gtest.h>
 

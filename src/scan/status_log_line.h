@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "base/packed_date_time.h"
+#include "history/log_stamp.h"
 #include "platform/file_system.h"
 
 #ifdef __SSE2__
@@ -25,20 +26,6 @@
 #endif
 
 namespace vamo {
-
-// The fields of a stamp as the line gives them, each read by the number
-// rules of the settings files (a field that is no number is 0).
-struct LogStamp {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  PackedDateTime packed = 0;
-
-  friend bool operator==(const LogStamp&, const LogStamp&) = default;
-};
 
 namespace log_line_detail {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "base/packed_date_time.h"
-#include "history/status_log_scanner.h"
+#include "scan/status_log_scanner.h"
 #include "support/status_log_scan_harness.h"
 
 namespace vamo {

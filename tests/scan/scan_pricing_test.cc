@@ -16,7 +16,7 @@
 
 #include "base/packed_date_time.h"
 #include "history/call_cost.h"
-#include "history/status_log_scanner.h"
+#include "scan/status_log_scanner.h"
 #include "lib/nodelist_compiler.h"
 #include "lib/nodelist_generator.h"
 #include "lib/status_log_generator.h"

@@ -40,9 +40,13 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+# Another apt or dpkg (an unattended upgrade, a second make) may hold the
+# package locks: apt waits for them up to this many seconds instead of
+# giving up at once.
+lock_wait=(-o "DPkg::Lock::Timeout=${VAMO_APT_LOCK_WAIT:-600}")
 if [ "$(id -u)" -eq 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  apt-get "${lock_wait[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -qq "${missing[@]}"
 else
   echo "Missing packages. Run as root:" >&2
   echo "  apt-get install -y ${missing[*]}" >&2

@@ -2,8 +2,9 @@
 
 #include <string_view>
 
-#include "frame/line_rules.h"
 #include "app/run_selection.h"
+#include "base/nearest_word.h"
+#include "frame/line_rules.h"
 
 namespace vamo {
 namespace {
@@ -18,6 +19,12 @@ constexpr std::string_view kWholeOptions[] = {"/EE", "-D", "-I", "-O", "/OPUS",
 constexpr std::string_view kPrefixOptions[] = {"/C", "-M", "-P", "-F", "/D"};
 // Answered before anything else; exact, as such options are everywhere.
 constexpr std::string_view kInformation[] = {"-h", "--help", "--version"};
+
+// What a mistyped argument is likely meant to be: a command word, or one
+// of the long options.
+constexpr std::string_view kMeantWords[] = {"REPORT",   "VIEW",   "PACK",   "SUMMARY",
+                                            "GLANCE",   "BULLETIN", "--help", "--version",
+                                            "--quiet"};
 
 bool IsCommandWord(const std::string& upper) {
   for (std::string_view word : kCommandWords)
@@ -50,7 +57,9 @@ std::vector<std::string> UnknownArgumentWarnings(const std::vector<std::string>&
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (IsKnown(arguments[i]) || IsReportTarget(arguments, i)) continue;
     const std::string shown = arguments[i].empty() ? "\"\"" : arguments[i];
-    warnings.push_back("vamop: " + shown + " is no command word or option - ignored");
+    const auto meant = NearestWord(arguments[i], kMeantWords);
+    warnings.push_back("vamop: " + shown + " is no command word or option - ignored" +
+                       (meant ? "; did you mean " + std::string(*meant) + "?" : ""));
   }
   return warnings;
 }

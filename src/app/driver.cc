@@ -217,6 +217,7 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state, MaybeRunEnd& historyFault) {
   ScanCounts counts;
   const MaybeRunEnd end = ScanStatusLog(scanOs, settings, PriceBy(cost), &counts);
   if (progress) progress->Clear();
+  if (const auto unplaced = UnplacedCallsLine(cost)) WriteErrorLine(os.console, *unplaced);
   if (end) {
     if (!counts.historyAsItWas) return end;
     historyFault = end;

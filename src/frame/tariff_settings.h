@@ -33,6 +33,9 @@ struct PhonePrefixEntry {
 
 struct TariffSettings {
   std::uint16_t unitCharge = 0;  // hundredths of the currency unit
+  // The file has a UNITCHARGE line: a unit charge of 0 without one is a
+  // value left out, which prices every call at 0.00.
+  bool unitChargeGiven = false;
   std::uint16_t overlay = 0;     // seconds added to every call
   std::uint8_t defaultOwnZoneTariff = 0;
   std::uint8_t defaultOtherZoneTariff = 0;

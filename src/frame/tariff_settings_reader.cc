@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
+#include "base/nearest_word.h"
 #include "frame/config_line.h"
 #include "frame/line_rules.h"
 #include "platform/unreadable_file.h"
@@ -19,6 +21,13 @@ constexpr std::size_t kHoursPerDay = 24;
 constexpr std::string_view kTopLevelKeywords[] = {
     "UNITCHARGE", "DEFMYZONE", "DEFOTHERZONE", "OVERLAY", "ZONE", "BEGIN HOLY",
     "BEGIN PHONETABLE"};
+
+// Every word a line of the file may begin with, for naming the one a typo
+// was meant to be.
+constexpr std::string_view kLineWords[] = {
+    "UNITCHARGE", "DEFMYZONE", "DEFOTHERZONE", "OVERLAY",  "ZONE",     "BEGIN",
+    "END",        "HOLY",      "PHONETABLE",   "LOWCONNECT", "HIGHCONNECT", "SUNDAY",
+    "MONDAY",     "TUESDAY",   "WEDNESDAY",    "THURSDAY", "FRIDAY",   "SATURDAY"};
 
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
@@ -54,20 +63,39 @@ void WarnUnmatched(const ConfigLines& lines, const ConfigLine& line, bool inZone
     lines.Warn(line, ConfigLines::FirstWord(line) +
                          " inside a zone block (END ZONE missing?) - line ignored");
   } else {
-    lines.Warn(line, "unknown keyword " + ConfigLines::FirstWord(line) + " - line ignored");
+    const std::string word = ConfigLines::FirstWord(line);
+    const auto meant = NearestWord(word, kLineWords);
+    lines.Warn(line, "unknown keyword " + word + " - line ignored" +
+                         (meant ? "; did you mean " + std::string(*meant) + "?" : ""));
   }
+}
+
+// A zone without one of its unit lengths cannot price the calls that need
+// it: each would be warned about as a node missing from the phone table,
+// so the line that was left out is named once, at the zone's line.
+void WarnMissingUnitLengths(const ConfigLines& lines, const ConfigLine& zoneLine,
+                            bool low, bool high) {
+  for (const auto& [given, keyword, when] :
+       {std::tuple{low, "LOWCONNECT", "in cheap hours and on holidays"},
+        std::tuple{high, "HIGHCONNECT", "in dear hours"}})
+    if (!given)
+      lines.Warn(zoneLine, "zone " + LineWord(zoneLine.written, 2) + " has no " + keyword +
+                               " line - its calls " + when + " are charged one unit");
 }
 
 // Reads the lines of one zone block up to its END ZONE line (or the end of
 // the file) into zone; a null zone reads the block and keeps nothing.
-void ReadZoneBlock(ConfigLines& lines, TariffZone* zone) {
+void ReadZoneBlock(ConfigLines& lines, const ConfigLine& zoneLine, TariffZone* zone) {
+  bool low = false, high = false;
   while (const auto line = lines.Next()) {
-    if (HasKeyword(line->text, "END ZONE")) return;
+    if (HasKeyword(line->text, "END ZONE")) break;
     if (zone == nullptr) continue;
     if (HasKeyword(line->text, "LOWCONNECT")) {
       zone->lowUnitLength = lines.Number(*line, 2, "LOWCONNECT");
+      low = true;
     } else if (HasKeyword(line->text, "HIGHCONNECT")) {
       zone->highUnitLength = lines.Number(*line, 2, "HIGHCONNECT");
+      high = true;
     } else if (const auto row = DayRow(line->text)) {
       // Only ever sets flags: several lines for one day add up their hours.
       // Only "-" means anything, so the hours may keep their letters.
@@ -79,6 +107,7 @@ void ReadZoneBlock(ConfigLines& lines, TariffZone* zone) {
       WarnUnmatched(lines, *line, true);
     }
   }
+  if (zone != nullptr) WarnMissingUnitLengths(lines, zoneLine, low, high);
 }
 
 // Reads the entry lines of a holiday or phone block up to its end line (or
@@ -160,6 +189,7 @@ void ParseTariffSettings(LineReader& reader, Console& console,
     const std::string& text = line->text;
     if (HasKeyword(text, "UNITCHARGE")) {
       out.unitCharge = lines.Number(*line, 2, "UNITCHARGE");
+      out.unitChargeGiven = true;
     } else if (HasKeyword(text, "DEFMYZONE")) {
       out.defaultOwnZoneTariff = static_cast<std::uint8_t>(lines.Number(*line, 2, "DEFMYZONE", 8));
     } else if (HasKeyword(text, "DEFOTHERZONE")) {
@@ -184,7 +214,7 @@ void ParseTariffSettings(LineReader& reader, Console& console,
       } else {
         ++ignoredZones;
       }
-      ReadZoneBlock(lines, zone);
+      ReadZoneBlock(lines, *line, zone);
     } else if (HasKeyword(text, "BEGIN HOLY")) {
       inZoneNotTaken = false;
       ReadEntryBlock(

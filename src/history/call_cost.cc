@@ -79,8 +79,17 @@ std::optional<RememberedNode> Place(CostContext& context,
   return node;
 }
 
+std::uint64_t NodeKey(const NodeAddress& a) {
+  return std::uint64_t{a.zone} << 48 | std::uint64_t{a.net} << 32 | std::uint64_t{a.node} << 16 |
+         a.point;
+}
+
 void WarnUnplaced(CostContext& context, const NodeAddress& address,
                   const RememberedNode& node, bool found) {
+  ++context.unplacedCalls;
+  // One mistake in VAMO.CFG leaves hundreds of calls unplaced: each node is
+  // named once, the count comes after the scan.
+  if (!context.warnedNodes.insert(NodeKey(address)).second) return;
   // A node taken from the memo has its values read again only now.
   if (found && context.summaryOffset != node.offset &&
       FillSummary(context.nodelist, context.tariff, node.offset, context.summary))
@@ -131,6 +140,10 @@ std::uint16_t CallCost(CostContext& context, const CallEnd& call) {
   if (context.end) return 0;
   const NodeAddress& address = call.address;
   const TariffSettings& tariff = context.tariff;
+  if (tariff.unitCharge == 0 && !tariff.unitChargeGiven && !context.saidNoUnitCharge) {
+    WriteErrorLine(context.console, "VAMO.CFG has no UNITCHARGE line - every call costs 0.00");
+    context.saidNoUnitCharge = true;
+  }
   const std::optional<RememberedNode> node = Place(context, address);
   if (!node) return 0;
   const bool found = node->offset >= 0;
@@ -156,6 +169,15 @@ std::uint16_t CallCost(CostContext& context, const CallEnd& call) {
   const std::uint64_t units =
       (std::uint64_t{call.seconds} + tariff.overlay) * 10 / unitLength + 1;
   return static_cast<std::uint16_t>(units * tariff.unitCharge);
+}
+
+std::optional<std::string> UnplacedCallsLine(const CostContext& context) {
+  if (context.unplacedCalls == 0) return std::nullopt;
+  const std::size_t nodes = context.warnedNodes.size();
+  return "The Phonetable warning applied to " + std::to_string(context.unplacedCalls) +
+         (context.unplacedCalls == 1 ? " call" : " calls") + " of " + std::to_string(nodes) +
+         (nodes == 1 ? " system" : " systems") +
+         ", each named once above; each such call is charged one unit";
 }
 
 PriceCall PriceBy(CostContext& context) {

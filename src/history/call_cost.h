@@ -3,6 +3,8 @@
 // and the node lookup it rests on (also used by the node information window).
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "frame/node_address.h"
@@ -64,6 +66,12 @@ struct CostContext {
     bool holiday = false;
     int weekday = 0;
   } lastDate{};
+  // A node the tariff cannot place is warned about at its first call only:
+  // the nodes warned about, and the calls charged one unit for it.
+  std::set<std::uint64_t> warnedNodes{};
+  std::uint64_t unplacedCalls = 0;
+  // A tariff without a UNITCHARGE line prices every call at 0.00: said once.
+  bool saidNoUnitCharge = false;
 };
 
 // The one way to make a context: the parts a run lends it, by name.
@@ -71,8 +79,13 @@ CostContext MakeCostContext(const TariffSettings& tariff, std::uint8_t ownZone,
                             Nodelist& nodelist, Console& console);
 
 // Cost in hundredths, low 16 bits, of a finished call. A node the tariff
-// cannot place is charged one unit, with a warning on the console.
+// cannot place is charged one unit, with a warning on the console at the
+// node's first such call.
 std::uint16_t CallCost(CostContext& context, const CallEnd& call);
+
+// After the scan: how often the phone table warning applied, as one line
+// ("... 886 calls of 97 systems ..."); nullopt when it never did.
+std::optional<std::string> UnplacedCallsLine(const CostContext& context);
 
 // CallCost for the status log scan; the context must outlive the scan.
 PriceCall PriceBy(CostContext& context);

@@ -53,11 +53,13 @@ TEST_F(CommandLineMistakesTest, EachMistakeIsNamedAndTheRunGoesOnByTheRules) {
   const Case cases[] = {
       // Words nobody knows: named, ignored, the run ends normally.
       {{"VIEW", "PACK", "SUMARY"},
-       "vamop: SUMARY is no command word or option - ignored\n", {}, nullptr},
+       "vamop: SUMARY is no command word or option - ignored; did you mean SUMMARY?\n", {},
+       nullptr},
       {{"--vesion", "VIEW", "PACK", "-x", "/REPORT"},
-       "vamop: --vesion is no command word or option - ignored\n"
+       "vamop: --vesion is no command word or option - ignored; did you mean --version?\n"
        "vamop: -x is no command word or option - ignored\n"
-       "vamop: /REPORT is no command word or option - ignored\n", {}, nullptr},
+       "vamop: /REPORT is no command word or option - ignored; did you mean REPORT?\n", {},
+       nullptr},
       {{"VIEW", "PACK", ""}, "vamop: \"\" is no command word or option - ignored\n", {}, nullptr},
       // Everything known: no word at all.
       {{"view", "pack", "/ee", "/CBINKLEY.CFG", "-q"}, "", {}, nullptr},

@@ -49,8 +49,16 @@ TEST_F(TariffSettingsReaderTest, MistakesAreNamedWithFileAndLine) {
   };
   const Case cases[] = {
       {"; tariff\nUNITCHARGE 23\nUNITCHARG 5\n",
-       "VAMO.CFG:3: unknown keyword UNITCHARG - line ignored\n"},
-      {"unitcharg 5\n", "VAMO.CFG:1: unknown keyword unitcharg - line ignored\n"},
+       "VAMO.CFG:3: unknown keyword UNITCHARG - line ignored; did you mean UNITCHARGE?\n"},
+      {"unitcharg 5\n",
+       "VAMO.CFG:1: unknown keyword unitcharg - line ignored; did you mean UNITCHARGE?\n"},
+      {"DEFOTHERZOEN 2\n",
+       "VAMO.CFG:1: unknown keyword DEFOTHERZOEN - line ignored; did you mean DEFOTHERZONE?\n"},
+      // A unit length left out is named once at its zone, not at each call.
+      {"ZONE 2 FAR\nLOWCONECT 600\nHIGHCONNECT 900\nEND ZONE\n",
+       "VAMO.CFG:2: unknown keyword LOWCONECT - line ignored; did you mean LOWCONNECT?\n"
+       "VAMO.CFG:1: zone 2 has no LOWCONNECT line - its calls in cheap hours and on holidays "
+       "are charged one unit\n"},
       {"  UNITCHARGE 23\n",
        "VAMO.CFG:1: UNITCHARGE does not begin in the first column - line ignored\n"},
       {"UNITCHARGE 23;x\n", "VAMO.CFG:1: UNITCHARGE value 23;x is no number - 0 taken\n"},
@@ -62,12 +70,18 @@ TEST_F(TariffSettingsReaderTest, MistakesAreNamedWithFileAndLine) {
       {"ZONE 1 ABCDEFGHIJKLMNOPQRSTUVWXYZ\n; hours\nMONDY xx\nLOWCONNECT ten\nEND ZONE\n",
        "VAMO.CFG:1: zone name ABCDEFGHIJKLMNOPQRSTUVWXYZ is longer than 20 characters - "
        "cut to ABCDEFGHIJKLMNOPQRST\n"
-       "VAMO.CFG:3: unknown keyword MONDY - line ignored\n"
-       "VAMO.CFG:4: LOWCONNECT value ten is no number - 0 taken\n"},
+       "VAMO.CFG:3: unknown keyword MONDY - line ignored; did you mean MONDAY?\n"
+       "VAMO.CFG:4: LOWCONNECT value ten is no number - 0 taken\n"
+       "VAMO.CFG:1: zone 1 has no HIGHCONNECT line - its calls in dear hours are charged one "
+       "unit\n"},
       {"ZONE 1 A\nMonday " + std::string(30, 'x') + "\nUNITCHARGE 5\nEND ZONE\n",
        "VAMO.CFG:2: Monday " + std::string(30, 'x') + " is longer than 24 characters - cut to " +
            std::string(24, 'x') + "\n"
-           "VAMO.CFG:3: UNITCHARGE inside a zone block (END ZONE missing?) - line ignored\n"},
+           "VAMO.CFG:3: UNITCHARGE inside a zone block (END ZONE missing?) - line ignored\n"
+           "VAMO.CFG:1: zone 1 has no LOWCONNECT line - its calls in cheap hours and on "
+           "holidays are charged one unit\n"
+           "VAMO.CFG:1: zone 1 has no HIGHCONNECT line - its calls in dear hours are charged "
+           "one unit\n"},
       // A block not taken is named once, not line by line.
       {"ZONE 0 OFF\nLOWCONNECT 5\nMONDAY xx\nEND ZONE\nBAUD 3\n",
        "VAMO.CFG:1: ZONE 0 is no zone number (1 to 65535) - zone block ignored\n"
@@ -84,7 +98,7 @@ TEST_F(TariffSettingsReaderTest, MistakesAreNamedWithFileAndLine) {
        "VAMO.CFG:1: line longer than 255 characters - the rest is ignored\n"
        "VAMO.CFG:1: unknown keyword X" + std::string(254, 'y') + " - line ignored\n"},
       // What is right says nothing: blank lines, block ends, comments.
-      {"\n   \n; x\nZONE 1 A\nEND ZONE\nBEGIN HOLY\nEND HOLY\nBEGIN PHONETABLE\n49- 1\nEND\n",
+      {"\n   \n; x\nZONE 1 A\nLOWCONNECT 600\nHIGHCONNECT 900\nEND ZONE\nBEGIN HOLY\nEND HOLY\nBEGIN PHONETABLE\n49- 1\nEND\n",
        ""},
   };
   for (const Case& c : cases) {
@@ -374,7 +388,7 @@ TEST_F(TariffSettingsReaderTest, EntriesBeyondTheTablesAreIgnoredWithOneLineEach
   std::string text;
   for (int i = 1; i <= 23; ++i)
     text += "ZONE " + std::to_string(i) + " Z" + std::to_string(i) + "\nLOWCONNECT " +
-            std::to_string(i) + "\nEND ZONE\n";
+            std::to_string(i) + "\nHIGHCONNECT 900\nEND ZONE\n";
   text += "BEGIN HOLY\n";
   for (int i = 1; i <= 21; ++i) text += "H" + std::to_string(i) + " 1 1\n";
   text += "END HOLY\nBEGIN PHONETABLE\n";

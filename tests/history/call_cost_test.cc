@@ -178,9 +178,10 @@ TEST_F(CallCostTest, UnplacedNodesCostOneUnitWithAWarning) {
   }
 }
 
-// Each address is looked up in the nodelist once per run; the warning still
-// comes with every call and names the node of that call.
-TEST_F(CallCostTest, RepeatedCallsAreWarnedEachTimeWithTheirOwnNode) {
+// Each address is looked up in the nodelist once per run, and warned about
+// at its first call only; after the scan one line counts every call the
+// warning applied to.
+TEST_F(CallCostTest, AnUnplacedNodeIsWarnedAtItsFirstCallAndCounted) {
   const std::string london =
       "Can't find entry in Phonetable of VAMO.CFG!\n"
       "Please check for 2:240/7.0\n"
@@ -191,15 +192,16 @@ TEST_F(CallCostTest, RepeatedCallsAreWarnedEachTimeWithTheirOwnNode) {
       "Can't find entry in Phonetable of VAMO.CFG!\n"
       "Please check for 2:240/99.0\n"
       "System was not found in the nodelist\n";
+  EXPECT_EQ(UnplacedCallsLine(context), std::nullopt) << "no warning yet";
   const struct {
     NodeAddress address;
     std::uint16_t cost;
     std::string warning;
   } calls[] = {
       {{2, 240, 7, 0}, 23, london},  {{2, 240, 5, 0}, 7 * 23, ""},
-      {{2, 240, 7, 0}, 23, london},  {{2, 240, 99, 0}, 23, missing},
-      {{2, 240, 8, 0}, 7 * 23, ""},  {{2, 240, 7, 0}, 23, london},
-      {{2, 240, 99, 0}, 23, missing}, {{2, 240, 5, 0}, 7 * 23, ""},
+      {{2, 240, 7, 0}, 23, ""},      {{2, 240, 99, 0}, 23, missing},
+      {{2, 240, 8, 0}, 7 * 23, ""},  {{2, 240, 7, 0}, 23, ""},
+      {{2, 240, 99, 0}, 23, ""},     {{2, 240, 5, 0}, 7 * 23, ""},
   };
   for (const auto& c : calls) {
     const std::string what =
@@ -207,6 +209,30 @@ TEST_F(CallCostTest, RepeatedCallsAreWarnedEachTimeWithTheirOwnNode) {
     console.text.clear();
     EXPECT_EQ(Cost(600, c.address), c.cost) << what;
     EXPECT_EQ(console.text, c.warning) << what;
+  }
+  EXPECT_EQ(UnplacedCallsLine(context),
+            "The Phonetable warning applied to 5 calls of 2 systems, each named once above; "
+            "each such call is charged one unit");
+}
+
+// A tariff without its unit charge prices every call at 0.00: said once,
+// at the first call. A unit charge of 0 written in the file is meant.
+TEST_F(CallCostTest, AMissingUnitChargeIsSaidOnce) {
+  const std::string said = "VAMO.CFG has no UNITCHARGE line - every call costs 0.00\n";
+  const struct {
+    bool given;
+    std::string errors;
+  } cases[] = {{false, said}, {true, ""}};
+  for (const auto& c : cases) {
+    tariff.unitCharge = 0;
+    tariff.unitChargeGiven = c.given;
+    CostContext fresh = MakeCostContext(tariff, 2, nodelist, console);
+    console.text.clear();
+    for (int call = 0; call < 3; ++call)
+      EXPECT_EQ(CallCost(fresh, {.seconds = 180, .address = {2, 240, 5, 0}, .day = 18,
+                                 .month = 12, .year = 2024, .hour = 10}),
+                0);
+    EXPECT_EQ(console.text, c.errors) << c.given;
   }
 }
 

@@ -33,12 +33,12 @@ test: deps
 	$(CMAKE_BUILD)
 	ctest --test-dir $(BUILD) --output-on-failure
 
-# Only vamop and the maker of the sample's log, day file and BINKLEY.SCD,
-# which are made for the three weeks before today.
+# Only vamop and vamosample, the maker of the sample mailer directory, whose
+# log and day file are made for the three weeks before today.
 demo: $(BUILD)/build.ninja
-	$(CMAKE_BUILD) --target vamop sample_mailer
-	rm -rf $(DEMO) && cp -r examples $(DEMO)
-	$(BUILD)/sample_mailer $(DEMO)
+	$(CMAKE_BUILD) --target vamop vamosample
+	rm -rf $(DEMO)
+	$(BUILD)/vamosample $(DEMO) >/dev/null
 	cd $(DEMO) && BINKLEY=$(CURDIR)/$(DEMO) $(CURDIR)/$(BUILD)/vamop $(ARGS)
 
 # The programs as the package has them, stripped, their debug symbols in

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "frame/mailer_config.h"
 #include "frame/mailer_config_reader.h"
 #include "frame/run_end.h"
@@ -24,7 +25,7 @@
 namespace vamo {
 
 inline constexpr char kProgramName[] = "VAMO";
-inline constexpr char kProgramVersion[] = "3.0";
+inline constexpr const char* kProgramVersion = kVamoVersion;
 
 // Everything a step of the run needs; settled before the actions run and
 // unchanged by them.

@@ -32,6 +32,7 @@ constexpr std::string_view kHelp[] = {
     "  --currency TEXT written behind every amount of money (\"DM\", \"EUR\")",
     "  -o FILE         write FILE instead of vamo.html; - for standard output",
     "  -h, --help      show this text",
+    "  --version       show the version",
 };
 
 std::string PeriodText(const PagePeriod& period) {

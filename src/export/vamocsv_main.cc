@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "export/csv_export.h"
 #include "export/csv_options.h"
 #include "export/file_problem.h"
@@ -28,6 +29,7 @@ constexpr std::string_view kHelp[] = {
     "  --days          the file holds day records (default for TRANS*.HIS)",
     "  -o CSVFILE      write CSVFILE instead of standard output",
     "  -h, --help      show this text",
+    "  --version       show the version",
 };
 
 class StdoutSink : public vamo::TextSink {
@@ -62,8 +64,12 @@ std::optional<std::string> KeptFileAt(vamo::FileSystem& files, const std::string
 
 int main(int argc, char** argv) {
   vamo::IgnoreFileSizeSignal();
-  const vamo::CsvOptionsResult parsed =
-      vamo::ParseCsvOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (vamo::AsksForVersion(arguments)) {
+    std::puts(vamo::VersionLineOf("vamocsv").c_str());
+    return 0;
+  }
+  const vamo::CsvOptionsResult parsed = vamo::ParseCsvOptions(arguments);
   if (parsed.options.help) {
     for (std::string_view line : kHelp) std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
     return 0;

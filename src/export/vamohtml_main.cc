@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "export/html_run.h"
 #include "platform/posix_file_system.h"
 #include "platform/system_services.h"
@@ -22,6 +23,11 @@ class StdoutSink : public vamo::TextSink {
 
 int main(int argc, char** argv) {
   vamo::IgnoreFileSizeSignal();
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (vamo::AsksForVersion(arguments)) {
+    std::puts(vamo::VersionLineOf("vamohtml").c_str());
+    return 0;
+  }
   vamo::PosixFileSystem files;
   vamo::SystemClock clock;
   vamo::ProcessEnvironment environment;
@@ -29,6 +35,5 @@ int main(int argc, char** argv) {
   vamo::StdioConsole console(stdout, false, false);
   vamo::Os os{files, clock, environment, console};
   StdoutSink standardOutput;
-  return vamo::RunVamohtml(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), os,
-                           standardOutput);
+  return vamo::RunVamohtml(arguments, os, standardOutput);
 }

@@ -11,9 +11,8 @@ ymd() { date -u -d "$1" +%Y%m%d; }
 
 for today in 2027-01-10 2028-01-10 2028-03-05; do
   dir=$work/$today
-  cp -r "$source/examples" "$dir"
   at() { faketime "$today 12:00:00" "$@"; }
-  at "$build/sample_mailer" "$dir" || { fail "$today: sample_mailer failed"; continue; }
+  at "$build/vamosample" "$dir" >/dev/null || { fail "$today: vamosample failed"; continue; }
   (cd "$dir" && BINKLEY="$dir" at "$bin" PACK GLANCE </dev/null >"$work/out.txt" 2>"$work/err.txt")
   code=$?
   [ "$code" -eq 0 ] || fail "$today: exit code $code"

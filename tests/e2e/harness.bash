@@ -24,8 +24,7 @@ run() {
 # status log, day file and BINKLEY.SCD made for the three weeks before today.
 fresh() {
   rm -rf "$work/sample"
-  cp -r "$source/examples" "$work/sample"
-  "$build/sample_mailer" "$work/sample" || fail "sample_mailer could not write the sample"
+  "$build/vamosample" "$work/sample" >/dev/null || fail "vamosample could not write the sample"
 }
 
 # generated_base <nodes> <log> <calls> <days> <seed>: in $work/base a

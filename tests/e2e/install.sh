@@ -4,8 +4,10 @@
 # warning and read with man. Then make package builds the .deb: lintian finds
 # no error and no warning in it, its programs are stripped with their debug
 # symbols kept apart, and unpacked into a directory they run and their manual
-# pages read.
+# pages read, and the README's sample and walkthrough work with nothing but
+# the unpacked package.
 source "$(dirname "$0")/harness.bash"
+source "$(dirname "$0")/walkthrough.bash"
 
 # The installed programs, as the build's install rules list them.
 programs=$(sed -n '/^set(VAMO_INSTALLED_PROGRAMS$/,/^)$/p' "$source/CMakeLists.txt" | sed '1d;$d' | tr -d ' ')
@@ -28,16 +30,32 @@ check_tree() {
       grep -q "^$section" <<<"$text" || fail "$what: $program.1: no section $section"
     done
   done
-  "$root/bin/vamop" --version >"$work/out.txt" 2>&1 || fail "$what: vamop --version: exit code $?"
-  grep -q "VAMO 3.0" "$work/out.txt" || fail "$what: vamop --version: $(cat "$work/out.txt")"
+  for program in $programs; do
+    "$root/bin/$program" --version >"$work/out.txt" 2>&1 || fail "$what: $program --version: exit code $?"
+    [ "$(wc -l <"$work/out.txt")" -eq 1 ] && grep -q "VAMO 3.0" "$work/out.txt" ||
+      fail "$what: $program --version: $(cat "$work/out.txt")"
+    # Every page names every other program.
+    for other in $programs; do
+      [ "$other" = "$program" ] && continue
+      zcat "$root/share/man/man1/$program.1.gz" | sed -n '/^\.SH SEE ALSO/,$p' | grep -q "^\.BR $other (1)" ||
+        fail "$what: $program.1 does not name $other under SEE ALSO"
+    done
+  done
   local doc=$root/share/doc/vamo
   for file in README.md copyright changelog.gz examples/VAMO.CFG examples/BINKLEY.CFG; do
     [ -s "$doc/$file" ] || fail "$what: no $file in share/doc/vamo"
   done
   cmp -s "$doc/examples/VAMO.CFG" "$source/examples/VAMO.CFG" || fail "$what: examples/VAMO.CFG differs"
+  # What the installed README shows is installed beside it.
+  for image in $(grep -o '!\[[^]]*\]([^)]*)' "$doc/README.md" | sed 's/.*(\(.*\))/\1/'); do
+    [ -s "$doc/$image" ] || fail "$what: the README shows $image, which is not installed"
+  done
+  zcat "$doc/changelog.gz" | grep -q vamohtml || fail "$what: the changelog does not mention vamohtml"
 
-  # The installed vamop scans the sample, vamocsv exports what it recorded.
-  fresh
+  # The installed vamop scans the sample the installed vamosample makes,
+  # vamocsv exports what it recorded.
+  rm -rf "$work/sample"
+  "$root/bin/vamosample" "$work/sample" >/dev/null || fail "$what: vamosample: exit code $?"
   (cd "$work/sample" && BINKLEY="$work/sample" "$root/bin/vamop" PACK </dev/null >"$work/out.txt" 2>"$work/err.txt")
   code=$?
   [ "$code" -eq 0 ] || fail "$what: vamop PACK: exit code $code"
@@ -69,6 +87,8 @@ grep -q "libncursesw6" <<<"$depends" || fail ".deb depends on '$depends', not li
 unpacked=$work/unpacked
 dpkg-deb -x "$deb" "$unpacked" || fail "dpkg-deb -x: exit code $?"
 check_tree "$unpacked/usr" ".deb"
+try_sample "$unpacked/usr/bin" ".deb"
+set_up "$unpacked/usr/bin" "$unpacked/usr/share/doc/vamo/examples" ".deb"
 for program in $programs; do
   readelf -S "$unpacked/usr/bin/$program" | grep -qE '\.symtab|\.debug_info' &&
     fail ".deb: $program is not stripped"

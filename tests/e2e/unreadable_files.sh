@@ -14,8 +14,7 @@ fi
 # A directory nobody may enter, with one file it may not read.
 place=$(mktemp -d /tmp/vamo-unreadable.XXXXXX)
 trap 'rm -rf "$work" "$place"' EXIT
-cp -r "$source/examples/." "$place/"
-"$build/sample_mailer" "$place" || fail "sample_mailer could not write the sample"
+"$build/vamosample" "$place" >/dev/null || fail "vamosample could not write the sample"
 chmod -R a+rwX "$place"
 chmod 755 "$place"
 

@@ -1,0 +1,23 @@
+# cmake -DSOURCE_DIR=<source> -DOUTPUT=<file.cc> -DFILES="a|b" -P embed_sample_files.cmake
+# Writes the bytes of the files (paths below SOURCE_DIR/examples) as the
+# kSampleFiles table of tools/sample_files.h.
+string(REPLACE "|" ";" FILES "${FILES}")
+set(text "// Made by tools/embed_sample_files.cmake from examples/; do not edit.\n")
+string(APPEND text "#include \"sample_files.h\"\n\nnamespace vamo {\nnamespace {\n")
+set(table "")
+set(index 0)
+foreach(file ${FILES})
+  file(READ ${SOURCE_DIR}/examples/${file} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x..,){16})" "\\1\n" bytes "${bytes}")
+  string(APPEND text "const unsigned char kFile${index}[] = {\n${bytes}0};\n")
+  string(APPEND table "    {\"${file}\", kFile${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND text "}  // namespace\n\nconst SampleFile kSampleFiles[] = {\n${table}};\n")
+string(APPEND text "const std::size_t kSampleFileCount = ${index};\n\n}  // namespace vamo\n")
+file(WRITE ${OUTPUT}.new "${text}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)

@@ -77,9 +77,13 @@ void ReadHistoryFile(Os& os, const std::string& path, const std::string& name,
 
 // The page replaces the target only once it is whole: a failed run leaves
 // the old page, or none.
-bool WritePageFile(FileSystem& files, const std::string& path, const std::string& page) {
+// Nullopt when the page is written, else why not.
+std::optional<std::string> WritePageFile(FileSystem& files, const std::string& path,
+                                         const std::string& page) {
   ReplacingFile out(files, path);
-  return out.opened() && out.Write(page) && out.Commit();
+  if (!out.opened()) return "Can't create " + path + ": " + out.ErrorText();
+  if (!out.Write(page) || !out.Commit()) return "Can't write " + path + ": " + out.WriteFailureText();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -165,8 +169,8 @@ int RunVamohtml(const std::vector<std::string>& arguments, Os& os, TextSink& sta
     }
     return 0;
   }
-  if (!WritePageFile(os.files, options.outputPath, page)) {
-    WriteErrorLine(os.console, "Can't write " + options.outputPath);
+  if (const auto failure = WritePageFile(os.files, options.outputPath, page)) {
+    WriteErrorLine(os.console, *failure);
     return 1;
   }
   return 0;

@@ -3,7 +3,9 @@
 // which is said and left out), 1 a file could not be read or written, 2 a
 // wrong command line.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "export/csv_export.h"
 #include "export/csv_options.h"
 #include "export/file_problem.h"
+#include "export/task_file_hint.h"
 #include "history/history_lock.h"
 #include "history/kept_files.h"
 #include "platform/posix_file_system.h"
@@ -35,8 +38,16 @@ constexpr std::string_view kHelp[] = {
 class StdoutSink : public vamo::TextSink {
  public:
   bool Write(std::string_view text) override {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
+    failure = std::strerror(errno);
+    return false;
   }
+  bool Flush() {
+    if (std::fflush(stdout) == 0) return true;
+    failure = std::strerror(errno);
+    return false;
+  }
+  std::string failure;  // the system's words for a failed write
 };
 
 class FileSink : public vamo::TextSink {
@@ -88,7 +99,8 @@ int main(int argc, char** argv) {
   if (lock.end) return lock.end->exitCode;
   const vamo::OpenResult history = files.Open(options.historyPath, vamo::OpenMode::kRead);
   if (!history.file) {
-    Say("Can't open " + options.historyPath + ": " + vamo::FileProblem(history.error));
+    Say("Can't open " + options.historyPath + ": " + vamo::FileProblem(history.error) +
+        vamo::TaskFileHint(files, options.historyPath));
     return 1;
   }
 
@@ -111,9 +123,11 @@ int main(int argc, char** argv) {
 
   const vamo::ExportResult result = vamo::ExportHistory(*history.file, options.kind, sink);
   const std::string output = options.outputPath.value_or("standard output");
-  const bool flushed = toFile || std::fflush(stdout) == 0;
+  const bool flushed = toFile || toStdout.Flush();
   if (result.writeFailed || !flushed) {
-    Say("Can't write " + output);
+    Say("Can't write " + output + ": " +
+        (toFile ? outputFile->WriteFailureText()
+                : toStdout.failure.empty() ? "write error" : toStdout.failure));
     return 1;
   }
   if (result.readFailed) {
@@ -123,7 +137,7 @@ int main(int argc, char** argv) {
   }
   // Only a whole export replaces the previous one.
   if (outputFile && !outputFile->Commit()) {
-    Say("Can't write " + output);
+    Say("Can't write " + output + ": " + outputFile->WriteFailureText());
     return 1;
   }
   if (result.tornBytes != 0)

@@ -2,6 +2,7 @@
 
 #include "frame/config_line.h"
 #include "frame/line_rules.h"
+#include "frame/mailer_directory.h"
 #include "platform/unreadable_file.h"
 #include "frame/node_address.h"
 
@@ -127,7 +128,7 @@ MaybeRunEnd ReadMailerConfig(Os& os, const std::string& mailerDirectory,
   const std::string name = MailerConfigName(arguments);
   const std::string path = JoinPath(mailerDirectory, name);
   const auto reader = name.empty() ? nullptr : os.files.OpenText(path);
-  const std::string missing = "Can't find " + name + " in " + mailerDirectory;
+  const std::string missing = MissingInMailerDirectory(os.files, name, mailerDirectory);
   if (!reader) {
     // A bare "/C" names the directory itself: that is missing, not unreadable.
     if (name.empty())

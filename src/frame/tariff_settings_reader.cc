@@ -8,6 +8,7 @@
 #include "base/nearest_word.h"
 #include "frame/config_line.h"
 #include "frame/line_rules.h"
+#include "frame/mailer_directory.h"
 #include "platform/unreadable_file.h"
 
 namespace vamo {
@@ -243,7 +244,8 @@ MaybeRunEnd ReadTariffSettings(Os& os, const std::string& mailerDirectory,
   const std::string path = JoinPath(mailerDirectory, kTariffSettingsName);
   const auto reader = os.files.OpenText(path);
   if (!reader) {
-    SayUnreadable(os.files, os.console, path, "Can't find VAMO.CFG in " + mailerDirectory);
+    SayUnreadable(os.files, os.console, path,
+                  MissingInMailerDirectory(os.files, kTariffSettingsName, mailerDirectory));
     return RunEnd{1};
   }
   ParseTariffSettings(*reader, os.console, out);

@@ -20,7 +20,7 @@ std::string FailureLine(const std::string& directory, const LockResult& result) 
   const std::string path = HistoryLockPath(directory);
   if (result.error == FileError::kNotPlainFile)
     return path + " is a link or not a plain file; vamop does not lock through it";
-  return "Can't create or lock " + path;
+  return "Can't create or lock " + path + ": " + FileErrorText(result.error);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ std::optional<FileFault> MakeHistoryFile(FileSystem& files, const std::string& p
   if (!danglingLink) (void)files.Delete(made);  // one a crash left behind
   OpenResult opened =
       files.Open(made, danglingLink ? OpenMode::kReadWriteCreate : OpenMode::kCreateNew);
-  if (!opened.file) return FileFault{made, "create"};
+  if (!opened.file) return FileFault{made, "create", FileErrorText(opened)};
   const bool saved = opened.file->SetModifiedAt(FileTime{}) && opened.file->Sync();
   opened.file.reset();
   if (!saved || (!danglingLink && !files.Rename(made, path))) {
@@ -92,7 +92,7 @@ std::optional<FileFault> TakeHistoryFile(FileSystem& files, const std::string& p
   OpenResult opened = files.Open(path, OpenMode::kRead);
   before.state = FileState::kThere;
   if (!opened.file) {
-    if (opened.error != FileError::kNotFound) return FileFault{path, "open"};
+    if (opened.error != FileError::kNotFound) return FileFault{path, "open", FileErrorText(opened)};
     if (auto fault = MakeHistoryFile(files, path)) return fault;
     opened = files.Open(path, OpenMode::kRead);
     if (!opened.file) return FileFault{path, "open"};
@@ -228,11 +228,15 @@ std::optional<FileFault> SetAside(FileSystem& files, Console& console, const std
 }
 
 RunEnd Say(Console& console, const FileFault& fault) {
-  WriteErrorLine(console, "Can't " + fault.what + " " + fault.path);
+  WriteErrorLine(console, FileFaultLine(fault));
   return RunEnd{kFaultCode};
 }
 
 }  // namespace
+
+std::string FileFaultLine(const FileFault& fault) {
+  return "Can't " + fault.what + " " + fault.path + (fault.reason.empty() ? "" : ": " + fault.reason);
+}
 
 std::optional<FileFault> TakeJournal(FileSystem& files, const ScanFiles& paths,
                                      ScanJournal& journal) {
@@ -278,10 +282,10 @@ std::optional<ScanJournal> DecodeScanJournal(std::span<const std::uint8_t> bytes
 std::optional<FileFault> WriteScanJournal(FileSystem& files, const std::string& path,
                                           const ScanJournal& journal) {
   OpenResult opened = files.Open(path, OpenMode::kCreateNew);
-  if (!opened.file) return FileFault{path, "create"};
+  if (!opened.file) return FileFault{path, "create", FileErrorText(opened)};
   if (!opened.file->WriteAt(0, EncodeScanJournal(journal)))
-    return FileFault{path, "write"};
-  if (!opened.file->Sync()) return FileFault{path, "save"};
+    return FileFault{path, "write", opened.file->FailureReason()};
+  if (!opened.file->Sync()) return FileFault{path, "save", opened.file->FailureReason()};
   return std::nullopt;
 }
 

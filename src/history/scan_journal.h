@@ -73,11 +73,15 @@ struct ScanJournal {
 };
 
 // A change that could not be made, for the one line that tells the user:
-// "Can't " + what + " " + path.
+// "Can't " + what + " " + path, and ": " + reason where the system gave one.
 struct FileFault {
   std::string path;
   std::string what;  // e.g. "write", "set the time stamp of"
+  std::string reason{};  // e.g. "Permission denied"
 };
+
+// The line of a fault: "Can't create /bink/SCANJRNL.VAM: Permission denied".
+std::string FileFaultLine(const FileFault& fault);
 
 // How the files of the scan are now; history files that are missing are
 // made empty first. A file that exists but cannot be read is a fault.

@@ -36,14 +36,15 @@ MaybeRunEnd UpdateMailerStatistics(Os& os, const std::string& mailerDirectory,
   const std::string scdPath = JoinPath(mailerDirectory, "BINKLEY.SCD");
   OpenResult opened = os.files.Open(scdPath, OpenMode::kReadWrite);
   if (!opened.file) {
+    const std::string reason = ": " + FileErrorText(opened);
     switch (opened.error) {
       case FileError::kNotFound:
       case FileError::kPathNotFound:
-        return Refuse(os.console, "Can't find " + scdPath);
+        return Refuse(os.console, "Can't find " + scdPath + reason);
       case FileError::kAccessDenied:
-        return Refuse(os.console, "Can't write " + scdPath);
+        return Refuse(os.console, "Can't write " + scdPath + reason);
       default:
-        return Refuse(os.console, "Can't open " + scdPath);
+        return Refuse(os.console, "Can't open " + scdPath + reason);
     }
   }
   RandomAccessFile& scd = *opened.file;
@@ -52,13 +53,15 @@ MaybeRunEnd UpdateMailerStatistics(Os& os, const std::string& mailerDirectory,
   if (size && *size < kMailerStatsBlockSize)
     return Refuse(os.console, scdPath + " holds fewer than 40 bytes");
   if (!size || !ReadExactly(scd, 0, block))
-    return Refuse(os.console, "Can't read " + scdPath);
+    return Refuse(os.console, "Can't read " + scdPath + ": read error");
 
   SetDayCounters(block, *day);
   // The block was read and changed: failing to put it back is a failed run,
   // not a choice to leave the file alone.
   if (!scd.WriteAt(0, block)) {
-    (void)Refuse(os.console, "Can't write " + scdPath);
+    const std::string reason = scd.FailureReason();
+    (void)Refuse(os.console,
+                 "Can't write " + scdPath + ": " + (reason.empty() ? "write error" : reason));
     return RunEnd{1};
   }
 

@@ -232,7 +232,10 @@ class FdFile : public RandomAccessFile {
       const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
                                    static_cast<off_t>(offset + done));
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
+      if (put <= 0) {
+        failure_ = std::strerror(put < 0 ? errno : ENOSPC);
+        return false;
+      }
       done += static_cast<std::size_t>(put);
     }
     return true;
@@ -312,11 +315,18 @@ class FdFile : public RandomAccessFile {
   }
 
   // A file just created is only safe once its directory knows it too.
-  bool Sync() override { return ::fsync(fd_) == 0 && SyncDirectoryOfHost(hostPath_); }
+  bool Sync() override {
+    if (::fsync(fd_) == 0 && SyncDirectoryOfHost(hostPath_)) return true;
+    failure_ = std::strerror(errno);
+    return false;
+  }
+
+  std::string FailureReason() const override { return failure_; }
 
  private:
   int fd_;
   std::string hostPath_;
+  std::string failure_;
 };
 
 FileError ErrorFromErrno(int error) {

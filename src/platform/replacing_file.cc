@@ -46,6 +46,8 @@ ReplacingFile::~ReplacingFile() { Discard(); }
 bool ReplacingFile::Write(std::span<const std::uint8_t> bytes) {
   if (!file_) return false;
   if (!file_->WriteAt(written_, bytes)) {
+    error_ = FileError::kOther;
+    reason_ = file_->FailureReason();
     Discard();
     return false;
   }
@@ -63,6 +65,7 @@ bool ReplacingFile::Commit() {
   const bool keepAccess = old && old->regular && !old->link;
   if ((keepAccess && !file_->TakeAccessOf(*old)) || !file_->Sync()) {
     error_ = FileError::kOther;
+    reason_ = file_->FailureReason();
     Discard();
     return false;
   }

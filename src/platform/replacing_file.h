@@ -50,6 +50,9 @@ class ReplacingFile {
   FileError error() const { return error_; }
   // The same in words for a message.
   std::string ErrorText() const { return FileErrorText(error_, reason_); }
+  // Why Write or Commit failed in the system's words, or "write error"
+  // where it gave none.
+  std::string WriteFailureText() const { return reason_.empty() ? "write error" : reason_; }
   const std::string& target() const { return target_; }
   const std::string& temporaryName() const { return temporary_; }
 

@@ -10,6 +10,14 @@ constexpr std::size_t kFlushBytes = 1 << 16;
 ReportFile::ReportFile(FileSystem& files, Console& console, const KeptFiles& kept,
                        std::string path)
     : console_(console), path_(std::move(path)) {
+  // A name without a file name (-F with nothing behind, a directory's
+  // name) is said as the system would say it, before any file is made.
+  if (path_.empty() || path_.back() == '/' || path_.back() == '\\') {
+    failed_ = true;
+    WriteErrorLine(console_, path_.empty() ? "Can't create \"\": No such file or directory"
+                                           : "Can't create " + path_ + ": Is a directory");
+    return;
+  }
   if (const auto keptFile = KeptFileConflict(files, kept, path_)) {
     failed_ = true;
     WriteErrorLine(console_, KeptFileRefusal(path_, *keptFile));
@@ -35,7 +43,7 @@ void ReportFile::EmptyLines(int count) {
 
 bool ReportFile::Close() {
   if (!failed_) Flush();
-  if (!failed_ && !file_->Commit()) Fail("write error");
+  if (!failed_ && !file_->Commit()) Fail(file_->WriteFailureText());
   file_.reset();
   return !failed_;
 }
@@ -43,7 +51,7 @@ bool ReportFile::Close() {
 void ReportFile::Flush() {
   if (failed_ || buffer_.empty()) return;
   if (!file_->Write(buffer_)) {
-    Fail("write error");
+    Fail(file_->WriteFailureText());
     return;
   }
   buffer_.clear();

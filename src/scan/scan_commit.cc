@@ -13,7 +13,7 @@ std::string BareName(const std::string& path) {
 }  // namespace
 
 RunEnd Say(Console& console, const FileFault& fault) {
-  WriteErrorLine(console, "Can't " + fault.what + " " + fault.path);
+  WriteErrorLine(console, FileFaultLine(fault));
   return RunEnd{kHistoryFailureCode};
 }
 

@@ -147,7 +147,8 @@ mv "$work/savein" "$work/sample/SAVEIN.HIS"
 # Nothing written: a page that cannot be written, a target VAMO keeps.
 page "$work/sample" -o /nonexistent/dir/x.html
 [ "$code" -eq 1 ] || fail "output not creatable: exit code $code"
-grep -q "Can't write /nonexistent/dir/x.html" "$work/err.txt" || fail "output not creatable: not said"
+grep -qx "Can't create /nonexistent/dir/x.html: No such file or directory" "$work/err.txt" ||
+  fail "output not creatable: $(cat "$work/err.txt")"
 (cd "$work/sample" && BINKLEY="$work/sample" "$html" -o - >/dev/full 2>/dev/null)
 [ $? -eq 1 ] || fail "full disk: exit code not 1"
 # A page larger than ulimit -f allows: said, exit code 1, no death by
@@ -156,7 +157,7 @@ grep -q "Can't write /nonexistent/dir/x.html" "$work/err.txt" || fail "output no
   </dev/null >"$work/out.txt" 2>"$work/err.txt")
 code=$?
 [ "$code" -eq 1 ] || fail "ulimit -f 1: exit code $code"
-grep -q "Can't write small.html" "$work/err.txt" || fail "ulimit -f 1: not said"
+grep -qx "Can't write small.html: File too large" "$work/err.txt" || fail "ulimit -f 1: $(cat "$work/err.txt")"
 compgen -G "$work/sample/small.html*" >/dev/null && fail "ulimit -f 1: a part of the page is left"
 page "$work/sample" -o saveout.his
 [ "$code" -eq 1 ] || fail "target SAVEOUT.HIS: exit code $code"

@@ -286,7 +286,11 @@ TEST_F(HtmlPageTest, AFailedWriteLeavesTheOldPageAndNoPart) {
     EXPECT_EQ(fake_.files.Text(kPage), "the old page");
     for (const auto& [path, file] : fake_.files.files)
       EXPECT_TRUE(path == kPage || !path.starts_with(kPage)) << path << " left behind";
-    EXPECT_NE(fake_.console.errors.find("Can't write /www/page.html\n"), std::string::npos);
+    // Each with its reason behind the name.
+    EXPECT_NE(fake_.console.errors.find(change == 1 ? "Can't create /www/page.html: "
+                                                    : "Can't write /www/page.html: "),
+              std::string::npos)
+        << fake_.console.errors;
   }
   ASSERT_EQ(Run({}), 0);
   EXPECT_NE(fake_.files.Text(kPage).find("<!DOCTYPE html>"), std::string::npos);

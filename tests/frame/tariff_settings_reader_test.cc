@@ -21,12 +21,30 @@ class TariffSettingsReaderTest : public ::testing::Test {
   FakeOs fake_;
 };
 
+// A missing VAMO.CFG, and a mailer directory (BINKLEY) that is missing or
+// is a file, which is what has to be mended then.
 TEST_F(TariffSettingsReaderTest, MissingFileEndsTheRunWithCodeOne) {
-  TariffSettings settings;
-  const MaybeRunEnd end = ReadTariffSettings(fake_.os, "/bink", settings);
-  ASSERT_TRUE(end.has_value());
-  EXPECT_EQ(end->exitCode, 1);
-  EXPECT_EQ(fake_.console.text, "Can't find VAMO.CFG in /bink\n");
+  const struct {
+    const char* there;  // the one file that exists
+    const char* directory;
+    std::string errors;
+  } cases[] = {
+      {"/bink/BINKLEY.CFG", "/bink", "Can't find VAMO.CFG in /bink\n"},
+      {"/bink/BINKLEY.CFG", "/bnk",
+       "Can't find the mailer directory /bnk: No such file or directory\n"},
+      {"/bink/VAMO.CFG", "/bink/VAMO.CFG",
+       "Can't use /bink/VAMO.CFG as the mailer directory: Not a directory\n"},
+  };
+  for (const auto& c : cases) {
+    fake_.files.files.clear();
+    fake_.console = {};
+    fake_.files.Put(c.there, "; nothing\n");
+    TariffSettings settings;
+    const MaybeRunEnd end = ReadTariffSettings(fake_.os, c.directory, settings);
+    ASSERT_TRUE(end.has_value()) << c.directory;
+    EXPECT_EQ(end->exitCode, 1);
+    EXPECT_EQ(fake_.console.text, c.errors);
+  }
 }
 
 // There but unreadable is not missing: the reason tells what to mend.

@@ -155,13 +155,14 @@ TEST_F(MailerStatisticsTest, ScheduleProblemsAreNamedAndChangeNothing) {
     int code = 0;
   } cases[] = {
       {"missing", [](auto&) {},
-       "Can't find /bink/BINKLEY.SCD - mailer statistics not updated\n"},
+       "Can't find /bink/BINKLEY.SCD: No such file or directory - mailer statistics not "
+       "updated\n"},
       {"read-only",
        [](auto& f) {
          f.PutBytes(kScd, Schedule());
          f.readOnly.insert(kScd);
        },
-       "Can't write /bink/BINKLEY.SCD - mailer statistics not updated\n"},
+       "Can't write /bink/BINKLEY.SCD: Permission denied - mailer statistics not updated\n"},
       {"short",
        [](auto& f) {
          auto bytes = Schedule();
@@ -175,7 +176,7 @@ TEST_F(MailerStatisticsTest, ScheduleProblemsAreNamedAndChangeNothing) {
          f.PutBytes(kScd, Schedule());
          f.failingWrites.insert(kScd);
        },
-       "Can't write /bink/BINKLEY.SCD - mailer statistics not updated\n", 1},
+       "Can't write /bink/BINKLEY.SCD: write error - mailer statistics not updated\n", 1},
   };
   for (const auto& c : cases) {
     testing::FakeOs os;

@@ -124,12 +124,25 @@ TEST_F(TrafficReportTest, TaskNumberNamesTheHistoryFiles) {
       << fake_.files.Text("12_.REP");
 }
 
+// A report file that cannot be made is said with the reason, and no file
+// is left behind, not even a temporary one: also for a -F without a name.
 TEST_F(TrafficReportTest, ReportFileThatCannotBeCreatedIsSaid) {
   fake_.files.unopenable.insert("ALLNODES.REP");
-  EXPECT_FALSE(Report({"REPORT"}));
-  EXPECT_EQ(fake_.console.text,
-            "VAMO, creating report for :.... wait...\n"
-            "Can't create ALLNODES.REP: Permission denied\n");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"REPORT"}, "Can't create ALLNODES.REP: Permission denied\n"},
+      {{"REPORT", ":", "-F"}, "Can't create \"\": No such file or directory\n"},
+      {{"REPORT", ":", "-Freports/"}, "Can't create reports/: Is a directory\n"},
+  };
+  const auto before = fake_.files.files;
+  for (const auto& c : cases) {
+    fake_.console.text.clear();
+    EXPECT_FALSE(Report(c.arguments)) << c.error;
+    EXPECT_EQ(fake_.console.text, "VAMO, creating report for :.... wait...\n" + c.error);
+    EXPECT_EQ(fake_.files.files.size(), before.size()) << c.error;
+  }
 }
 
 // A report file named by -F that is one of the history files it reads is

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "history/call_record.h"
@@ -25,6 +26,9 @@ class TextSink {
   virtual ~TextSink() = default;
   // False when the text could not be written.
   [[nodiscard]] virtual bool Write(std::string_view text) = 0;
+  // Why the last Write failed, in the system's words; "write error" where
+  // there are none.
+  virtual std::string FailureReason() const { return "write error"; }
 };
 
 // Room for the longest row either kind can give (about 100 characters with

@@ -164,7 +164,8 @@ int RunVamohtml(const std::vector<std::string>& arguments, Os& os, TextSink& sta
 
   if (toStandardOutput) {
     if (!standardOutput.Write(page)) {
-      WriteErrorLine(os.console, "Can't write the page to standard output");
+      WriteErrorLine(os.console,
+                     "Can't write the page to standard output: " + standardOutput.FailureReason());
       return 1;
     }
     return 0;

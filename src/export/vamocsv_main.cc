@@ -39,15 +39,18 @@ class StdoutSink : public vamo::TextSink {
  public:
   bool Write(std::string_view text) override {
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
-    failure = std::strerror(errno);
+    failure_ = std::strerror(errno);
     return false;
   }
   bool Flush() {
     if (std::fflush(stdout) == 0) return true;
-    failure = std::strerror(errno);
+    failure_ = std::strerror(errno);
     return false;
   }
-  std::string failure;  // the system's words for a failed write
+  std::string FailureReason() const override { return failure_; }
+
+ private:
+  std::string failure_;
 };
 
 class FileSink : public vamo::TextSink {
@@ -126,8 +129,7 @@ int main(int argc, char** argv) {
   const bool flushed = toFile || toStdout.Flush();
   if (result.writeFailed || !flushed) {
     Say("Can't write " + output + ": " +
-        (toFile ? outputFile->WriteFailureText()
-                : toStdout.failure.empty() ? "write error" : toStdout.failure));
+        (toFile ? outputFile->WriteFailureText() : toStdout.FailureReason()));
     return 1;
   }
   if (result.readFailed) {

@@ -1,6 +1,8 @@
 // vamohtml: the call history of the mailer directory as one web page.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,16 @@ namespace {
 class StdoutSink : public vamo::TextSink {
  public:
   bool Write(std::string_view text) override {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-           std::fflush(stdout) == 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+        std::fflush(stdout) == 0)
+      return true;
+    failure_ = std::strerror(errno);
+    return false;
   }
+  std::string FailureReason() const override { return failure_; }
+
+ private:
+  std::string failure_;
 };
 
 }  // namespace

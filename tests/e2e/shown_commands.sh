@@ -37,12 +37,18 @@ for example in '2:240/ 2_240_.REP' '2:240/5 2_240_5.REP'; do
   [ -s "$dir/$file" ] || fail "vamop REPORT $node -M3 -P3 -D: no $file in $(ls "$dir")"
 done
 
-# vamohtml(1): a fresh page after each scan, from cron.
-(cd "$dir" && BINKLEY=$dir && export BINKLEY && vamop PACK && vamohtml -o "$work/www/mail.html") \
-  >"$work/out.txt" 2>&1
+# vamohtml(1) and the README: a fresh page after each scan, from cron, as
+# cron runs the line (sh -c, a bare environment); silent when all is well.
+cron_line=$(sed -n 's|^ *\*/30 \* \* \* \* ||p' "$source/README.md")
+[ "$cron_line" = "$(sed -n 's|^ *\*/30 \* \* \* \* ||p' "$source/man/vamohtml.1" | sed 's/\\-/-/g')" ] ||
+  fail "the README and vamohtml(1) show other cron lines"
+cron_line=${cron_line//\/fido\/bink/"$dir"}
+cron_line=${cron_line//\/var\/www\/html/"$work/www"}
+env -i HOME="$work" SHELL=/bin/sh PATH="$build:/usr/bin:/bin" sh -c "$cron_line" </dev/null >"$work/out.txt" 2>&1
 code=$?
-[ "$code" -eq 0 ] || fail "vamop PACK && vamohtml -o: exit code $code: $(cat "$work/out.txt")"
-grep -q '</html>' "$work/www/mail.html" || fail "vamop PACK && vamohtml -o: no whole page"
+[ "$code" -eq 0 ] || fail "cron line '$cron_line': exit code $code: $(cat "$work/out.txt")"
+[ -s "$work/out.txt" ] && fail "cron line '$cron_line' would mail: $(head -3 "$work/out.txt")"
+grep -q '</html>' "$work/www/mail.html" || fail "cron line '$cron_line': no whole page"
 
 # xferconv(1) and the README: convert, then take the old file's name.
 mkdir "$work/old" && cd "$work/old" || exit 1

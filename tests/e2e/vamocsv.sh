@@ -49,8 +49,10 @@ code=$?
 grep -q "SAVEI9.HIS" "$work/err.txt" || fail "missing file: the line does not name it"
 "$csv" -o /nonexistent/dir/x.csv "$work/sample/SAVEOUT.HIS" 2>/dev/null
 [ $? -eq 1 ] || fail "output not creatable: exit code not 1"
-"$csv" "$work/sample/SAVEOUT.HIS" >/dev/full 2>/dev/null
+"$csv" "$work/sample/SAVEOUT.HIS" >/dev/full 2>"$work/err.txt"
 [ $? -eq 1 ] || fail "full disk: exit code not 1"
+grep -qx "Can't write standard output: No space left on device" "$work/err.txt" ||
+  fail "full disk: $(cat "$work/err.txt")"
 "$csv" --help >"$work/out.txt" || fail "--help: exit code $?"
 grep -q '^usage: vamocsv' "$work/out.txt" || fail "--help: no usage on standard output"
 

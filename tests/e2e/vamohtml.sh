@@ -149,8 +149,10 @@ page "$work/sample" -o /nonexistent/dir/x.html
 [ "$code" -eq 1 ] || fail "output not creatable: exit code $code"
 grep -qx "Can't create /nonexistent/dir/x.html: No such file or directory" "$work/err.txt" ||
   fail "output not creatable: $(cat "$work/err.txt")"
-(cd "$work/sample" && BINKLEY="$work/sample" "$html" -o - >/dev/full 2>/dev/null)
+(cd "$work/sample" && BINKLEY="$work/sample" "$html" -o - >/dev/full 2>"$work/err.txt")
 [ $? -eq 1 ] || fail "full disk: exit code not 1"
+grep -qx "Can't write the page to standard output: No space left on device" "$work/err.txt" ||
+  fail "full disk: $(cat "$work/err.txt")"
 # A page larger than ulimit -f allows: said, exit code 1, no death by
 # SIGXFSZ, and no part of it left.
 (cd "$work/sample" && ulimit -f 1 && BINKLEY="$work/sample" "$html" -o small.html \

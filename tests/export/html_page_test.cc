@@ -347,6 +347,7 @@ TEST_F(HtmlPageTest, DashWritesToStandardOutput) {
 
 TEST_F(HtmlPageTest, AMissingMailerConfigurationWritesNoPage) {
   fake_.files.files.erase("/bink/BINKLEY.CFG");
+  fake_.files.Put("/bink/VAMO.CFG", "");  // the mailer directory is there
   EXPECT_EQ(Run({}), 1);
   EXPECT_EQ(fake_.console.errors, "Can't find BINKLEY.CFG in /bink\n");
   EXPECT_FALSE(fake_.files.Has(kPage));

@@ -139,8 +139,13 @@ TEST(ScanPricing, EveryCallOfAnAllNodesLogCostsWhatAPlainLookUpGives) {
     }
   }
   // The same warnings, with the same nodes' values, whatever the order the
-  // calls were priced in.
-  EXPECT_EQ(Warnings(scanSaid), Warnings(plainConsole.errors));
+  // calls were priced in; the scan says each once and counts every call.
+  const std::vector<std::string> plain = Warnings(plainConsole.errors);
+  std::vector<std::string> plainOnce = plain;
+  plainOnce.erase(std::unique(plainOnce.begin(), plainOnce.end()), plainOnce.end());
+  EXPECT_EQ(Warnings(scanSaid), plainOnce);
+  EXPECT_EQ(cost.unplacedCalls, plain.size());
+  EXPECT_GT(plain.size(), plainOnce.size()) << "some node is called more than once";
   EXPECT_GT(calls, 5000u);
   EXPECT_GT(byPhone.size(), 10u);  // calls with many parts of the world
   EXPECT_NE(scanSaid.find("Please check for"), std::string::npos);

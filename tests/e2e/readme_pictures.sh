@@ -1,0 +1,6 @@
+#!/bin/bash
+# The README's viewer is the one the demo draws: tools/readme-pictures.sh
+# draws it again from the sample of its fixed day and compares.
+source "$(dirname "$0")/harness.bash"
+"$source/tools/readme-pictures.sh" --check "$build" >"$work/out.txt" 2>&1 || fail "$(cat "$work/out.txt")"
+finish "the README's pictures"

@@ -1,0 +1,81 @@
+#!/bin/bash
+# Draws the README's pictures from the demo, the sample mailer directory of
+# a fixed day (18 December 2026), so that they show what `make demo` shows:
+#
+#   tools/readme-pictures.sh [build-dir]          redraw them into README.md
+#                                                 and doc/vamohtml-sample.png
+#   tools/readme-pictures.sh --check [build-dir]  exit 1 when README.md shows
+#                                                 another viewer than the demo's
+#
+# The viewer is drawn by vamop VIEW in a detached tmux session of 80x25 (on
+# a socket of its own); the README shows its frame with the last nine calls.
+# The page is vamohtml's, as the README's first vamohtml line writes it,
+# photographed by headless Chromium; only the viewer is checked, since the
+# page's pixels follow the fonts of the machine.
+set -u
+check=false
+if [ "${1:-}" = --check ]; then
+  check=true
+  shift
+fi
+source=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$source/build}" && pwd)
+readme=$source/README.md
+work=$(mktemp -d)
+socket=vamo_pictures$$
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+day="2026-12-18 12:00:00"
+
+die() { echo "readme-pictures: $*" >&2; exit 1; }
+for tool in tmux faketime; do
+  command -v "$tool" >/dev/null || die "$tool is missing (tools/ensure-deps.sh test)"
+done
+
+demo=$work/demo
+"$build/vamosample" "$demo" 2026 12 18 >/dev/null || die "vamosample failed"
+(cd "$demo" && BINKLEY=$demo faketime "$day" "$build/vamop" PACK --quiet </dev/null 2>/dev/null) ||
+  die "vamop PACK failed"
+
+# The viewer, as a sysop sees it on 80x25.
+tmux -L "$socket" -f /dev/null new-session -d -s demo -x 80 -y 25 \
+  "cd '$demo' && env TERM=xterm-256color LC_ALL=C.UTF-8 BINKLEY='$demo' faketime '$day' '$build/vamop' VIEW"
+screen=
+for _ in $(seq 600); do
+  screen=$(tmux -L "$socket" capture-pane -p -t demo 2>/dev/null)
+  grep -q "record [0-9]* of [0-9]*" <<<"$screen" && break
+  sleep 0.05
+done
+grep -q "record [0-9]* of [0-9]*" <<<"$screen" || die "the viewer never drew its list"
+tmux -L "$socket" kill-server 2>/dev/null
+# Top border, column header and rule, the last nine rows of the list, the
+# bottom border and the key line.
+picture=$( (sed -n '1,3p' <<<"$screen"; sed -n '15,25p' <<<"$screen") | sed 's/ *$//; s/^/    /')
+
+# The README's picture: the indented block after the marker line.
+marker='<!-- The viewer below is drawn by tools/readme-pictures.sh. -->'
+grep -qxF "$marker" "$readme" || die "README.md has no line '$marker'"
+shown=$(awk -v m="$marker" '$0 == m { on = 1; next }
+                            on && /^    / { print; seen = 1; next }
+                            on && (seen || !/^$/) { exit }' "$readme")
+if $check; then
+  [ "$shown" = "$picture" ] && exit 0
+  echo "README.md shows another viewer than the demo draws (tools/readme-pictures.sh redraws it):"
+  diff <(echo "$shown") <(echo "$picture")
+  exit 1
+fi
+printf '%s\n' "$picture" >"$work/picture.txt"
+awk -v m="$marker" -v file="$work/picture.txt" '
+  state == 0 && $0 == m { print; print ""; while ((getline line < file) > 0) print line; print ""; state = 1; next }
+  state == 1 && /^$/ { next }
+  state == 1 && /^    / { state = 2; next }
+  state == 2 && /^    / { next }
+  state == 2 && /^$/ { state = 3; next }
+  { print }' "$readme" >"$work/README.md" && cp "$work/README.md" "$readme"
+
+# The page, from the first vamohtml line of the README, into doc/.
+command -v chromium >/dev/null || die "chromium is missing (tools/ensure-deps.sh test): the page's picture is as it was"
+(cd "$demo" && BINKLEY=$demo faketime "$day" "$build/vamohtml" -o "$work/vamo.html" </dev/null) ||
+  die "vamohtml failed"
+timeout 120 chromium --headless --no-sandbox --disable-gpu --no-first-run --hide-scrollbars \
+  --user-data-dir="$work/profile" --window-size=900,1400 --screenshot="$source/doc/vamohtml-sample.png" \
+  "file://$work/vamo.html" >/dev/null 2>&1 || die "chromium could not photograph the page"

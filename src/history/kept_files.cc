@@ -33,6 +33,7 @@ std::vector<std::string> KeptNamePatterns() {
           MadeHistoryFileName(history.days),
           scan.resumePoint,
           scan.journal,
+          JournalBeingWrittenName(scan.journal),
           SetAsideName(scan.journal),
           kHistoryLockName,
           kTariffSettingsName,

@@ -371,6 +371,17 @@ std::optional<FileFault> RollBack(FileSystem& files, const ScanFiles& paths,
   return EndScanJournal(files, paths.journal);
 }
 
+void DeleteMadeHistoryFiles(FileSystem& files, const ScanFiles& paths,
+                            const ScanJournal& journal) {
+  for (const auto& [path, before] :
+       {std::pair{&paths.inbound, &journal.inbound}, std::pair{&paths.outbound, &journal.outbound},
+        std::pair{&paths.days, &journal.days}}) {
+    if (before->state != FileState::kMade) continue;
+    const auto facts = files.Examine(*path);
+    if (facts && !facts->link) (void)files.Delete(*path);
+  }
+}
+
 std::optional<FileFault> EndScanJournal(FileSystem& files, const std::string& path) {
   if (!files.Delete(path)) {
     OpenResult opened = files.Open(path, OpenMode::kReadNoLink);

@@ -125,6 +125,11 @@ struct JournalFit {
 [[nodiscard]] std::optional<FileFault> RollBack(FileSystem& files, const ScanFiles& paths,
                                                 const ScanJournal& journal);
 
+// Deletes the history files that TakeJournal made empty (not a link the
+// sysop set up): a scan that could not write its journal leaves none behind.
+void DeleteMadeHistoryFiles(FileSystem& files, const ScanFiles& paths,
+                            const ScanJournal& journal);
+
 // Deletes the journal: the scan's changes are done.
 [[nodiscard]] std::optional<FileFault> EndScanJournal(FileSystem& files,
                                                       const std::string& path);

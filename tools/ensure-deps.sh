@@ -14,10 +14,11 @@ demo=(cmake ninja-build g++ libncurses-dev)
 package=("${demo[@]}" dpkg-dev binutils file)
 # The tests: GoogleTest, the benchmarks, the fuzzers (clang), the viewer in
 # tmux, dates under faketime, the manual pages, the package with lintian, and
-# the web page parsed (xmllint) and rendered (headless Chromium), runs in
-# other time zones (tzdata), the scan benchmark's peak memory (GNU time).
+# the web page parsed (xmllint), rendered and printed (headless Chromium, the
+# PDF read by pdftotext), runs in other time zones (tzdata), the scan
+# benchmark's peak memory (GNU time).
 test=("${package[@]}" clang libgtest-dev libbenchmark-dev tmux faketime groff-base man-db fakeroot lintian
-  libxml2-utils chromium tzdata time)
+  libxml2-utils chromium poppler-utils tzdata time)
 
 list=false
 if [ "${1:-}" = --list ]; then

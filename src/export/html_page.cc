@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "export/html_text.h"
+#include "export/page_blocks.h"
+#include "export/page_columns.h"
 #include "export/page_style.h"
 #include "export/svg_chart.h"
 #include "frame/report_fields.h"
@@ -17,58 +19,12 @@
 namespace vamo {
 namespace {
 
-constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // A period longer than this (a damaged date far off) lists its days and
 // months with calls only, instead of every day in between.
 constexpr std::int64_t kMostColumns = 4000;
 
-std::string Trimmed(std::string text) {
-  text.erase(0, text.find_first_not_of(' '));
-  return text;
-}
-
-std::string Count(std::uint64_t value) { return NumberField(value, 0); }
-std::string Bytes(double value) { return AmountField(value, 0); }
-
-// h:mm:ss as the reports write it, for any number of hours.
-std::string Duration(std::uint64_t seconds) {
-  if (seconds <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-    return FormatDuration(static_cast<std::int32_t>(seconds));
-  return std::to_string(seconds / 3600) + FormatDuration(static_cast<std::int32_t>(seconds % 3600)).substr(1);
-}
-
-std::string Money(std::uint64_t hundredths, const std::string& currency) {
-  std::string text =
-      hundredths <= std::numeric_limits<std::uint32_t>::max()
-          ? Trimmed(FormatHundredths(static_cast<std::uint32_t>(hundredths)))
-          : std::to_string(hundredths / 100) +
-                Trimmed(FormatHundredths(static_cast<std::uint32_t>(hundredths % 100))).substr(1);
-  return currency.empty() ? text : text + " " + currency;
-}
-
-std::string IsoDateTime(PackedDateTime stamp) {
-  const DateTimeFields time = UnpackDateTime(stamp);
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", time.hour % 100, time.minute % 100);
-  return IsoDate(stamp) + " " + text;
-}
-
-std::string MonthName(std::uint32_t key) {
-  const std::uint32_t month = key & 15;
-  const std::string name = month >= 1 && month <= 12 ? kMonthNames[month - 1] : "?";
-  return name + " " + std::to_string(1980 + (key >> 4));
-}
-
 std::string AddressOf(const NodeAddress& address) {
   return AddressText(address.zone, address.net, address.node, address.point);
-}
-
-// One decimal for the axes and the percentages.
-std::string Decimal(double value) { return Trimmed(OneDecimalField(value, 0)); }
-
-std::string AxisNumber(double value) {
-  return value == std::floor(value) ? Bytes(value) : Decimal(value);
 }
 
 // The unit a chart of byte figures is drawn in.
@@ -86,54 +42,11 @@ ByteUnit ByteUnitFor(double max) {
 struct TimeUnit {
   double size;
   const char* name;
+  const char* word;
 };
 TimeUnit TimeUnitFor(double maxSeconds) {
-  if (maxSeconds >= 5 * 3600) return {3600, "h"};
-  return {60, "min"};
-}
-
-class Table {
- public:
-  // A long table (a row a day) scrolls on the screen and is left off paper,
-  // where the chart says enough.
-  Table(std::string caption, std::initializer_list<const char*> heads, bool longTable = false) {
-    html_ = std::string("<div class=\"") + (longTable ? "wide scroll long" : "wide") +
-            "\"><table><caption>" + Escaped(caption) + "</caption><thead><tr>";
-    for (const char* head : heads) html_ += std::string("<th scope=\"col\">") + head + "</th>";
-    html_ += "</tr></thead><tbody>";
-  }
-  void Row(std::initializer_list<std::string> cells) {
-    html_ += "<tr>";
-    bool first = true;
-    for (const std::string& cell : cells) {
-      html_ += first ? "<th scope=\"row\">" : "<td>";
-      html_ += Escaped(cell);
-      html_ += first ? "</th>" : "</td>";
-      first = false;
-    }
-    html_ += "</tr>";
-  }
-  std::string Done() { return html_ + "</tbody></table></div>"; }
-
- private:
-  std::string html_;
-};
-
-std::string Keys(bool both) {
-  return both ? "<span class=\"key o\"></span>outgoing<span class=\"key i\"></span>incoming"
-              : "";
-}
-
-std::string Figure(const std::string& heading, const std::string& svg, const std::string& caption,
-                   const std::string& table, bool keys = true) {
-  return "<section><h2>" + Escaped(heading) + "</h2><figure>" + svg + "<figcaption>" +
-         Escaped(caption) + (keys ? " " + Keys(true) : "") + "</figcaption></figure>" + table +
-         "</section>";
-}
-
-std::string Empty(const std::string& heading, const std::string& what) {
-  return "<section><h2>" + Escaped(heading) + "</h2><p class=\"sub\">" + Escaped(what) +
-         "</p></section>";
+  if (maxSeconds >= 5 * 3600) return {3600, "h", "hours"};
+  return {60, "min", "minutes"};
 }
 
 // The columns of a chart over days or months: every one from the first key
@@ -153,14 +66,6 @@ std::vector<typename Map::key_type> Columns(const Map& map, Next next, Span span
   return keys;
 }
 
-bool ValidDay(PackedDateTime key) {
-  const DateTimeFields date = UnpackDateTime(key);
-  return std::chrono::year_month_day{std::chrono::year(date.year),
-                                     std::chrono::month(static_cast<unsigned>(date.month)),
-                                     std::chrono::day(static_cast<unsigned>(date.day))}
-      .ok();
-}
-
 template <typename Map>
 std::vector<PackedDateTime> DayColumns(const Map& map) {
   return Columns(
@@ -171,8 +76,9 @@ std::vector<PackedDateTime> DayColumns(const Map& map) {
       });
 }
 
-std::vector<std::uint32_t> MonthColumns(const std::map<std::uint32_t, CallsAndTime>& months) {
-  return Columns(
+// The months from the first to the last, as day keys of their first days.
+std::vector<PackedDateTime> MonthColumns(const std::map<std::uint32_t, CallsAndTime>& months) {
+  const std::vector<std::uint32_t> keys = Columns(
       months,
       [](std::uint32_t key) { return (key & 15) == 12 ? (key & ~15u) + 16 + 1 : key + 1; },
       [](std::uint32_t first, std::uint32_t last) -> std::int64_t {
@@ -180,21 +86,9 @@ std::vector<std::uint32_t> MonthColumns(const std::map<std::uint32_t, CallsAndTi
         if ((first & 15) < 1 || (first & 15) > 12 || (last & 15) < 1 || (last & 15) > 12) return 0;
         return month(last) - month(first) + 1;
       });
-}
-
-// Month names under the days where a month begins (with the year in
-// January); for a few weeks, every seventh day's date.
-std::vector<std::string> DayLabels(const std::vector<PackedDateTime>& days) {
-  std::vector<std::string> labels(days.size());
-  for (std::size_t c = 0; c < days.size(); ++c) {
-    const DateTimeFields date = UnpackDateTime(days[c]);
-    if (days.size() <= 62) {
-      if (c % 7 == 0) labels[c] = std::to_string(date.day) + "." + std::to_string(date.month) + ".";
-    } else if (date.day == 1 && date.month >= 1 && date.month <= 12) {
-      labels[c] = date.month == 1 ? std::to_string(date.year) : kMonthNames[date.month - 1];
-    }
-  }
-  return labels;
+  std::vector<PackedDateTime> days;
+  for (std::uint32_t key : keys) days.push_back(key << 21 | 1u << 16);
+  return days;
 }
 
 std::string TotalsSection(const PageFigures& figures, const PageText& text) {
@@ -257,30 +151,43 @@ std::string TotalsSection(const PageFigures& figures, const PageText& text) {
   return html + "</div></section>";
 }
 
+// A chart's columns over the days given and its labels.
+ColumnChart TimeChart(std::string id, std::string title, std::string summary,
+                      const TimeColumns& columns, std::vector<ChartSeries> series,
+                      std::string unit, double minStep = 0) {
+  return ColumnChart{std::move(id), std::move(title), std::move(summary), columns.labels,
+                     std::move(series), AxisNumber, minStep, std::move(unit),
+                     columns.firstMajorLabel};
+}
+
 std::string DailySections(const PageFigures& figures) {
   if (figures.days.empty())
     return Empty("Calls per day", "No call in this period.");
   const std::vector<PackedDateTime> days = DayColumns(figures.days);
-  const std::vector<std::string> labels = DayLabels(days);
-  ChartSeries callsOut{"o", {}}, callsIn{"i", {}}, timeOut{"o", {}}, timeIn{"i", {}};
-  double mostSeconds = 0;
+  const TimeColumns columns = ColumnsOfDays(days);
+  const std::size_t count = columns.starts.size();
+  ChartSeries callsOut{"o", std::vector<double>(count)}, callsIn{"i", std::vector<double>(count)};
+  ChartSeries timeOut{"o", std::vector<double>(count)}, timeIn{"i", std::vector<double>(count)};
   PackedDateTime busiest = 0;
   std::uint64_t busiestCalls = 0;
-  for (PackedDateTime day : days) {
-    const auto found = figures.days.find(day);
-    const CallsAndTime entry = found == figures.days.end() ? CallsAndTime{} : found->second;
-    callsOut.values.push_back(entry.outboundCalls);
-    callsIn.values.push_back(entry.inboundCalls);
-    timeOut.values.push_back(static_cast<double>(entry.outboundSeconds));
-    timeIn.values.push_back(static_cast<double>(entry.inboundSeconds));
-    mostSeconds = std::max({mostSeconds, static_cast<double>(entry.outboundSeconds),
-                            static_cast<double>(entry.inboundSeconds)});
+  for (std::size_t d = 0; d < days.size(); ++d) {
+    const auto found = figures.days.find(days[d]);
+    if (found == figures.days.end()) continue;
+    const CallsAndTime& entry = found->second;
+    const std::size_t c = columns.columnOfDay[d];
+    callsOut.values[c] += entry.outboundCalls;
+    callsIn.values[c] += entry.inboundCalls;
+    timeOut.values[c] += static_cast<double>(entry.outboundSeconds);
+    timeIn.values[c] += static_cast<double>(entry.inboundSeconds);
     const std::uint64_t calls = std::uint64_t{entry.outboundCalls} + entry.inboundCalls;
     if (calls > busiestCalls) {
       busiestCalls = calls;
-      busiest = day;
+      busiest = days[d];
     }
   }
+  double mostSeconds = 0;
+  for (const auto* series : {&timeOut, &timeIn})
+    for (double value : series->values) mostSeconds = std::max(mostSeconds, value);
   const TimeUnit unit = TimeUnitFor(mostSeconds);
   for (auto* series : {&timeOut, &timeIn})
     for (double& value : series->values) value /= unit.size;
@@ -291,49 +198,59 @@ std::string DailySections(const PageFigures& figures) {
     table.Row({IsoDate(day), Count(entry.outboundCalls), Count(entry.inboundCalls),
                Duration(entry.outboundSeconds), Duration(entry.inboundSeconds)});
 
+  const std::string per = std::string(" per ") + SpanWord(columns.span);
   const std::string span = IsoDate(days.front()) + " to " + IsoDate(days.back());
-  ColumnChart calls{"calls", "Calls per day, " + span,
-                    "Outgoing and incoming mail calls of each day from " + span + ".",
-                    labels, {callsOut, callsIn}, AxisNumber, 1};
-  ColumnChart time{"time", std::string("Connect time per day (") + unit.name + "), " + span,
-                   "Connect time of the outgoing and incoming calls of each day from " + span + ".",
-                   labels, {timeOut, timeIn}, AxisNumber};
+  const std::string each = SpanSentence(columns.span);
+  const ColumnChart calls = TimeChart(
+      "calls", "Calls" + per + ", " + span,
+      "Outgoing and incoming mail calls of each " + std::string(SpanWord(columns.span)) +
+          " from " + span + ". " + each,
+      columns, {callsOut, callsIn}, "calls", 1);
+  const ColumnChart time = TimeChart(
+      "time", "Connect time" + per + " (" + unit.name + "), " + span,
+      "Connect time of the outgoing and incoming calls of each " +
+          std::string(SpanWord(columns.span)) + " from " + span + ", in " + unit.word + ". " + each,
+      columns, {timeOut, timeIn}, unit.name);
   const std::string busiestText =
-      "The busiest day was " + IsoDate(busiest) + " with " + Count(busiestCalls) + " calls.";
+      "The busiest day was " + IsoDate(busiest) + " with " + Count(busiestCalls) + " calls. " + each;
   return "<div class=\"pair\">" +
-         Figure("Calls per day", ColumnChartSvg(calls), busiestText, "") +
-         Figure("Connect time per day", ColumnChartSvg(time),
-                std::string("Connect time in ") + (unit.size == 3600 ? "hours." : "minutes."), "") +
+         Figure("Calls" + per, ColumnChartSvg(calls), busiestText, "") +
+         Figure("Connect time" + per + " (" + unit.word + ")", ColumnChartSvg(time),
+                "Connect time in " + std::string(unit.word) + ". " + each, "") +
          "</div>" + table.Done();
 }
 
+// Only the outgoing calls cost the sysop money: the chart and the dearest
+// month are theirs; what the tariff gives the incoming calls stands apart
+// in the table.
 std::string MonthlySection(const PageFigures& figures, const PageText& text) {
   const std::map<std::uint32_t, CallsAndTime> byMonth = MonthsOf(figures.days);
   if (byMonth.empty()) return Empty("Cost per month", "No call in this period.");
-  const std::vector<std::uint32_t> months = MonthColumns(byMonth);
-  ChartSeries out{"o", {}}, in{"i", {}};
+  const std::vector<PackedDateTime> months = MonthColumns(byMonth);
+  // Each month's name, with the year in January and on the first month.
   std::vector<std::string> labels;
-  std::uint32_t dearest = months.front();
+  std::size_t firstJanuary = 0;
+  bool januaryFound = false;
+  ChartSeries out{"o", {}};
+  std::uint32_t dearest = months.front() >> 21;
   std::uint64_t dearestCosts = 0;
-  for (std::uint32_t month : months) {
+  for (PackedDateTime first : months) {
+    const std::uint32_t month = first >> 21;
     const auto found = byMonth.find(month);
     const CallsAndTime entry = found == byMonth.end() ? CallsAndTime{} : found->second;
     out.values.push_back(static_cast<double>(entry.outboundCosts) / 100);
-    in.values.push_back(static_cast<double>(entry.inboundCosts) / 100);
-    // Every month's name over two years at most, else the year in January.
-    const std::uint32_t number = month & 15;
-    if (months.size() > 24)
-      labels.push_back(number == 1 ? std::to_string(1980 + (month >> 4)) : "");
-    else if (number <= 1 || number > 12 || labels.empty())
-      labels.push_back(MonthName(month));
-    else
-      labels.push_back(kMonthNames[number - 1]);
-    if (entry.outboundCosts + entry.inboundCosts > dearestCosts) {
-      dearestCosts = entry.outboundCosts + entry.inboundCosts;
+    const int number = static_cast<int>(month & 15);
+    if (number == 1 && !januaryFound) {
+      firstJanuary = labels.size();
+      januaryFound = true;
+    }
+    labels.push_back(number == 1 || labels.empty() ? MonthName(month) : MonthAbbreviation(number));
+    if (entry.outboundCosts > dearestCosts) {
+      dearestCosts = entry.outboundCosts;
       dearest = month;
     }
   }
-  Table table("Cost and calls per month",
+  Table table("Cost and calls per month; the cost of incoming calls apart",
               {"Month", "Cost out", "Cost in", "Calls out", "Calls in", "Connect time out",
                "Connect time in"});
   for (const auto& [month, entry] : byMonth)
@@ -342,14 +259,17 @@ std::string MonthlySection(const PageFigures& figures, const PageText& text) {
                Count(entry.inboundCalls), Duration(entry.outboundSeconds),
                Duration(entry.inboundSeconds)});
   const std::string unit = text.currency.empty() ? "" : " (" + text.currency + ")";
-  ColumnChart chart{"cost", "Cost per month" + unit,
-                    "Telephone cost of the outgoing and incoming calls of each month.",
-                    labels, {out, in}, AxisNumber};
+  ColumnChart chart{"cost", "Cost of outgoing calls per month" + unit,
+                    "Telephone cost of the outgoing calls of each month. Incoming calls are not "
+                    "in it: their cost stands apart in the table.",
+                    labels, {out}, AxisMoney, 0.01, text.currency, firstJanuary};
   const std::string caption =
-      dearestCosts == 0 ? "No call in this period cost anything."
-                        : "The dearest month was " + MonthName(dearest) + " with " +
-                              Money(dearestCosts, text.currency) + ".";
-  return Figure("Cost per month" + unit, ColumnChartSvg(chart), caption, table.Done());
+      (dearestCosts == 0 ? "No outgoing call in this period cost anything."
+                         : "The dearest month was " + MonthName(dearest) + " with " +
+                               Money(dearestCosts, text.currency) + ".") +
+      " Outgoing calls only; the cost of incoming calls stands apart in the table.";
+  return Figure("Cost of outgoing calls per month" + unit, ColumnChartSvg(chart), caption,
+                table.Done(), "");
 }
 
 std::string HourlySection(const PageFigures& figures) {
@@ -368,7 +288,7 @@ std::string HourlySection(const PageFigures& figures) {
     if (in.secondsPerDay[hour] > in.secondsPerDay[inPeak]) inPeak = hour;
     char label[4];
     std::snprintf(label, sizeof label, "%02zu", hour);
-    labels.push_back(hour % 3 == 0 ? label : "");
+    labels.push_back(label);
     table.Row({label, Duration(out.secondsPerDay[hour]), Decimal(out.secondsPerDay[hour] / 36.0),
                Duration(in.secondsPerDay[hour]), Decimal(in.secondsPerDay[hour] / 36.0)});
   }
@@ -382,8 +302,8 @@ std::string HourlySection(const PageFigures& figures) {
   ColumnChart chart{"hours", "Connect time per hour of an average day (min)",
                     "Average minutes per day spent in outgoing and incoming calls that ended in "
                     "each hour of the day.",
-                    labels, {outSeries, inSeries}, AxisNumber};
-  return Figure("Usage by hour of day", ColumnChartSvg(chart),
+                    labels, {outSeries, inSeries}, AxisNumber, 0, "min"};
+  return Figure("Usage by hour of day (minutes per day)", ColumnChartSvg(chart),
                 peak(out, outPeak, "outgoing") + peak(in, inPeak, "incoming"), table.Done());
 }
 
@@ -409,17 +329,19 @@ std::string TopSection(const PageFigures& figures, const PageText& text, const S
   struct Ranking {
     const char* id;
     const char* heading;
+    const char* among;  // the calls the ranking counts
     std::function<double(const SystemFigures&)> value;
     std::function<std::string(const SystemFigures&)> valueText;
   };
   const Ranking rankings[] = {
-      {"top-time", "Top systems by connect time",
+      {"top-time", "Top systems by connect time", "outgoing and incoming calls together",
        [](const SystemFigures& s) { return static_cast<double>(s.seconds); },
        [](const SystemFigures& s) { return Duration(s.seconds); }},
-      {"top-cost", "Top systems by cost",
-       [](const SystemFigures& s) { return static_cast<double>(s.costs); },
-       [&](const SystemFigures& s) { return Money(s.costs, text.currency); }},
-      {"top-bytes", "Top systems by bytes",
+      {"top-cost", "Top systems by cost of outgoing calls",
+       "the outgoing calls alone, which are what you pay; incoming calls cost you nothing",
+       [](const SystemFigures& s) { return static_cast<double>(s.outboundCosts); },
+       [&](const SystemFigures& s) { return Money(s.outboundCosts, text.currency); }},
+      {"top-bytes", "Top systems by bytes", "outgoing and incoming calls together",
        [](const SystemFigures& s) { return static_cast<double>(s.bytes); },
        [](const SystemFigures& s) { return Bytes(static_cast<double>(s.bytes)); }},
   };
@@ -434,21 +356,22 @@ std::string TopSection(const PageFigures& figures, const PageText& text, const S
                       });
     top.resize(count);
     std::vector<BarRow> rows;
-    Table table(ranking.heading, {"System", "Name", "Calls", "Connect time", "Cost", "Bytes"});
+    Table table(ranking.heading,
+                {"System", "Name", "Calls", "Connect time", "Cost of calls out", "Bytes"});
     for (const SystemFigures* system : top) {
       const std::string name = nameFor(system->address);
       rows.push_back({label(*system), ranking.value(*system), ranking.valueText(*system)});
       table.Row({AddressOf(system->address), name, Count(system->calls), Duration(system->seconds),
-                 Money(system->costs, text.currency), Bytes(static_cast<double>(system->bytes))});
+                 Money(system->outboundCosts, text.currency), Bytes(static_cast<double>(system->bytes))});
     }
     const std::string lead =
         "First: " + label(*top.front()) + " with " + ranking.valueText(*top.front()) + ", of " +
-        Count(all.size()) + (all.size() == 1 ? " system." : " systems.");
-    html += "<section><h2>" + std::string(ranking.heading) + "</h2><figure>" +
-            BarChartSvg(ranking.id, ranking.heading,
-                        std::string(ranking.heading) + ", outgoing and incoming calls together. " + lead,
+        Count(all.size()) + (all.size() == 1 ? " system" : " systems") + "; " + ranking.among + ".";
+    html += "<section><div class=\"fig\"><h2>" + std::string(ranking.heading) + "</h2><figure>" +
+            BarChartSvg(ranking.id, ranking.heading, std::string(ranking.heading) + ". " + lead,
                         rows, "b") +
-            "<figcaption>" + Escaped(lead) + "</figcaption></figure>" + table.Done() + "</section>";
+            "<figcaption>" + Escaped(lead) + "</figcaption></figure></div>" + table.Done() +
+            "</section>";
   }
   return html + "</div>";
 }
@@ -457,22 +380,24 @@ std::string TransferSection(const PageFigures& figures) {
   if (figures.transfers.empty())
     return Empty("Transfer volume per day", "No day of the day file in this period.");
   const std::vector<PackedDateTime> days = DayColumns(figures.transfers);
+  const TimeColumns columns = ColumnsOfDays(days);
+  const std::size_t count = columns.starts.size();
+  ChartSeries sent{"o", std::vector<double>(count)}, received{"i", std::vector<double>(count)};
+  double receivedSum = 0, sentSum = 0;
+  for (std::size_t d = 0; d < days.size(); ++d) {
+    const auto found = figures.transfers.find(days[d]);
+    if (found == figures.transfers.end()) continue;
+    sent.values[columns.columnOfDay[d]] += found->second.bytesSent;
+    received.values[columns.columnOfDay[d]] += found->second.bytesReceived;
+    receivedSum += found->second.bytesReceived;
+    sentSum += found->second.bytesSent;
+  }
   double most = 0;
-  double received = 0, sent = 0;
-  for (const auto& [day, record] : figures.transfers) {
-    most = std::max({most, static_cast<double>(record.bytesReceived),
-                     static_cast<double>(record.bytesSent)});
-    received += record.bytesReceived;
-    sent += record.bytesSent;
-  }
+  for (const auto* series : {&sent, &received})
+    for (double value : series->values) most = std::max(most, value);
   const ByteUnit unit = ByteUnitFor(most);
-  ChartSeries in{"i", {}}, out{"o", {}};
-  for (PackedDateTime day : days) {
-    const auto found = figures.transfers.find(day);
-    const DayRecord record = found == figures.transfers.end() ? DayRecord{} : found->second;
-    out.values.push_back(record.bytesSent / unit.size);
-    in.values.push_back(record.bytesReceived / unit.size);
-  }
+  for (auto* series : {&sent, &received})
+    for (double& value : series->values) value /= unit.size;
   Table table("Transfer volume per day (day file)",
               {"Day", "Bytes received", "Bytes sent", "Files received", "Files sent", "Connects"},
               true);
@@ -481,26 +406,21 @@ std::string TransferSection(const PageFigures& figures) {
                Count(static_cast<std::uint64_t>(static_cast<std::uint16_t>(record.filesReceived))),
                Count(static_cast<std::uint64_t>(static_cast<std::uint16_t>(record.filesSent))),
                Count(static_cast<std::uint64_t>(static_cast<std::uint16_t>(record.connects)))});
+  const std::string per = std::string(" per ") + SpanWord(columns.span);
   const std::string span = IsoDate(days.front()) + " to " + IsoDate(days.back());
-  ColumnChart chart{"volume", std::string("Transfer volume per day (") + unit.name + "), " + span,
-                    "Bytes sent (outgoing colour) and received (incoming colour) each day, "
-                    "from the day file, " + span + ".",
-                    DayLabels(days), {out, in}, AxisNumber};
-  return Figure("Transfer volume per day", ColumnChartSvg(chart),
-                Bytes(received) + " bytes received and " + Bytes(sent) + " bytes sent on " +
-                    Count(figures.transfers.size()) + " days. Sent in the outgoing colour, received in the incoming one:",
-                table.Done());
+  const std::string each = SpanSentence(columns.span);
+  const ColumnChart chart = TimeChart(
+      "volume", "Transfer volume" + per + " (" + unit.name + "), " + span,
+      "Bytes sent and received each " + std::string(SpanWord(columns.span)) +
+          ", from the day file, " + span + ", in " + unit.name + ". " + each,
+      columns, {sent, received}, unit.name);
+  return Figure("Transfer volume" + per + " (" + unit.name + ")", ColumnChartSvg(chart),
+                Bytes(receivedSum) + " bytes received and " + Bytes(sentSum) + " bytes sent on " +
+                    Count(figures.transfers.size()) + " days. " + each,
+                table.Done(), Keys("sent", "received"));
 }
 
 }  // namespace
-
-std::string IsoDate(PackedDateTime stamp) {
-  const DateTimeFields date = UnpackDateTime(stamp);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year % 10000, date.month % 100,
-                date.day % 100);
-  return text;
-}
 
 std::string RenderPage(const PageFigures& figures, const PageText& text,
                        const SystemNameOf& nameOf) {
@@ -519,8 +439,10 @@ std::string RenderPage(const PageFigures& figures, const PageText& text,
   html += TotalsSection(figures, text) + "\n" + DailySections(figures) + "\n" +
           "<div class=\"pair\">" + MonthlySection(figures, text) + HourlySection(figures) + "</div>\n" +
           TopSection(figures, text, nameOf) + "\n" + TransferSection(figures);
-  html += "</main>\n<footer>Made by vamohtml of VAMO from the call history of the mailer.</footer>"
-          "</body></html>\n";
+  html += "</main>\n<footer><p>Figures as in VAMO's reports: \".\" between the thousands of counts "
+          "and bytes (1.234.567), two decimals in amounts of money (1234.56), times as "
+          "hours:minutes:seconds.</p><p>Made by vamohtml of VAMO from the call history of the "
+          "mailer.</p></footer></body></html>\n";
   return html;
 }
 

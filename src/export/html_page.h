@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/page_figures.h"
+#include "export/page_numbers.h"
 #include "frame/node_address.h"
 
 namespace vamo {
@@ -25,9 +26,6 @@ using SystemNameOf = std::function<std::string(const NodeAddress&)>;
 
 // How many systems each of the three rankings shows.
 inline constexpr std::size_t kTopSystems = 10;
-
-// A packed date as YYYY-MM-DD, the fields as stored.
-std::string IsoDate(PackedDateTime stamp);
 
 std::string RenderPage(const PageFigures& figures, const PageText& text,
                        const SystemNameOf& nameOf);

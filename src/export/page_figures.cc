@@ -127,7 +127,7 @@ FileReading AddCallFile(RandomAccessFile& file, Direction direction, const PageP
          static_cast<std::uint16_t>(record.node), static_cast<std::uint16_t>(record.point)});
     ++system.calls;
     system.seconds += record.seconds;
-    system.costs += record.cost;
+    if (direction == Direction::kOutbound) system.outboundCosts += record.cost;
     system.bytes += std::int64_t{record.bytesReceived} + record.bytesSent;
   }
   reading.readFailed = stream.failed();

@@ -36,8 +36,10 @@ struct SystemFigures {
   NodeAddress address;
   std::uint32_t calls = 0;
   std::uint64_t seconds = 0;
-  std::uint64_t costs = 0;  // hundredths
-  std::int64_t bytes = 0;   // received and sent
+  // The cost of the calls made to it (hundredths): what the sysop pays.
+  // The tariff's cost of the calls it made is no money spent here.
+  std::uint64_t outboundCosts = 0;
+  std::int64_t bytes = 0;  // received and sent
 };
 
 // The systems of a history, found by address: a table of open addressing

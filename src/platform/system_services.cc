@@ -10,8 +10,6 @@
 #include <iostream>
 #include <string>
 
-#include "platform/run_as_owner.h"
-
 namespace vamo {
 
 void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
@@ -46,10 +44,6 @@ std::string ProcessEnvironment::CurrentDirectory() {
   buffer.resize(std::char_traits<char>::length(buffer.c_str()));
   while (!buffer.empty() && buffer.back() == '/') buffer.pop_back();
   return buffer;
-}
-
-std::optional<std::string> ProcessEnvironment::WorkAsOwnerOf(const std::string& directory) {
-  return vamo::WorkAsOwnerOf(directory);
 }
 
 namespace {

@@ -193,8 +193,6 @@ class CursesScreen : public KeyInput {
 
   ScreenSize Size() const override { return size_; }
 
-  void Show(const CellScreen& screen) override { Draw(screen); }
-
   KeyPress ReadKey(const CellScreen& screen) override {
     Draw(screen);
     for (;;) {

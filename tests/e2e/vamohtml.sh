@@ -2,7 +2,12 @@
 # Runs the built vamohtml on the sample's history after a scan: the page's
 # totals equal SUMMARY.REP's, the page is well-formed (xmllint) and small,
 # and headless Chromium renders it (a screenshot is made, on a wide screen
-# and on a phone) with the totals in its DOM. A scan holding the history's
+# and on a phone) with the totals in its DOM. The sample's page and those of
+# a generated year and three years, rendered at 390 and 1280 pixels, light
+# and dark, are measured from inside: nothing wider than the screen or cut
+# off, chart text of 11 to 16 pixels, no axis labels that meet; printed,
+# the totals are on page 1 and each chart on the page of its heading.
+# A scan holding the history's
 # lock keeps the page waiting. Then the bad cases: a missing
 # and a torn history file said and the page still written, a page that
 # cannot be written, a target VAMO keeps, a wrong command line.
@@ -48,8 +53,8 @@ grep -q '<title>The Sample Point</title>' "$pagefile" || fail "no title"
 grep -Eq '<(script|link|img|iframe)|url\(|@import|https?:' "$pagefile" && fail "page loads or runs something"
 grep -q 'prefers-color-scheme:dark' "$pagefile" || fail "no dark mode"
 grep -q '@media print' "$pagefile" || fail "no print form"
-[ "$(grep -o '<svg ' "$pagefile" | wc -l)" -ge 7 ] || fail "fewer than 7 charts"
-[ "$(grep -o '<svg [^>]*role="img"[^>]*><title id=' "$pagefile" | wc -l)" -eq "$(grep -o '<svg ' "$pagefile" | wc -l)" ] ||
+[ "$(grep -o '<svg class="chart"' "$pagefile" | wc -l)" -ge 7 ] || fail "fewer than 7 charts"
+[ "$(grep -o '<svg [^>]*role="img"[^>]*><title id=' "$pagefile" | wc -l)" -eq "$(grep -o '<svg class="chart"' "$pagefile" | wc -l)" ] ||
   fail "a chart without its title"
 
 # The summary report's figures of each block, as the page's table rows.
@@ -96,6 +101,99 @@ if command -v chromium >/dev/null; then
   done
 else
   fail "chromium is not installed (tools/ensure-deps.sh installs it)"
+fi
+
+# measure <page> <what>: the page in a frame as wide as a phone's and a
+# wide screen's window, light and dark, measured by page_measure.js inside
+# a copy of it. (A headless window is at least 500 pixels wide: a frame
+# can be narrower.)
+measure() {
+  local pagefile=$1 what=$2 width scheme copy=$work/measured.html line seen
+  grep -q '</body></html>$' "$pagefile" || { fail "$what: the page does not end in </body></html>"; return; }
+  { sed 's#</body></html>$##' "$pagefile"; printf '<script>\n'; cat "$source/tests/e2e/page_measure.js"
+    printf '</script></body></html>\n'; } >"$copy"
+  for width in 390 1280; do
+    printf '%s\n' '<!DOCTYPE html><html><body style="margin:0"><pre id="measured"></pre>' \
+      "<iframe src=\"measured.html\" style=\"border:0;width:${width}px;height:900px\"></iframe>" \
+      '<script>addEventListener("message", (e) => { measured.textContent = e.data; });</script>' \
+      '</body></html>' >"$work/frame.html"
+    for scheme in light dark; do
+      chromium_run --window-size=1400,1000 --hide-scrollbars --virtual-time-budget=10000 \
+        $([ $scheme = dark ] && echo --force-dark-mode) --dump-dom "file://$work/frame.html" |
+        sed -n '/<pre id="measured">/,/<\/pre>/p' >"$work/measured.txt"
+      line=$(grep -m1 '^viewport ' "$work/measured.txt")
+      seen=$(echo "$line" | cut -d' ' -f2)
+      if [ "$(echo "$line" | cut -d' ' -f3)" != $scheme ] || [ "${seen:-0}" != $width ]; then
+        fail "$what at $width px, $scheme: not measured as such (${line:-no result})"
+        continue
+      fi
+      read -r _ charts texts labels < <(grep -m1 '^counted ' "$work/measured.txt")
+      [ "${charts:-0}" -ge 7 ] && [ "${texts:-0}" -ge 100 ] && [ "${labels:-0}" -ge 30 ] ||
+        fail "$what at $width px, $scheme: ${charts:-no} charts, ${texts:-no} texts, ${labels:-no} axis labels measured"
+      while IFS= read -r line; do
+        fail "$what at $width px, $scheme: ${line#FAIL }"
+      done < <(grep '^FAIL' "$work/measured.txt" | head -5)
+    done
+  done
+}
+
+# print <page> <what>: printed to PDF, page 1 holds the totals, each
+# chart's heading and caption (the chart between them) share a page, and
+# the long tables left out are named.
+print_check() {
+  local pagefile=$1 what=$2 heading caption page
+  rm -f "$work/page.pdf"
+  chromium_run --no-pdf-header-footer --print-to-pdf="$work/page.pdf" "file://$pagefile" >/dev/null
+  pdftotext "$work/page.pdf" "$work/page.txt" 2>/dev/null || { fail "$what: no PDF printed"; return; }
+  # The page on which a text first stands (lines joined; 0 when on none).
+  page_of() { awk -v RS='\f' -v want="$1" '{ gsub(/\n/, " ") } index($0, want) { print NR; found = 1; exit }
+    END { if (!found) print 0 }' "$work/page.txt"; }
+  [ "$(page_of Totals)" = 1 ] || fail "$what printed: the totals are not on page 1"
+  [ "$(awk -v RS='\f' 'NR == 1 { print gsub(/Last call/, "") }' "$work/page.txt")" = 3 ] ||
+    fail "$what printed: page 1 does not hold both tables of totals whole"
+  grep -q 'Left out of print: the table' "$work/page.txt" || fail "$what printed: not said what is left out"
+  while IFS=$'\t' read -r heading caption; do
+    page=$(page_of "$heading")
+    [ "$page" != 0 ] && awk -v RS='\f' -v n="$page" -v want="$caption" '{ gsub(/\n/, " ") }
+      NR == n && index($0, want) { found = 1 } END { exit !found }' "$work/page.txt" ||
+      fail "$what printed: \"$heading\" on page $page, without its chart's caption \"$caption\""
+  done < <(perl -ne 'while (/<div class="fig"><h2>([^<]*)<\/h2><figure>.*?<figcaption>((?:\S+ ){3})/g) { print "$1\t$2\n" }' "$pagefile" |
+    sed 's/ $//')
+}
+
+if command -v chromium >/dev/null && command -v pdftotext >/dev/null; then
+  measure "$pagefile" "the sample"
+  print_check "$pagefile" "the sample"
+  # A year of a generated log with a nodelist's names, scanned (a first
+  # scan reads a year); three years of generated call files and day file.
+  generated_base 300 BINKLEY.LOG 4000 365 13
+  fresh_dir "$work/years"
+  run "$work/years" PACK
+  [ "$code" -eq 0 ] || fail "PACK of a year: exit code $code"
+  page "$work/years" -o year.html
+  [ "$code" -eq 0 ] || fail "page of a year: exit code $code"
+  read -r year month day < <(date -d yesterday '+%Y %-m %-d')
+  for file in SAVEOUT.HIS SAVEIN.HIS; do
+    "$build/call_history_generator" "$work/years/$file" 5000 1095 "$year" "$month" "$day"
+  done
+  # A day record a day: the packed date, six counters, bytes in and out.
+  perl -e 'my $first = time - 1095 * 86400;
+    for my $i (0 .. 1094) {
+      my @t = localtime($first + $i * 86400);
+      my $day = ($t[5] + 1900 - 1980) << 25 | ($t[4] + 1) << 21 | $t[3] << 16;
+      print pack("Vv6V2", $day, 5 + $i % 7, 3 + $i % 5, 0, $i % 13, $i % 9, 8,
+                 100000 + $i * 7919 % 9000000, 50000 + $i * 104729 % 4000000);
+    }' >"$work/years/TRANSFER.HIS"
+  page "$work/years" -o three-years.html --currency EUR
+  [ "$code" -eq 0 ] || fail "page of three years: exit code $code"
+  grep -q '<h2>Calls per week</h2>' "$work/years/year.html" || fail "a year: not by week"
+  grep -q '<h2>Calls per month</h2>' "$work/years/three-years.html" || fail "three years: not by month"
+  for name in year three-years; do
+    measure "$work/years/$name.html" "$name"
+    print_check "$work/years/$name.html" "$name"
+  done
+else
+  fail "chromium or pdftotext is not installed (tools/ensure-deps.sh installs them)"
 fi
 
 # The README's line for cron: a fresh page after each scan.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "export/csv_export.h"
+#include "export/page_numbers.h"
 #include "history/hourly_usage.h"
 #include "reports/summary_report.h"
 #include "support/call_files.h"
@@ -171,7 +174,7 @@ TEST_F(HtmlPageTest, TotalsEqualTheSummaryReportTheCsvAndTheUsageGraph) {
     EXPECT_EQ(fake_.console.errors.find("torn record") == std::string::npos, c.tornTail.empty())
         << fake_.console.errors;
 
-    ASSERT_TRUE(WriteSummaryReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{{"/bink"}, {}}));
+    ASSERT_TRUE(WriteSummaryReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{"/bink", {}}));
     const std::string report = fake_.files.Text("SUMMARY.REP");
     const std::size_t incomingAt = report.find("Summary of incoming traffic");
     const std::pair<const char*, std::string> blocks[] = {
@@ -351,6 +354,110 @@ TEST_F(HtmlPageTest, AMissingMailerConfigurationWritesNoPage) {
   EXPECT_EQ(Run({}), 1);
   EXPECT_EQ(fake_.console.errors, "Can't find BINKLEY.CFG in /bink\n");
   EXPECT_FALSE(fake_.files.Has(kPage));
+}
+
+
+// The number of columns with a bar of this class in the chart with this id.
+std::size_t ColumnsDrawn(const std::string& page, const std::string& id, const std::string& cssClass) {
+  const std::size_t chart = page.find("<title id=\"" + id + "-t\">");
+  if (chart == std::string::npos) return 0;
+  const std::size_t path = page.find("<path class=\"" + cssClass + "\" d=\"", chart);
+  if (path == std::string::npos || path > page.find("</svg>", chart)) return 0;
+  const std::string d = page.substr(path, page.find("\"/>", path) - path);
+  return static_cast<std::size_t>(std::count(d.begin(), d.end(), 'z'));
+}
+
+// The row headings of a table in their order on the page.
+std::vector<std::string> RowOrder(const std::string& page, const std::string& caption) {
+  const std::size_t start = page.find("<caption>" + caption + "</caption>");
+  const std::string table = page.substr(start, page.find("</table>", start) - start);
+  const std::regex heading(R"(<tr><th scope="row">([^<]*)</th>)");
+  std::vector<std::string> rows;
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), heading); it != std::sregex_iterator(); ++it)
+    rows.push_back((*it)[1]);
+  return rows;
+}
+
+TEST_F(HtmlPageTest, CostIsWhatOutgoingCallsCostAndIncomingCostStandsApart) {
+  // The tariff gives incoming calls a cost too; if it were added in, April
+  // and 2:240/8 would be the dearest.
+  Put("SAVEOUT.HIS", CallFileBytes({Call(2026, 3, 5, 10, 600, 1, 1, 500, 7),
+                                    Call(2026, 4, 5, 10, 600, 1, 1, 100, 8)}));
+  Put("SAVEIN.HIS", CallFileBytes({Call(2026, 4, 6, 10, 600, 1, 1, 9000, 8)}));
+  ASSERT_EQ(Run({"--currency", "EUR"}), 0);
+  const std::string page = fake_.files.Text(kPage);
+  EXPECT_NE(page.find("The dearest month was Mar 2026 with 5.00 EUR."), std::string::npos);
+  const std::string top = "Top systems by cost of outgoing calls";
+  EXPECT_EQ(RowOrder(page, top), (std::vector<std::string>{"2:240/7.0", "2:240/8.0"}));
+  EXPECT_EQ(TableRows(top)["2:240/8.0"].at(3), "1.00 EUR");
+  auto months = TableRows("Cost and calls per month; the cost of incoming calls apart");
+  EXPECT_EQ(months["Apr 2026"], (std::vector<std::string>{"1.00 EUR", "90.00 EUR", "1", "1",
+                                                          "0:10:00", "0:10:00"}));
+  // The chart of cost has the outgoing calls' bars alone.
+  EXPECT_EQ(ColumnsDrawn(page, "cost", "o"), 2u);
+  EXPECT_EQ(ColumnsDrawn(page, "cost", "i"), 0u);
+}
+
+TEST_F(HtmlPageTest, LongPeriodsAreChartedByWeekOrMonthAndTabledByDay) {
+  struct Case {
+    int days;
+    const char* heading;  // of the chart of calls
+    std::size_t columns;
+  };
+  // From Sunday 2025-01-05: a week runs Monday to Sunday, so that the
+  // first day is a week of its own.
+  const Case cases[] = {
+      {92, "Calls per day", 92},
+      {93, "Calls per week", 15},
+      {200, "Calls per week", 30},
+      {731, "Calls per week", 106},
+      {1000, "Calls per month", 34},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.days);
+    std::vector<CallRecord> calls;
+    const std::chrono::sys_days first = std::chrono::sys_days{std::chrono::year{2025} / 1 / 5};
+    for (int d = 0; d < c.days; ++d) {
+      const std::chrono::year_month_day date{first + std::chrono::days(d)};
+      calls.push_back(Call(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
+                           static_cast<int>(unsigned(date.day())), 10, 60, 1, 1, 1));
+    }
+    Put("SAVEOUT.HIS", CallFileBytes(calls));
+    Put("SAVEIN.HIS", {});
+    ASSERT_EQ(Run({}), 0);
+    const std::string page = fake_.files.Text(kPage);
+    EXPECT_NE(page.find(std::string("<h2>") + c.heading + "</h2>"), std::string::npos);
+    EXPECT_EQ(ColumnsDrawn(page, "calls", "o"), c.columns);
+    EXPECT_EQ(ColumnsDrawn(page, "time", "o"), c.columns);
+    EXPECT_EQ(page.find("Each column is a week") != std::string::npos,
+              std::string(c.heading).ends_with("week"));
+    EXPECT_EQ(TableRows("Calls and connect time per day (days with calls)").size(),
+              static_cast<std::size_t>(c.days));
+    EXPECT_NE(page.find("<p class=\"print-note\">Left out of print: the table \"Calls and connect "
+                        "time per day (days with calls)\", " +
+                        Count(static_cast<std::uint64_t>(c.days)) + " rows.</p>"),
+              std::string::npos);
+  }
+}
+
+TEST_F(HtmlPageTest, FiguresHaveTheReportsFormsEverywhere) {
+  // 1200 calls: a count with a thousands point like the bytes beside it.
+  std::vector<CallRecord> calls;
+  for (int i = 0; i < 1200; ++i) calls.push_back(Call(2026, 5, 1 + i % 28, 10, 60, 1000, 29, 1));
+  Put("SAVEOUT.HIS", CallFileBytes(calls));
+  Put("SAVEIN.HIS", {});
+  ASSERT_EQ(Run({}), 0);
+  auto rows = TableRows("Outgoing calls");
+  EXPECT_EQ(rows["Records"].at(0), "1.200");
+  EXPECT_EQ(rows["Received bytes"].at(0), "1.200.000");
+  EXPECT_EQ(rows["Costs"].at(0), "12.00");
+  EXPECT_EQ(TableRows("Cost and calls per month; the cost of incoming calls apart")["May 2026"].at(2),
+            "1.200");
+  const std::string page = fake_.files.Text(kPage);
+  // The axis of the chart of cost has two decimals, as the amounts.
+  const std::size_t cost = page.find("<title id=\"cost-t\">");
+  const std::size_t axis = page.find("<g class=\"ya\">", cost);
+  EXPECT_EQ(page.substr(axis, 45), "<g class=\"ya\"><text x=\"0\" y=\"190\">0.00</text>");
 }
 
 }  // namespace

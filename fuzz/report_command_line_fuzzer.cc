@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       options.fileName.find_first_of("/\\") != std::string::npos)
     std::abort();  // a target must not lead the report into another directory
 
-  (void)vamo::WriteTrafficReport(fake.os, "/bink", names, vamo::KeptFiles{"/bink", {}}, arguments, today);
+  (void)vamo::WriteTrafficReport(fake.os, "/bink", names, vamo::KeptFiles{{"/bink"}, {}}, arguments, today);
 
   for (const char* path : {"/bink/SAVEOUT.HIS", "/bink/SAVEIN.HIS"})
     if (fake.files.Bytes(path) != history || fake.files.StampOf(path) != 1234) std::abort();

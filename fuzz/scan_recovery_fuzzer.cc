@@ -9,7 +9,9 @@
 //   its last two;
 // - either way the run succeeds, leaves no journal, writes whole records,
 //   grows no file beyond what the log's lines could add, touches no other
-//   file, and a run after it changes nothing.
+//   file, and a run after it changes nothing;
+// - or, when the history holds part of a scan the journal cannot take back,
+//   the run refuses with its one line and changes no file.
 //
 // Input: byte 0 how much of the log a first scan takes, byte 1 the change at
 // which the second scan is stopped, byte 2 flags (bit 0: the journal is the
@@ -327,6 +329,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   h.fake.console = {};
   if (h.Scan()) {
+    const bool refused =
+        h.fake.console.errors.find("), which holds part of a scan that did not end: nothing "
+                                   "changed;") != std::string::npos;
+    if (refused && h.fake.files.files == before) return 0;
     std::fprintf(stderr, "%s", h.fake.console.errors.c_str());
     Fail();
   }

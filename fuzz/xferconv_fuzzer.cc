@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fake.files.PutBytes("OLD.HIS", old);
   const std::string newName = inPlace ? "OLD.HIS" : "NEW.HIS";
 
-  const int code = vamo::RunXferConv({"OLD.HIS", newName}, fake.files, fake.console);
+  const int code = vamo::RunXferConv({"OLD.HIS", newName}, fake.os);
 
   if (fake.files.Has("NEW.HIS.TMP") || fake.files.Has("OLD.HIS.TMP")) std::abort();
   if (code != 0) {

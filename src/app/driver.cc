@@ -119,6 +119,10 @@ void ShowBanner(Console& console) {
 
 MaybeRunEnd PrepareRun(Os& os, RunState& state) {
   state.mailerDirectory = FindMailerDirectory(os.environment);
+  if (const auto refusal = os.environment.WorkAsOwnerOf(state.mailerDirectory)) {
+    WriteErrorLine(os.console, *refusal);
+    return RunEnd{1};
+  }
   if (auto end = ReadTariffSettings(os, state.mailerDirectory, state.tariff))
     return end;
   if (auto end = ReadMailerConfig(os, state.mailerDirectory, state.arguments,

@@ -48,8 +48,9 @@ struct RunState {
 };
 
 // Settles everything the actions read, from the mailer directory to the
-// command words; state.arguments must be set. Ends the run when VAMO.CFG or
-// the mailer configuration is missing.
+// command words; state.arguments must be set. Ends the run when root may not
+// work in the mailer directory, or VAMO.CFG or the mailer configuration is
+// missing.
 [[nodiscard]] MaybeRunEnd PrepareRun(Os& os, RunState& state);
 
 // The screens the viewer opens with Alt-G, Alt-T and Alt-D, over the run's

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "frame/mailer_config_reader.h"
 #include "history/day_record.h"
 #include "history/history_lock.h"
 #include "history/kept_files.h"
@@ -108,8 +109,9 @@ CalendarDate DateOfDayNumber(std::int32_t dayNumber) {
           static_cast<int>(year + 1600)};
 }
 
-int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
-                Console& console) {
+int RunXferConv(const std::vector<std::string>& arguments, Os& os) {
+  FileSystem& files = os.files;
+  Console& console = os.console;
   WriteLine(console, "XferConv - converts TRANSFER.HIS to new format");
   // Asked for, the syntax is an answer, not a mistake.
   if (!arguments.empty() && (arguments[0] == "-h" || arguments[0] == "--help")) {
@@ -122,22 +124,31 @@ int RunXferConv(const std::vector<std::string>& arguments, FileSystem& files,
   }
   const std::string& oldName = arguments[0];
   const std::string& newName = arguments[1];
+  // Run by root, the conversion is done as the owner of the directory the
+  // new file goes to.
+  if (const auto refusal = os.environment.WorkAsOwnerOf(DirectoryOf(newName))) {
+    WriteErrorLine(console, *refusal);
+    return kRefused;
+  }
 
   // The new file may be a day file (that is what the converter makes, also
-  // in place), never another file vamop reads or keeps beside it: a call
-  // history, the status log, the configuration.
-  const KeptFiles kept = KeptFilesOfMailerDirectory(files, DirectoryOf(newName));
-  if (const auto keptFile = KeptFileConflict(files, kept, newName);
-      keptFile && !IsDayFileName(*keptFile)) {
+  // in place), never another file vamop reads or keeps beside it or in the
+  // run's mailer directory: a call history, the status log, the configuration.
+  const KeptFiles kept = KeptFilesOfMailerDirectories(
+      files, {DirectoryOf(newName), FindMailerDirectory(os.environment)});
+  const auto keptFile = KeptFileConflict(files, kept, newName);
+  if (keptFile && !IsDayFileName(*keptFile)) {
     WriteErrorLine(console, KeptFileRefusal(newName, *keptFile));
     return kRefused;
   }
 
-  // Converting the day file in place changes the history: as its one writer,
-  // from before the old records are read until the new file has their name.
+  // A day file of a history is replaced as its one writer; so is the file
+  // converted in place, from before the old records are read until the new
+  // file has their name.
   HistoryLock lock;
-  if (files.SameFile(oldName, newName)) {
-    lock = LockHistory(files, console, DirectoryOf(newName), LockKind::kExclusive);
+  if (keptFile || files.SameFile(oldName, newName)) {
+    lock = LockHistory(files, console, DirectoryOf(keptFile.value_or(newName)),
+                       LockKind::kExclusive);
     if (lock.end) return lock.end->exitCode;
   }
 

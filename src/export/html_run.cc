@@ -102,6 +102,10 @@ int RunVamohtml(const std::vector<std::string>& arguments, Os& os, TextSink& sta
   const HtmlOptions& options = parsed.options;
 
   const std::string directory = FindMailerDirectory(os.environment);
+  if (const auto refusal = os.environment.WorkAsOwnerOf(directory)) {
+    WriteErrorLine(os.console, *refusal);
+    return 1;
+  }
   MailerConfig config;
   if (auto end = ReadMailerConfig(os, directory, {}, config)) return end->exitCode;
   PlaceInMailerDirectory(directory, config);

@@ -14,6 +14,7 @@
 #include "export/csv_options.h"
 #include "export/file_problem.h"
 #include "export/task_file_hint.h"
+#include "frame/mailer_config_reader.h"
 #include "history/history_lock.h"
 #include "history/kept_files.h"
 #include "platform/posix_file_system.h"
@@ -64,12 +65,12 @@ class FileSink : public vamo::TextSink {
 
 void Say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-// The history's directory is taken for the mailer directory: the export
-// must not land on the file it reads nor on any other the mailer keeps there.
-std::optional<std::string> KeptFileAt(vamo::FileSystem& files, const std::string& history,
-                                      const std::string& output) {
-  vamo::KeptFiles kept =
-      vamo::KeptFilesOfMailerDirectory(files, vamo::DirectoryOf(history));
+// The export must not land on the file it reads nor on any other kept in
+// the history's directory or in the run's mailer directory (BINKLEY).
+std::optional<std::string> KeptFileAt(vamo::FileSystem& files, vamo::Environment& environment,
+                                      const std::string& history, const std::string& output) {
+  vamo::KeptFiles kept = vamo::KeptFilesOfMailerDirectories(
+      files, {vamo::DirectoryOf(history), vamo::FindMailerDirectory(environment)});
   kept.files.push_back(history);
   return vamo::KeptFileConflict(files, kept, output);
 }
@@ -95,6 +96,12 @@ int main(int argc, char** argv) {
   }
   const vamo::CsvOptions& options = parsed.options;
   vamo::PosixFileSystem files;
+  // Run by root, the export is done as the owner of the history's directory.
+  vamo::ProcessEnvironment environment;
+  if (const auto refusal = environment.WorkAsOwnerOf(vamo::DirectoryOf(options.historyPath))) {
+    Say(*refusal);
+    return 1;
+  }
   // Read while no scan changes the history; errors to standard error.
   vamo::StdioConsole console(stdout, false, false);
   const vamo::HistoryLock lock = vamo::LockHistory(files, console, vamo::DirectoryOf(options.historyPath),
@@ -111,7 +118,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<vamo::ReplacingFile> outputFile;
   std::unique_ptr<FileSink> toFile;
   if (options.outputPath) {
-    if (const auto kept = KeptFileAt(files, options.historyPath, *options.outputPath)) {
+    if (const auto kept = KeptFileAt(files, environment, options.historyPath, *options.outputPath)) {
       Say(vamo::KeptFileRefusal(*options.outputPath, *kept));
       return 1;
     }

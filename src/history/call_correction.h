@@ -4,8 +4,15 @@
 // lock, so it never meets a scan: a scan that ended between reading the
 // file's last-write time and setting it back would otherwise see its resume
 // mark moved back and add the calls since then a second time.
+//
+// The record is written only over the call the viewer showed: a file
+// replaced since (a backup put back under an open viewer) may be shorter or
+// hold another call at that place. And not while a scan that did not end
+// left its journal: the journal puts back the bytes it kept of the call
+// files, and a correction among them would make it no longer fit.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "history/call_record.h"
@@ -14,9 +21,13 @@
 namespace vamo {
 
 // Writes record as record `index` of the call file at path, keeping the
-// file's last-write time (the scan's resume mark on the outbound file).
-// Empty on success, else the line that says why nothing was stored.
+// file's last-write time (the scan's resume mark on the outbound file), when
+// that record is still `shown`. onWait is called once when another run holds
+// the history and this one waits for it. Empty on success, else the line
+// that says why nothing was stored.
 [[nodiscard]] std::string StoreCallRecord(FileSystem& files, const std::string& path,
-                                          std::uint64_t index, const CallRecord& record);
+                                          std::uint64_t index, const CallRecord& shown,
+                                          const CallRecord& record,
+                                          const std::function<void()>& onWait = {});
 
 }  // namespace vamo

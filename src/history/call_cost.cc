@@ -66,6 +66,8 @@ std::optional<RememberedNode> Place(CostContext& context,
   const NodeOffsetResult result = FindNodeOrBoss(context.nodelist, address);
   if (result.end) {
     context.end = result.end;
+    WriteErrorLine(context.console, std::string("Can't read the Version 7 nodelist index (") +
+                                        kNodelistIndexName + "): damaged or cut short");
     return std::nullopt;
   }
   // Only the phone number places a node; the rest of its record is read

@@ -1,5 +1,7 @@
 #include "history/history_lock.h"
 
+#include "history/scan_journal.h"
+
 namespace vamo {
 namespace {
 
@@ -23,6 +25,17 @@ std::string FailureLine(const std::string& directory, const LockResult& result) 
   return "Can't create or lock " + path + ": " + FileErrorText(result.error);
 }
 
+// A reader never reports a history that holds part of a scan: it waits
+// for the run that will finish or undo it.
+MaybeRunEnd RefuseUnfinishedScan(FileSystem& files, Console& console,
+                                 const std::string& directory) {
+  const std::string journal = UnfinishedScanJournal(files, directory);
+  if (journal.empty()) return std::nullopt;
+  WriteErrorLine(console, "A scan of the history in " + Shown(directory) + " did not end (" +
+                              journal + "); run vamop to finish it first, nothing read");
+  return RunEnd{kBusyCode};
+}
+
 }  // namespace
 
 std::string HistoryLockPath(const std::string& directory) {
@@ -37,23 +50,26 @@ HistoryLock LockHistory(FileSystem& files, Console& console, const std::string& 
                                 " is being updated by another vamop; waiting for it (up to " +
                                 std::to_string(kHistoryLockWait.count()) + " seconds)");
   });
-  if (result.lock) {
+  const bool goesOnWithout =
+      kind == LockKind::kShared && !result.busy &&
+      (result.error == FileError::kNotFound || result.error == FileError::kPathNotFound ||
+       result.error == FileError::kAccessDenied);
+  if (result.lock || goesOnWithout) {
+    if (kind == LockKind::kShared && (lock.end = RefuseUnfinishedScan(files, console, directory)))
+      return lock;
     lock.held = std::move(result.lock);
     return lock;
   }
-  if (kind == LockKind::kShared && !result.busy &&
-      (result.error == FileError::kNotFound || result.error == FileError::kPathNotFound ||
-       result.error == FileError::kAccessDenied))
-    return lock;
   WriteErrorLine(console, FailureLine(directory, result));
   lock.end = RunEnd{kBusyCode};
   return lock;
 }
 
-QuietLock LockHistoryQuietly(FileSystem& files, const std::string& directory) {
+QuietLock LockHistoryQuietly(FileSystem& files, const std::string& directory,
+                             const std::function<void()>& onWait) {
   QuietLock lock;
   LockResult result =
-      files.Lock(HistoryLockPath(directory), LockKind::kExclusive, kHistoryLockWait, {});
+      files.Lock(HistoryLockPath(directory), LockKind::kExclusive, kHistoryLockWait, onWait);
   if (result.lock)
     lock.held = std::move(result.lock);
   else

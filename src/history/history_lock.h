@@ -19,6 +19,7 @@
 // a clear line rather than pile up behind it.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,16 +45,21 @@ struct HistoryLock {
 // after kHistoryLockWait, or the lock file is a link or cannot be made, says
 // one line naming the directory and gives exit code 1. A reader in a
 // directory where no writer has ever locked (no lock file) goes on without:
-// it makes no file where it only reads.
+// it makes no file where it only reads. A reader (a shared lock) that finds
+// the journal of a scan that did not end says so in one line and gives exit
+// code 1: the history may hold part of that scan until a run of vamop has
+// finished or undone it.
 [[nodiscard]] HistoryLock LockHistory(FileSystem& files, Console& console,
                                       const std::string& directory, LockKind kind);
 
 // The same for a caller that has no console line to give (a screen is up):
-// no waiting note, and the reason in the result.
+// onWait, when given, is called once before it waits (to show that it
+// does), and the reason of a failure is in the result.
 struct QuietLock {
   std::unique_ptr<FileLock> held;
   std::string failure;  // the line LockHistory would have said
 };
-[[nodiscard]] QuietLock LockHistoryQuietly(FileSystem& files, const std::string& directory);
+[[nodiscard]] QuietLock LockHistoryQuietly(FileSystem& files, const std::string& directory,
+                                           const std::function<void()>& onWait = {});
 
 }  // namespace vamo

@@ -33,6 +33,7 @@ std::vector<std::string> KeptNamePatterns() {
           MadeHistoryFileName(history.days),
           scan.resumePoint,
           scan.journal,
+          JournalBeingWrittenName(scan.journal),
           SetAsideName(scan.journal),
           kHistoryLockName,
           kTariffSettingsName,
@@ -72,7 +73,7 @@ KeptFiles KeptFilesOfRun(const std::string& mailerDirectory,
                          const std::string& mailerConfigPath,
                          const MailerConfig& config) {
   KeptFiles kept;
-  kept.mailerDirectory = mailerDirectory;
+  kept.mailerDirectories = {mailerDirectory};
   kept.files.push_back(mailerConfigPath);
   if (!config.statusLogPath.empty()) kept.files.push_back(config.statusLogPath);
   kept.files.push_back(config.nodelistDirectory + kNodelistIndexName);
@@ -92,6 +93,17 @@ KeptFiles KeptFilesOfMailerDirectory(FileSystem& files,
   return KeptFilesOfRun(mailerDirectory, configPath, config);
 }
 
+KeptFiles KeptFilesOfMailerDirectories(FileSystem& files,
+                                       const std::vector<std::string>& mailerDirectories) {
+  KeptFiles all;
+  for (const std::string& directory : mailerDirectories) {
+    const KeptFiles one = KeptFilesOfMailerDirectory(files, directory);
+    all.mailerDirectories.push_back(directory);
+    all.files.insert(all.files.end(), one.files.begin(), one.files.end());
+  }
+  return all;
+}
+
 std::optional<std::string> KeptFileConflict(FileSystem& files, const KeptFiles& kept,
                                             const std::string& target) {
   if (const std::optional<FileFacts> facts = files.Examine(target)) {
@@ -101,17 +113,20 @@ std::optional<std::string> KeptFileConflict(FileSystem& files, const KeptFiles& 
       const std::optional<FileFacts> keptFacts = files.Examine(path);
       if (keptFacts && keptFacts->identity == facts->identity) return path;
     }
-    for (const std::string& name : files.ListDirectory(kept.mailerDirectory)) {
-      if (!IsKeptName(name)) continue;
-      const std::string path = JoinPath(kept.mailerDirectory, name);
-      const std::optional<FileFacts> keptFacts = files.Examine(path);
-      if (keptFacts && keptFacts->identity == facts->identity) return path;
+    for (const std::string& mailerDirectory : kept.mailerDirectories) {
+      for (const std::string& name : files.ListDirectory(mailerDirectory)) {
+        if (!IsKeptName(name)) continue;
+        const std::string path = JoinPath(mailerDirectory, name);
+        const std::optional<FileFacts> keptFacts = files.Examine(path);
+        if (keptFacts && keptFacts->identity == facts->identity) return path;
+      }
     }
   }
   // A kept file that is not there yet: the same name in the same directory.
   const auto [directory, name] = SplitPath(target);
-  if (IsKeptName(name) && files.SameFile(directory, DirectoryPath(kept.mailerDirectory)))
-    return JoinPath(kept.mailerDirectory, name);
+  for (const std::string& mailerDirectory : kept.mailerDirectories)
+    if (IsKeptName(name) && files.SameFile(directory, DirectoryPath(mailerDirectory)))
+      return JoinPath(mailerDirectory, name);
   for (const std::string& path : kept.files) {
     const auto [keptDirectory, keptName] = SplitPath(path);
     if (EqualIgnoringAsciiCase(name, keptName) && files.SameFile(directory, keptDirectory))

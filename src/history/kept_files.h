@@ -32,8 +32,8 @@
 namespace vamo {
 
 struct KeptFiles {
-  std::string mailerDirectory;     // the kept names are looked for here
-  std::vector<std::string> files;  // kept files named anywhere
+  std::vector<std::string> mailerDirectories;  // the kept names are looked for here
+  std::vector<std::string> files;              // kept files named anywhere
 };
 
 // For a run of vamop, from what it has settled: the mailer configuration's
@@ -43,11 +43,16 @@ KeptFiles KeptFilesOfRun(const std::string& mailerDirectory,
                          const std::string& mailerConfigPath,
                          const MailerConfig& config);
 
-// For a program that knows only the mailer directory (vamocsv, vamohtml):
-// its BINKLEY.CFG, when there is one, is read quietly for the status log and
-// the nodelist.
+// For a program that knows only the mailer directory: its BINKLEY.CFG, when
+// there is one, is read quietly for the status log and the nodelist.
 KeptFiles KeptFilesOfMailerDirectory(FileSystem& files,
                                      const std::string& mailerDirectory);
+
+// The same for each of several directories: a program whose input or output
+// lies elsewhere (vamocsv, xferconv) guards the files of the run's mailer
+// directory (BINKLEY) as well as those of the directory it works in.
+KeptFiles KeptFilesOfMailerDirectories(FileSystem& files,
+                                       const std::vector<std::string>& mailerDirectories);
 
 // The kept file that target would replace, as its path; nullopt when
 // target may be written.

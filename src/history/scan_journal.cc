@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
 #include "history/byte_fields.h"
 #include "history/call_record.h"
 #include "history/day_record.h"
+#include "history/history_files.h"
+#include "history/resume_point.h"
 
 namespace vamo {
 namespace {
@@ -232,6 +235,46 @@ RunEnd Say(Console& console, const FileFault& fault) {
   return RunEnd{kFaultCode};
 }
 
+// The history as it is when a journal is found.
+struct HistoryNow {
+  std::optional<FileFault> fault;
+  std::vector<std::uint8_t> resumePoint;  // its bytes; empty when there is none
+  // The resume point fits the three files: they are as a finished scan left
+  // them.
+  bool whole = false;
+  bool empty = false;  // no history file holds a byte
+};
+
+HistoryNow LookAtHistory(FileSystem& files, const ScanFiles& paths) {
+  HistoryNow now;
+  std::string failed;
+  const auto shape = ShapeOfHistory(files, paths.inbound, paths.outbound, paths.days, &failed);
+  if (!shape) {
+    now.fault = FileFault{failed, "read"};
+    return now;
+  }
+  now.empty = shape->inboundLength == 0 && shape->outboundLength == 0 && shape->dayLength == 0;
+  OpenResult point = files.Open(paths.resumePoint, OpenMode::kReadNoLink);
+  if (!point.file) {
+    if (point.error != FileError::kNotFound) now.fault = FileFault{paths.resumePoint, "open"};
+    return now;
+  }
+  const auto size = point.file->Size();
+  if (!size || *size > kMaxKept) return now;  // no resume point a scan writes
+  now.resumePoint.resize(static_cast<std::size_t>(*size));
+  if (!ReadExactly(*point.file, 0, now.resumePoint)) {
+    now.fault = FileFault{paths.resumePoint, "read"};
+    return now;
+  }
+  const auto decoded = DecodeResumePoint(now.resumePoint);
+  now.whole = decoded && !decoded->olderLayout && decoded->history == *shape;
+  return now;
+}
+
+bool SameResumePoint(const FileBefore& before, const std::vector<std::uint8_t>& now) {
+  return before.state == FileState::kThere ? before.kept == now : now.empty();
+}
+
 }  // namespace
 
 std::string FileFaultLine(const FileFault& fault) {
@@ -281,11 +324,24 @@ std::optional<ScanJournal> DecodeScanJournal(std::span<const std::uint8_t> bytes
 
 std::optional<FileFault> WriteScanJournal(FileSystem& files, const std::string& path,
                                           const ScanJournal& journal) {
-  OpenResult opened = files.Open(path, OpenMode::kCreateNew);
+  // Written whole under another name, then given its own: a journal found
+  // under its name is always whole, so one that is not was damaged after.
+  const std::string being = JournalBeingWrittenName(path);
+  (void)files.Delete(being);  // one a crash left behind
+  OpenResult opened = files.Open(being, OpenMode::kCreateNew);
   if (!opened.file) return FileFault{path, "create", FileErrorText(opened)};
+  std::optional<FileFault> fault;
   if (!opened.file->WriteAt(0, EncodeScanJournal(journal)))
-    return FileFault{path, "write", opened.file->FailureReason()};
-  if (!opened.file->Sync()) return FileFault{path, "save", opened.file->FailureReason()};
+    fault = FileFault{path, "write", opened.file->FailureReason()};
+  else if (!opened.file->Sync())
+    fault = FileFault{path, "save", opened.file->FailureReason()};
+  opened.file.reset();
+  if (!fault && !files.Rename(being, path)) fault = FileFault{path, "create"};
+  if (fault) {
+    (void)files.Delete(being);
+    return fault;
+  }
+  if (!files.SyncDirectoryOf(path)) return FileFault{path, "save"};
   return std::nullopt;
 }
 
@@ -313,6 +369,17 @@ std::optional<FileFault> RollBack(FileSystem& files, const ScanFiles& paths,
   if (auto fault = RestoreResumePoint(files, paths.resumePoint, journal.resumePoint))
     return fault;
   return EndScanJournal(files, paths.journal);
+}
+
+void DeleteMadeHistoryFiles(FileSystem& files, const ScanFiles& paths,
+                            const ScanJournal& journal) {
+  for (const auto& [path, before] :
+       {std::pair{&paths.inbound, &journal.inbound}, std::pair{&paths.outbound, &journal.outbound},
+        std::pair{&paths.days, &journal.days}}) {
+    if (before->state != FileState::kMade) continue;
+    const auto facts = files.Examine(*path);
+    if (facts && !facts->link) (void)files.Delete(*path);
+  }
 }
 
 std::optional<FileFault> EndScanJournal(FileSystem& files, const std::string& path) {
@@ -343,22 +410,61 @@ MaybeRunEnd RecoverInterruptedScan(FileSystem& files, Console& console,
   if (!ReadExactly(*opened.file, 0, bytes)) return Say(console, {paths.journal, "read"});
   opened.file.reset();
 
-  std::optional<FileFault> fault;
+  const HistoryNow now = LookAtHistory(files, paths);
+  if (now.fault) return Say(console, *now.fault);
+  std::string why;
   if (const auto journal = DecodeScanJournal(bytes)) {
-    const JournalFit fit = CheckJournalFits(files, paths, *journal);
-    if (fit.fault) return Say(console, *fit.fault);
-    fault = fit.misfit.empty() ? RollBack(files, paths, *journal)
-                               : SetAside(files, console, paths.journal, fit.misfit);
+    // The scan got as far as its resume point, or a later scan wrote one:
+    // every change of that scan is in the history, nothing is to be undone
+    // (a journal restored from a backup would undo scans after it).
+    if (now.whole && !SameResumePoint(journal->resumePoint, now.resumePoint)) {
+      if (const auto fault = EndScanJournal(files, paths.journal)) return Say(console, *fault);
+      return std::nullopt;
+    }
+    {
+      const JournalFit fit = CheckJournalFits(files, paths, *journal);
+      if (fit.fault) return Say(console, *fit.fault);
+      if (fit.misfit.empty()) {
+        if (const auto fault = RollBack(files, paths, *journal)) return Say(console, *fault);
+        return std::nullopt;
+      }
+      why = fit.misfit;
+    }
   } else {
-    const char* why = "its fields are not those of a scan";
+    why = "its fields are not those of a scan";
     if (*size > bytes.size() || !SumHolds(bytes))
       why = "cut off or damaged";
     else if (FieldReader(bytes).Tag(kOlderMagic))
       why = "written by an older vamop that did not name its files";
-    fault = SetAside(files, console, paths.journal, why);
   }
-  if (fault) return Say(console, *fault);
+  // Without the journal the history is sound only as a finished scan left
+  // it (a backup put back with its resume point) or when there is none.
+  if (!now.whole && !now.empty) {
+    WriteErrorLine(console, BareName(paths.journal) + " does not fit the history (" + why +
+                                "), which holds part of a scan that did not end: nothing "
+                                "changed; put back the history files and " +
+                                BareName(paths.resumePoint) + " from one backup");
+    return RunEnd{kFaultCode};
+  }
+  if (const auto fault = SetAside(files, console, paths.journal, why))
+    return Say(console, *fault);
   return std::nullopt;
+}
+
+std::string UnfinishedScanJournal(FileSystem& files, const std::string& directory) {
+  const std::string pattern = ScanKeepFileNames("*").journal;
+  const std::string head = pattern.substr(0, pattern.find('*'));
+  const std::string tail = pattern.substr(pattern.find('*') + 1);
+  for (const std::string& name : files.ListDirectory(directory)) {
+    if (name.size() < head.size() + tail.size() ||
+        !EqualIgnoringAsciiCase(std::string_view(name).substr(0, head.size()), head) ||
+        !EqualIgnoringAsciiCase(std::string_view(name).substr(name.size() - tail.size()), tail))
+      continue;
+    // Only a file counts: a directory of that name is no journal.
+    const auto facts = files.Examine(JoinPath(directory, name));
+    if (!facts || !facts->directory) return name;
+  }
+  return {};
 }
 
 std::string SetAsideName(const std::string& journalPath) {
@@ -368,5 +474,9 @@ std::string SetAsideName(const std::string& journalPath) {
 }
 
 std::string MadeHistoryFileName(const std::string& historyPath) { return historyPath + ".NEW"; }
+
+std::string JournalBeingWrittenName(const std::string& journalPath) {
+  return journalPath + ".NEW";
+}
 
 }  // namespace vamo

@@ -14,11 +14,20 @@
 // interrupted scan could have left them: the same files (not a backup copied
 // into their place, not files made afresh after deleting the history), at
 // least as long as the bytes the scan never touches, and those bytes (up to
-// 4 KB before the kept ones) unchanged. Every field is checked before
-// anything is written. A journal that fails a check - or one written by an
-// older vamop, which did not say which files it guarded - is set aside under
-// another name, said in one line, and nothing is rolled back: the scan then
-// works from the files as they are.
+// 4 KB before the kept ones) unchanged; and only while the resume point is
+// still the one it kept. Every field is checked before anything is written.
+// A resume point written since that fits the history means the scan's
+// changes are all there (or a journal from a backup came back after later
+// scans): nothing is undone, the journal is deleted.
+//
+// A journal that is not rolled back - it does not fit, is damaged, or was
+// written by an older vamop, which did not say which files it guarded - is
+// set aside under another name with one line, when the history is sound
+// without it: its resume point fits it (a finished scan left it so, or a
+// backup came back whole), or it holds nothing. Otherwise the history holds
+// part of a scan that no journal can take back, and scanning on would lose
+// or double its calls: the run says so in one line, changes nothing, and
+// ends with code 1 until the files are put back.
 //
 // History files the journal finds missing are made empty before it is
 // written (with a last-write time of 1970, so that a crash right after
@@ -31,7 +40,8 @@
 // (seconds u64, nanoseconds u32), kept-from u64, kept bytes (u32 length,
 // bytes), guard sum u64 (FNV-1a of up to 4096 bytes before kept-from); then
 // the FNV-1a sum (u64) of everything before. A journal that is not whole
-// was cut off while it was written, before the first change: it is deleted.
+// was cut off while it was written (before the first change, so the history
+// is as it was) or damaged since.
 
 #include <cstdint>
 #include <optional>
@@ -94,8 +104,8 @@ std::vector<std::uint8_t> EncodeScanJournal(const ScanJournal& journal);
 // agree with each other.
 std::optional<ScanJournal> DecodeScanJournal(std::span<const std::uint8_t> bytes);
 
-// Writes the journal as a new file (never through a link) and puts it on
-// the disk.
+// Writes the journal as a new file (never through a link) under
+// JournalBeingWrittenName, puts it on the disk, then gives it its name.
 [[nodiscard]] std::optional<FileFault> WriteScanJournal(FileSystem& files,
                                                         const std::string& path,
                                                         const ScanJournal& journal);
@@ -115,21 +125,33 @@ struct JournalFit {
 [[nodiscard]] std::optional<FileFault> RollBack(FileSystem& files, const ScanFiles& paths,
                                                 const ScanJournal& journal);
 
+// Deletes the history files that TakeJournal made empty (not a link the
+// sysop set up): a scan that could not write its journal leaves none behind.
+void DeleteMadeHistoryFiles(FileSystem& files, const ScanFiles& paths,
+                            const ScanJournal& journal);
+
 // Deletes the journal: the scan's changes are done.
 [[nodiscard]] std::optional<FileFault> EndScanJournal(FileSystem& files,
                                                       const std::string& path);
 
 // What a run does first, under the history's lock: a journal left by a scan
-// that did not end is rolled back when it fits, else set aside with one
-// line; one cut off while it was written is deleted. A journal that is a
-// link or not a plain file, or a fault, is said and ends the run (code 1).
+// that did not end is rolled back when it fits, else set aside with one line
+// or refused (see above). A journal that is a link or not a plain file, or a
+// fault, is said and ends the run (code 1).
 [[nodiscard]] MaybeRunEnd RecoverInterruptedScan(FileSystem& files, Console& console,
                                                  const ScanFiles& paths);
+
+// The bare name of a journal in directory that a scan (of any task) left
+// behind, or empty when there is none: until a run of vamop has dealt with
+// it, the history there may hold part of a scan.
+std::string UnfinishedScanJournal(FileSystem& files, const std::string& directory);
 
 // The name a journal that does not fit is set aside under: .VAM becomes .OLD.
 std::string SetAsideName(const std::string& journalPath);
 
 // The name a missing history file is made under before it takes its own.
 std::string MadeHistoryFileName(const std::string& historyPath);
+// The same for the journal.
+std::string JournalBeingWrittenName(const std::string& journalPath);
 
 }  // namespace vamo

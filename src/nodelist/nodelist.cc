@@ -46,6 +46,16 @@ MaybeRunEnd OpenNodelist(FileSystem& files, Console& console,
     // job must not look like a good one to cron.
     return RunEnd{1};
   }
+  // An index whose first blocks cannot be read would fail every lookup:
+  // said now, before a scan records calls that it cannot price.
+  FileBlockSource firstBlocks(*index.file);
+  if (FindNodeOffset(firstBlocks, {}).end) {
+    WriteErrorLine(console, "Can't read Version 7 nodelist in " +
+                                files.FoundPath(nodelistDirectory));
+    WriteErrorLine(console, files.FoundPath(nodelistDirectory + kNodelistIndexName) +
+                                ": damaged or cut short");
+    return RunEnd{1};
+  }
   nodelist.indexFile_ = std::move(index.file);
   nodelist.dataFile_ = std::move(data.file);
   return std::nullopt;

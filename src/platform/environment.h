@@ -13,6 +13,13 @@ class Environment {
   // Current working directory, without a trailing separator (the root
   // directory gives an empty text).
   virtual std::string CurrentDirectory() = 0;
+  // Before anything in the directory is opened: a run by root goes on as
+  // the directory's owner (platform/run_as_owner.h). Returns the line that
+  // says why the run cannot go on; nullopt when it may.
+  [[nodiscard]] virtual std::optional<std::string> WorkAsOwnerOf(
+      const std::string& /*directory*/) {
+    return std::nullopt;
+  }
 };
 
 }  // namespace vamo

@@ -151,6 +151,10 @@ struct OpenResult {
 class FileLock {
  public:
   virtual ~FileLock() = default;
+  // Whether the locked file is still the one at its path: a lock file
+  // deleted (or replaced) under a holder lets the next run lock another
+  // file of the same name, and then the holder must change nothing more.
+  [[nodiscard]] virtual bool StillAtItsPath() { return true; }
 };
 
 enum class LockKind { kShared, kExclusive };
@@ -186,7 +190,9 @@ class FileSystem {
   [[nodiscard]] bool SameFile(const std::string& a, const std::string& b);
   // Takes the lock of the lock file at path, never through a link. An
   // exclusive lock makes the file when it is missing; a shared one does not
-  // (kNotFound: no writer ever locked there). The file is never deleted. When another holder has a
+  // (kNotFound: no writer ever locked there). The file is never deleted; a
+  // lock taken on a file that left its path meanwhile is taken again on the
+  // file there now. When another holder has a
   // lock that excludes this one, onWait is called once and the lock is
   // tried again for up to wait, then given up as busy. Locks of one process
   // exclude each other too.

@@ -349,13 +349,22 @@ FileError ErrorFromErrno(int error) {
   }
 }
 
+// Whether the open file fd is the one at host now (not through a link).
+bool IsAtPath(int fd, const std::string& host) {
+  struct stat open, named;
+  return ::fstat(fd, &open) == 0 && ::lstat(host.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 class FdLock : public FileLock {
  public:
-  explicit FdLock(int fd) : fd_(fd) {}
+  FdLock(int fd, std::string host) : fd_(fd), host_(std::move(host)) {}
   ~FdLock() override { ::close(fd_); }
+  bool StillAtItsPath() override { return IsAtPath(fd_, host_); }
 
  private:
   int fd_;
+  std::string host_;
 };
 
 bool IsPlainFile(int fd) {
@@ -489,44 +498,54 @@ LockResult PosixFileSystem::Lock(const std::string& path, LockKind kind,
                                  std::chrono::milliseconds wait,
                                  const std::function<void()>& onWait) {
   LockResult result;
+  const std::string host = ResolveHostPath(path);
   // Read only is enough for flock, and lets a run that may not write the
   // file take a shared lock.
   const int create = kind == LockKind::kExclusive ? O_CREAT : 0;
-  const int fd = ::open(ResolveHostPath(path).c_str(),
-                        O_RDONLY | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    result.error = ErrorFromErrno(errno);
-    return result;
-  }
-  if (!IsPlainFile(fd)) {
-    ::close(fd);
-    result.error = FileError::kNotPlainFile;
-    return result;
-  }
   const int operation = (kind == LockKind::kExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
   const auto deadline = std::chrono::steady_clock::now() + wait;
   bool waiting = false;
-  for (;;) {
-    if (::flock(fd, operation) == 0) {
-      result.lock = std::make_unique<FdLock>(fd);
+  for (int reopened = 0;;) {
+    const int fd = ::open(host.c_str(), O_RDONLY | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      result.error = ErrorFromErrno(errno);
       return result;
     }
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
+    if (!IsPlainFile(fd)) {
       ::close(fd);
+      result.error = FileError::kNotPlainFile;
+      return result;
+    }
+    for (;;) {
+      if (::flock(fd, operation) == 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) {
+        ::close(fd);
+        result.error = FileError::kOther;
+        return result;
+      }
+      if (!waiting && onWait) onWait();
+      waiting = true;
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) {
+        ::close(fd);
+        result.busy = true;
+        return result;
+      }
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          deadline - now, std::chrono::milliseconds(50)));
+    }
+    // The file was deleted or replaced while this run waited for it: the
+    // lock that counts is the one of the file at the path now.
+    if (IsAtPath(fd, host)) {
+      result.lock = std::make_unique<FdLock>(fd, host);
+      return result;
+    }
+    ::close(fd);
+    if (++reopened == 100) {
       result.error = FileError::kOther;
       return result;
     }
-    if (!waiting && onWait) onWait();
-    waiting = true;
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
-      ::close(fd);
-      result.busy = true;
-      return result;
-    }
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(50)));
   }
 }
 

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <string>
 
+#include "platform/run_as_owner.h"
+
 namespace vamo {
 
 void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
@@ -44,6 +46,10 @@ std::string ProcessEnvironment::CurrentDirectory() {
   buffer.resize(std::char_traits<char>::length(buffer.c_str()));
   while (!buffer.empty() && buffer.back() == '/') buffer.pop_back();
   return buffer;
+}
+
+std::optional<std::string> ProcessEnvironment::WorkAsOwnerOf(const std::string& directory) {
+  return vamo::WorkAsOwnerOf(directory);
 }
 
 namespace {

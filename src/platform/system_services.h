@@ -18,6 +18,7 @@ class ProcessEnvironment : public Environment {
  public:
   [[nodiscard]] std::optional<std::string> Variable(const std::string& name) override;
   std::string CurrentDirectory() override;
+  [[nodiscard]] std::optional<std::string> WorkAsOwnerOf(const std::string& directory) override;
 };
 
 // A file that grows past the size limit (ulimit -f) then fails the write

@@ -5,6 +5,8 @@
 
 #include "history/history_files.h"
 #include "history/history_lock.h"
+#include "history/lock_guarded_files.h"
+#include "history/resume_mark_check.h"
 #include "history/resume_point.h"
 #include "history/scan_journal.h"
 #include "history/scan_state.h"
@@ -73,15 +75,28 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
       return std::nullopt;
     }
   } else {
+    // The resume mark only fits files that a finished scan left together.
+    const ResumeMarkCheck check = CheckResumeMark(os.files, files, *shape, logFile.get());
+    if (check.fault) return Say(os.console, *check.fault);
+    if (!check.misfit.empty()) {
+      WriteErrorLine(os.console, ResumeMarkMisfitLine(files, check.misfit));
+      asItWas = false;  // nothing changed, but nothing may read it as a history either
+      return RunEnd{kHistoryFailureCode};
+    }
     start.skipThrough = shape->resumeMark;
   }
   if (!log->Seek(startOffset)) return Say(os.console, FileFault{settings.statusLogPath, "read"});
 
   // Before the first change, what it may change goes on the disk.
   ScanJournal journal;
-  if (const auto fault = TakeJournal(os.files, files, journal)) return Say(os.console, *fault);
-  if (const auto fault = WriteScanJournal(os.files, files.journal, journal))
+  auto fault = TakeJournal(os.files, files, journal);
+  if (!fault) fault = WriteScanJournal(os.files, files.journal, journal);
+  if (fault) {
+    // A full disk, say: the empty history files made for the journal go
+    // too, so no file of 1970 is left behind.
+    DeleteMadeHistoryFiles(os.files, files, journal);
     return Say(os.console, *fault);
+  }
   asItWas = false;
   ScanCommit commit(os, settings, files, journal);
   const bool outboundMade = journal.outbound.state == FileState::kMade;
@@ -144,8 +159,19 @@ MaybeRunEnd ScanStatusLog(Os& os, const ScanSettings& settings, const PriceCall&
   const HistoryLock lock = LockHistory(os.files, os.console, DirectoryOf(settings.outboundPath),
                                        LockKind::kExclusive);
   if (lock.end) return lock.end;
+  // Every change checks first that the lock is still the file at its path.
+  LockGuardedFiles guarded(os.files, *lock.held);
+  Os locked{guarded, os.clock, os.environment, os.console};
   bool asItWas = false;
-  const MaybeRunEnd end = LockedScan(os, settings, price, counts, asItWas);
+  MaybeRunEnd end = LockedScan(locked, settings, price, counts, asItWas);
+  if (guarded.lost()) {
+    WriteErrorLine(os.console, HistoryLockPath(DirectoryOf(settings.outboundPath)) +
+                                   " was deleted or replaced while this scan ran; another run "
+                                   "may hold the history now: this scan stopped and changed "
+                                   "nothing more");
+    end = RunEnd{kHistoryFailureCode};
+    asItWas = false;
+  }
   if (end && counts != nullptr) counts->historyAsItWas = asItWas;
   return end;
 }

@@ -7,6 +7,7 @@
 #include "frame/text_format.h"
 #include "history/call_correction.h"
 #include "history/call_cost.h"
+#include "history/history_lock.h"
 #include "base/packed_date_time.h"
 #include "nodelist/name_case.h"
 #include "textui/help_window.h"
@@ -62,7 +63,12 @@ class NodeWindow {
  public:
   NodeWindow(Screen& screen, ViewerState& viewer, FileSystem& files, Nodelist& nodelist,
              const TariffSettings& tariff)
-      : screen_(screen), viewer_(viewer), files_(files), nodelist_(nodelist), tariff_(tariff) {}
+      : screen_(screen),
+        viewer_(viewer),
+        files_(files),
+        nodelist_(nodelist),
+        tariff_(tariff),
+        shown_(viewer.record) {}
 
   NodeWindowResult Run() {
     ScreenLayer layer(screen_, [this] { Draw(); });
@@ -179,8 +185,17 @@ class NodeWindow {
       if (MaybeRunEnd end = CorrectAddress()) return end;
     }
     if (changed_) {
+      // Another run's turn with the history may take a while: the window
+      // says so rather than stand still without a word.
+      const auto waiting = [this] {
+        ShowMessage("Another vamop has the history; waiting up to " +
+                        std::to_string(kHistoryLockWait.count()) + " seconds",
+                    kRed);
+        screen_.Show();
+      };
       failure_ = StoreCallRecord(files_, viewer_.ShownPath(),
-                                 static_cast<std::uint64_t>(viewer_.currentRecord), viewer_.record);
+                                 static_cast<std::uint64_t>(viewer_.currentRecord), shown_,
+                                 viewer_.record, waiting);
       if (!failure_.empty()) return RunEnd{kStoreFailureCode};
     }
     return std::nullopt;
@@ -233,6 +248,7 @@ class NodeWindow {
   const TariffSettings& tariff_;
   Window window_;
   int width_ = kWindowWidth;
+  const CallRecord shown_;  // the call as read from the file, before a correction
   NodeFound node_;
   bool lookedUp_ = false;
   bool changed_ = false;

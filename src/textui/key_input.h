@@ -16,6 +16,9 @@ class KeyInput {
   // Shows the screen as it is now, then waits for one key press, or for
   // the terminal to take another size that the screens fit (kResizeKey).
   virtual KeyPress ReadKey(const CellScreen& screen) = 0;
+  // Shows the screen as it is now without waiting for a key: for a note
+  // while the program waits for something else.
+  virtual void Show(const CellScreen& /*screen*/) {}
   // The size for the screens: the terminal's, at least the smallest they fit.
   virtual ScreenSize Size() const { return {}; }
 };

@@ -91,6 +91,8 @@ class Screen {
   void HideCursor();
   void ShowCursor();
 
+  // Shows the screen now, for a note while something else is waited for.
+  void Show() { keys_.Show(cells_); }
   // Waits for a key; the screen is shown first.
   std::uint8_t ReadKeyCode();
   KeyPress ReadKey();

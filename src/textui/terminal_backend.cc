@@ -193,6 +193,8 @@ class CursesScreen : public KeyInput {
 
   ScreenSize Size() const override { return size_; }
 
+  void Show(const CellScreen& screen) override { Draw(screen); }
+
   KeyPress ReadKey(const CellScreen& screen) override {
     Draw(screen);
     for (;;) {

@@ -134,20 +134,19 @@ TEST_F(DriverScanTest, MissingLogEndsTheRunWithExitCodeOne) {
   EXPECT_EQ(fake_.console.text.find("Thanx using VAMO"), std::string::npos);
 }
 
-TEST_F(DriverScanTest, BrokenNodelistIndexEndsTheRunAfterTheScanIsComplete) {
+// A nodelist index that cannot be read stops the run before the scan, as a
+// missing one does: no call is recorded without its price, and the error is
+// said under --quiet too.
+TEST_F(DriverScanTest, BrokenNodelistIndexEndsTheRunBeforeTheScan) {
   // The root block number points far behind the end of the index.
   nodelist_.index[2] = 0xFF;
   nodelist_.index[3] = 0x7F;
   PutNodelist();
-  EXPECT_EQ(RunVamop({"PACK"}, fake_.os), 1);
-  // Both calls are recorded, the mark covers them: the next run neither
-  // loses nor doubles them.
-  const auto calls = Outbound();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(fake_.files.StampOf("/bink/SAVEOUT.HIS"),
-            PackDateTime(1993, 12, 15, 11, 0, 40));
-  ASSERT_TRUE(fake_.files.Has("/bink/TRANSFER.HIS"));
-  EXPECT_EQ(fake_.files.Bytes("/bink/TRANSFER.HIS").size(), 24u);
+  EXPECT_EQ(RunVamop({"PACK", "--quiet"}, fake_.os), 1);
+  EXPECT_NE(fake_.console.errors.find("NODEX.NDX: damaged or cut short\n"), std::string::npos)
+      << fake_.console.errors;
+  EXPECT_FALSE(fake_.files.Has("/bink/SAVEOUT.HIS"));
+  EXPECT_FALSE(fake_.files.Has("/bink/TRANSFER.HIS"));
 }
 
 }  // namespace

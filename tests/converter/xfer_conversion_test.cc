@@ -84,7 +84,7 @@ std::vector<std::uint8_t> Join(const Records&... records) {
 class XferConvTest : public ::testing::Test {
  protected:
   int Run(std::vector<std::string> arguments = {"OLD.HIS", "NEW.HIS"}) {
-    return RunXferConv(arguments, fake.files, fake.console);
+    return RunXferConv(arguments, fake.os);
   }
 
   testing::FakeOs fake;
@@ -95,7 +95,7 @@ TEST_F(XferConvTest, FewerThanTwoArgumentsShowTheSyntax) {
            {}, {"OLD.HIS"}}) {
     testing::FakeOs os;
     os.files.PutBytes("OLD.HIS", Join(OldRecord(5000, 1)));
-    EXPECT_EQ(RunXferConv(arguments, os.files, os.console), 1);
+    EXPECT_EQ(RunXferConv(arguments, os.os), 1);
     EXPECT_EQ(os.console.text, kTitle + kSyntax);
     EXPECT_EQ(os.files.files.size(), 1u) << "no file touched";
   }
@@ -105,7 +105,7 @@ TEST_F(XferConvTest, HelpShowsTheSyntaxAndEndsWell) {
   for (const char* help : {"-h", "--help"}) {
     testing::FakeOs os;
     os.files.PutBytes("OLD.HIS", Join(OldRecord(5000, 1)));
-    EXPECT_EQ(RunXferConv({help, "OLD.HIS", "NEW.HIS"}, os.files, os.console), 0) << help;
+    EXPECT_EQ(RunXferConv({help, "OLD.HIS", "NEW.HIS"}, os.os), 0) << help;
     EXPECT_EQ(os.console.text, kTitle + kSyntax) << help;
     EXPECT_EQ(os.files.files.size(), 1u) << help << ": no file touched";
   }
@@ -172,7 +172,7 @@ TEST_F(XferConvTest, FileNotOfTheOldLayoutIsLeftAlone) {
   for (const auto& c : cases) {
     testing::FakeOs os;
     os.files.PutBytes("OLD.HIS", c.old, 77);
-    EXPECT_EQ(RunXferConv(c.arguments, os.files, os.console), 1) << c.name;
+    EXPECT_EQ(RunXferConv(c.arguments, os.os), 1) << c.name;
     EXPECT_EQ(os.console.text,
               kTitle +
                   "OLD.HIS does not look like a day file of the old layout - "
@@ -239,7 +239,7 @@ TEST_F(XferConvTest, UnreadableRecordsEndWithReadError) {
     testing::FakeOs os;
     os.files.PutBytes("OLD.HIS", c.old);
     os.files.PutBytes("NEW.HIS", earlier);
-    EXPECT_EQ(RunXferConv({"OLD.HIS", "NEW.HIS"}, os.files, os.console), 100)
+    EXPECT_EQ(RunXferConv({"OLD.HIS", "NEW.HIS"}, os.os), 100)
         << c.name;
     EXPECT_EQ(os.console.text,
               kTitle + c.lines + "Runtime error 100\nxferconv: OLD.HIS: " + c.reason + "\n")
@@ -276,7 +276,7 @@ TEST_F(XferConvTest, FileFaultsEndWithTheirErrorNumber) {
     const auto old = Join(OldRecord(144710, 1), OldRecord(-1, 2));
     os.files.PutBytes("OLD.HIS", old);
     c.setUp(os.files);
-    EXPECT_EQ(RunXferConv({"OLD.HIS", "NEW.HIS"}, os.files, os.console), c.code)
+    EXPECT_EQ(RunXferConv({"OLD.HIS", "NEW.HIS"}, os.os), c.code)
         << c.name;
     EXPECT_EQ(os.console.text, kTitle + c.lines + "Runtime error " + std::to_string(c.code) +
                                    "\nxferconv: " + c.why + "\n")

@@ -61,7 +61,7 @@ TEST(XferConvPowerLossTest, TheNewNameHoldsTheOldFileOrTheNewOneWhole) {
     SCOPED_TRACE(c.name);
     testing::FakeOs undisturbed;
     PutDisk(undisturbed, c);
-    ASSERT_EQ(RunXferConv({"OLD.HIS", c.newName}, undisturbed.files, undisturbed.console), 0)
+    ASSERT_EQ(RunXferConv({"OLD.HIS", c.newName}, undisturbed.os), 0)
         << undisturbed.console.errors;
     const Bytes converted = undisturbed.files.Bytes(c.newName);
     ASSERT_EQ(converted.size(), 3 * kDayRecordSize);
@@ -76,7 +76,7 @@ TEST(XferConvPowerLossTest, TheNewNameHoldsTheOldFileOrTheNewOneWhole) {
       testing::FakeOs fake;
       PutDisk(fake, c);
       fake.files.failAtChange = k;
-      EXPECT_NE(RunXferConv({"OLD.HIS", c.newName}, fake.files, fake.console), 0);
+      EXPECT_NE(RunXferConv({"OLD.HIS", c.newName}, fake.os), 0);
       fake.files.PowerLoss();
       const std::optional<Bytes> kept = Kept(fake.files, c.newName);
       EXPECT_TRUE(kept == c.before || kept == converted)

@@ -3,8 +3,10 @@
 # named onto each kept file of the sample, in another letter case, through
 # "\" and "..", and through a link, are refused with exit code 1 and every
 # byte stays. Then the rest of the same family: a FIFO as the status log, a
-# small ulimit -f, a link planted as xferconv's part-written file, and
-# xferconv converting in place a file only its owner may read.
+# small ulimit -f, a link planted as xferconv's part-written file,
+# xferconv converting in place a file only its owner may read, and the kept
+# files of the run's mailer directory (BINKLEY) guarded from vamocsv and
+# xferconv working elsewhere.
 source "$(dirname "$0")/harness.bash"
 
 # digest: every file of the sample and what the links lead to.
@@ -84,5 +86,47 @@ chmod 600 OLD.HIS
 "$build/xferconv" OLD.HIS OLD.HIS >/dev/null 2>err.txt || fail "xferconv in place: exit code $?"
 [ "$(stat -c %a OLD.HIS)" = 600 ] || fail "xferconv in place: mode $(stat -c %a OLD.HIS)"
 [ "$(stat -c %s OLD.HIS)" -eq 48 ] || fail "xferconv in place: not converted"
+
+# With their input elsewhere, vamocsv -o and xferconv leave the kept files of
+# the run's mailer directory (BINKLEY) alone, the status log it keeps outside
+# too; xferconv replaces its day file only as the history's one writer.
+fresh
+echo "outside" >"$work/outside.log"
+sed -i "s|^StatusLog .*|StatusLog $work/outside.log|" "$work/sample/BINKLEY.CFG"
+mkdir "$work/elsewhere"
+cd "$work/elsewhere"
+printf "\x46\x35\x02\x00$counters\x47\x35\x02\x00$counters" >OLD.HIS
+printf 'ABCDEFGHIJKLMNOPQRSTUVWXYZ\x01\x02\x03' >SAVEIN.HIS
+before=$(digest)
+for name in SAVEOUT.HIS TRANSFER.HIS SCANPOS.VAM VAMO.CFG BINKLEY.CFG ../outside.log; do
+  BINKLEY="$work/sample" "$build/vamocsv" SAVEIN.HIS -o "$work/sample/$name" >/dev/null 2>err.txt
+  code=$?
+  [ "$code" -eq 1 ] && grep -q "a file VAMO reads or keeps" err.txt ||
+    fail "vamocsv -o $name of BINKLEY: exit code $code, $(cat err.txt)"
+done
+for name in SAVEOUT.HIS VAMO.CFG ../outside.log; do
+  BINKLEY="$work/sample" "$build/xferconv" OLD.HIS "$work/sample/$name" >/dev/null 2>err.txt
+  code=$?
+  [ "$code" -eq 1 ] && grep -q "a file VAMO reads or keeps" err.txt ||
+    fail "xferconv onto $name of BINKLEY: exit code $code, $(cat err.txt)"
+done
+[ "$(digest)" = "$before" ] || fail "a kept file of BINKLEY changed"
+[ "$(cat "$work/outside.log")" = outside ] || fail "the status log outside BINKLEY changed"
+cp "$work/sample/TRANSFER.HIS" "$work/elsewhere/day.before"
+exec {held}>>"$work/sample/VAMOLOCK.VAM"
+flock -x "$held"
+BINKLEY="$work/sample" "$build/xferconv" OLD.HIS "$work/sample/TRANSFER.HIS" \
+  >/dev/null 2>err.txt {held}>&- &
+converter=$!
+for _ in $(seq 600); do
+  grep -q "waiting for it" err.txt && break
+  sleep 0.1
+done
+grep -q "waiting for it" err.txt || fail "xferconv onto BINKLEY's day file did not wait: $(cat err.txt)"
+cmp -s "$work/sample/TRANSFER.HIS" "$work/elsewhere/day.before" ||
+  fail "xferconv replaced BINKLEY's day file under another's lock"
+exec {held}>&-
+wait "$converter" || fail "xferconv onto BINKLEY's day file: exit code $?"
+[ "$(stat -c %s "$work/sample/TRANSFER.HIS")" -eq 48 ] || fail "xferconv onto BINKLEY's day file: not converted"
 
 finish "output safety end-to-end"

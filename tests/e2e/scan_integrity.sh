@@ -26,8 +26,10 @@ took=$(awk -v a="$took_start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
 
 # Last night's backup, a scan after it, then a scan of the whole log killed
 # half-way; the sysop restores the backup with cp -p (over the same files),
-# or deletes the history to start afresh. The old journal does not fit
-# either: it is set aside, and the next run gives one scan's history.
+# or deletes the history to start afresh. Either way the history is whole
+# without the journal: the backup's with its resume point (the journal is
+# deleted), or none (the journal, which does not fit, is set aside); the
+# next run gives one scan's history.
 RANDOM=7
 midway=0
 for how in backup afresh; do
@@ -60,9 +62,14 @@ for how in backup afresh; do
     fi
     run "$work/crash" PACK
     [ "$code" -eq 0 ] || fail "$name: exit code $code ($(cat "$work/err.txt"))"
-    grep -q "^SCANJRNL.VAM does not fit the history (SAVE.*): set aside as SCANJRNL.OLD, nothing rolled back" \
-      "$work/err.txt" || fail "$name: the journal was not set aside: $(cat "$work/err.txt")"
-    [ -e "$work/crash/SCANJRNL.OLD" ] || fail "$name: no SCANJRNL.OLD"
+    if [ "$how" = afresh ]; then
+      grep -q "^SCANJRNL.VAM does not fit the history (SAVE.*): set aside as SCANJRNL.OLD, nothing rolled back" \
+        "$work/err.txt" || fail "$name: the journal was not set aside: $(cat "$work/err.txt")"
+      [ -e "$work/crash/SCANJRNL.OLD" ] || fail "$name: no SCANJRNL.OLD"
+    else
+      [ -s "$work/err.txt" ] && fail "$name: said $(cat "$work/err.txt")"
+    fi
+    [ -e "$work/crash/SCANJRNL.VAM" ] && fail "$name: the journal is left"
     same_as_once "$work/crash" "$name"
     zeros=$(od -An -v -tx1 -w29 "$work/crash/SAVEOUT.HIS" | grep -c '^\( 00\)\{29\}$')
     [ "$zeros" -eq 0 ] || fail "$name: $zeros zero records in SAVEOUT.HIS"

@@ -174,7 +174,7 @@ TEST_F(HtmlPageTest, TotalsEqualTheSummaryReportTheCsvAndTheUsageGraph) {
     EXPECT_EQ(fake_.console.errors.find("torn record") == std::string::npos, c.tornTail.empty())
         << fake_.console.errors;
 
-    ASSERT_TRUE(WriteSummaryReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{"/bink", {}}));
+    ASSERT_TRUE(WriteSummaryReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{{"/bink"}, {}}));
     const std::string report = fake_.files.Text("SUMMARY.REP");
     const std::size_t incomingAt = report.find("Summary of incoming traffic");
     const std::pair<const char*, std::string> blocks[] = {

@@ -264,14 +264,16 @@ TEST_F(CallCostTest, CostKeepsItsLow16Bits) {
   EXPECT_EQ(Cost(65535, {2, 240, 5, 0}), (std::uint64_t{729} * 65535) & 0xFFFF);
 }
 
+// The index cut short under a running scan: the run ends with 1, said once
+// (also under --quiet, which keeps the error lines).
 TEST_F(CallCostTest, AnUnreadableIndexEndsTheRun) {
-  files.files["NL/NODEX.NDX"].bytes.resize(600);  // the root block is cut off
   ASSERT_FALSE(OpenNodelist(files, console, "NL/", nodelist));
+  files.files["NL/NODEX.NDX"].bytes.resize(600);  // the root block is cut off
   EXPECT_EQ(Cost(600, {2, 240, 5, 0}), 0);
   ASSERT_TRUE(context.end);
   EXPECT_EQ(context.end->exitCode, 1);
   EXPECT_EQ(Cost(600, {2, 240, 6, 0}), 0);
-  EXPECT_EQ(console.text, "");
+  EXPECT_EQ(console.text, "Can't read the Version 7 nodelist index (NODEX.NDX): damaged or cut short\n");
 }
 
 TEST_F(CallCostTest, LookUpNodeFillsTheSummary) {

@@ -105,18 +105,71 @@ TEST(HistoryLockTest, ACorrectedAddressIsStoredUnderTheLockAndKeepsTheResumeMark
   corrected.net = 240;
 
   files.lockedElsewhere.insert(kLockPath);
-  EXPECT_EQ(StoreCallRecord(files, "/mail/SAVEOUT.HIS", 1, corrected),
+  int waits = 0;
+  EXPECT_EQ(StoreCallRecord(files, "/mail/SAVEOUT.HIS", 1, second, corrected, [&] { ++waits; }),
             "The history in /mail is being updated by another vamop; given up after 60 seconds, "
             "nothing changed; the corrected address is not stored");
+  EXPECT_EQ(waits, 1) << "the window is told before it waits";
   EXPECT_EQ(files.Bytes("/mail/SAVEOUT.HIS"), bytes);
 
   files.lockedElsewhere.clear();
-  EXPECT_EQ(StoreCallRecord(files, "/mail/SAVEOUT.HIS", 1, corrected), "");
+  EXPECT_EQ(StoreCallRecord(files, "/mail/SAVEOUT.HIS", 1, second, corrected), "");
   auto file = files.Open("/mail/SAVEOUT.HIS", OpenMode::kRead).file;
   EXPECT_EQ(ReadCallRecord(*file, 1), corrected);
   EXPECT_EQ(ReadCallRecord(*file, 0), first);
   EXPECT_EQ(files.StampOf("/mail/SAVEOUT.HIS"), PackedDateTime{0x1B8F7477});
   EXPECT_TRUE(files.locksHeld.empty());
+}
+
+// The viewer's copy of a call may be stale, and a scan that did not end
+// keeps the call files' last bytes in its journal: a correction then
+// writes nothing and says why.
+TEST(HistoryLockTest, ACorrectionIsRefusedOverACallTheViewerDidNotShowOrAnUnfinishedScan) {
+  CallRecord shown;
+  shown.zone = 2;
+  shown.node = 5;
+  CallRecord other = shown;
+  other.node = 6;
+  CallRecord corrected = shown;
+  corrected.net = 240;
+  const auto encoded = [](std::vector<CallRecord> records) {
+    std::vector<std::uint8_t> bytes;
+    for (const CallRecord& record : records) {
+      const auto one = EncodeCallRecord(record);
+      bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return bytes;
+  };
+  const std::string kChanged =
+      "/mail/SAVEOUT.HIS changed since the call was shown; the corrected address is not stored";
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> history;  // SAVEOUT.HIS when the window closes
+    const char* journal;                // a file left in /mail, or null
+    std::string said;
+  } cases[] = {
+      {"a shorter backup put back", encoded({other}), nullptr, kChanged},
+      {"another call at its place", encoded({other, other}), nullptr, kChanged},
+      {"a torn record at its place", std::vector<std::uint8_t>(kCallRecordSize * 2 - 1, 7),
+       nullptr, kChanged},
+      {"a scan that did not end", encoded({other, shown}), "SCANJRNL.VAM",
+       "A scan of the history in /mail did not end (SCANJRNL.VAM); run vamop to finish it "
+       "first; the corrected address is not stored"},
+      {"a task's scan that did not end", encoded({other, shown}), "scanj3.vam",
+       "A scan of the history in /mail did not end (scanj3.vam); run vamop to finish it "
+       "first; the corrected address is not stored"},
+      {"a journal set aside is no scan", encoded({other, shown}), "SCANJRNL.OLD", ""},
+  };
+  for (const Case& c : cases) {
+    testing::FakeFileSystem files;
+    files.PutBytes("/mail/SAVEOUT.HIS", c.history, 0x1B8F7477);
+    if (c.journal) files.PutBytes(std::string("/mail/") + c.journal, {1, 2, 3});
+    EXPECT_EQ(StoreCallRecord(files, "/mail/SAVEOUT.HIS", 1, shown, corrected), c.said)
+        << c.name;
+    if (!c.said.empty()) EXPECT_EQ(files.Bytes("/mail/SAVEOUT.HIS"), c.history) << c.name;
+    else EXPECT_EQ(files.Bytes("/mail/SAVEOUT.HIS"), encoded({other, corrected})) << c.name;
+    EXPECT_TRUE(files.locksHeld.empty()) << c.name;
+  }
 }
 
 TEST(HistoryLockTest, AReaderWaitsForAWriterButNotForAnotherReader) {
@@ -133,6 +186,23 @@ TEST(HistoryLockTest, AReaderWaitsForAWriterButNotForAnotherReader) {
   writer = LockHistory(fake.files, fake.console, "/mail", LockKind::kExclusive);
   EXPECT_TRUE(writer.held);
   EXPECT_EQ(LockHistory(fake.files, fake.console, "/mail", LockKind::kShared).end, RunEnd{1});
+}
+
+// Reports, bulletins, vamocsv and vamohtml never show a history that holds
+// part of a scan: the journal it left is named and nothing is read. The next
+// scan, a writer, takes it up.
+TEST(HistoryLockTest, AReaderRefusesAHistoryWithAnUnfinishedScan) {
+  testing::FakeOs fake;
+  fake.files.PutBytes("/mail/SAVEOUT.HIS", std::vector<std::uint8_t>(29, 1));
+  fake.files.PutBytes("/mail/SCANJRNL.VAM", {1, 2, 3});
+  HistoryLock reader = LockHistory(fake.files, fake.console, "/mail", LockKind::kShared);
+  EXPECT_EQ(reader.end, RunEnd{1});
+  EXPECT_FALSE(reader.held);
+  EXPECT_EQ(fake.console.errors,
+            "A scan of the history in /mail did not end (SCANJRNL.VAM); run vamop to finish it "
+            "first, nothing read\n");
+  const HistoryLock writer = LockHistory(fake.files, fake.console, "/mail", LockKind::kExclusive);
+  EXPECT_EQ(writer.end, std::nullopt);
 }
 
 TEST(HistoryLockTest, TheHistorysDirectory) {

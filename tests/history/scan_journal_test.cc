@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "history/byte_fields.h"
+#include "history/resume_point.h"
 #include "support/fake_os.h"
 
 namespace vamo {
@@ -26,8 +27,15 @@ class ScanJournalTest : public ::testing::Test {
     // Two calls out with a torn tail, three days, a resume point; no calls in.
     fake_.files.PutBytes(kFiles.outbound, Bytes(2 * 29 + 17, 1), 1001);
     fake_.files.PutBytes(kFiles.days, Bytes(3 * 24, 100), 1002);
-    fake_.files.PutBytes(kFiles.resumePoint, Bytes(90, 7), 1003);
+    PutResumePointThatFits(1003);
     before_ = fake_.files.files;
+  }
+
+  // A resume point as a scan that ended writes it for the history as it is.
+  void PutResumePointThatFits(PackedDateTime stamp) {
+    const auto shape = ShapeOfHistory(fake_.files, kFiles.inbound, kFiles.outbound, kFiles.days);
+    ASSERT_TRUE(shape);
+    fake_.files.PutBytes(kFiles.resumePoint, EncodeResumePoint({{}, *shape, {}}), stamp);
   }
 
   // What a scan does before the journal, and the journal on the disk.
@@ -100,37 +108,51 @@ TEST_F(ScanJournalTest, RollBackThatFailsHalfWayIsCompletedByTheNextOne) {
 }
 
 // Only the files the journal was written for, as the scan could have left
-// them, are rolled back onto; anything else sets it aside with one line and
-// leaves every file as it is.
-TEST_F(ScanJournalTest, AJournalThatDoesNotFitIsSetAsideAndNothingRolledBack) {
+// them, are rolled back onto; anything else leaves every file as it is. The
+// journal is set aside with one line when the history is whole without it
+// (a backup with its resume point, or nothing at all); when the history
+// holds part of the scan the run refuses, as scanning on would lose calls.
+TEST_F(ScanJournalTest, AJournalThatDoesNotFitIsSetAsideOrRefusedAndNothingRolledBack) {
   using Files = testing::FakeFileSystem;
   struct Case {
     const char* name;
     std::function<void(Files&)> meanwhile;  // after the scan died
     const char* why;
+    bool refused;
   };
   const Case cases[] = {
       {"backup copied in as new files",
        [this](Files& files) {
          for (const auto& [path, file] : before_) files.PutBytes(path, file.bytes, file.stamp);
+         files.files.erase(kFiles.inbound);  // not in the backup
        },
-       "SAVEOUT.HIS is not the file it was written for"},
-      {"older backup copied over the same files",
+       "SAVEOUT.HIS is not the file it was written for", false},
+      {"backup copied in, a file made by the scan left",
+       [this](Files& files) {
+         for (const auto& [path, file] : before_) files.PutBytes(path, file.bytes, file.stamp);
+       },
+       "SAVEOUT.HIS is not the file it was written for", true},
+      {"older backup of one file copied over it",
        [](Files& files) {
          files.files[kFiles.outbound].bytes.resize(29);
          files.files[kFiles.outbound].stamp = 900;
        },
-       "SAVEOUT.HIS is shorter than before the scan"},
+       "SAVEOUT.HIS is shorter than before the scan", true},
       {"other records of the same length",
        [](Files& files) { files.files[kFiles.days].bytes[3] ^= 1; },
-       "TRANSFER.HIS holds other records than before the scan"},
+       "TRANSFER.HIS holds other records than before the scan", true},
       {"history deleted to start afresh",
        [](Files& files) {
          files.files.erase(kFiles.inbound);
          files.files.erase(kFiles.outbound);
          files.files.erase(kFiles.days);
        },
-       "SAVEOUT.HIS is gone"},
+       "SAVEOUT.HIS is gone", false},
+      {"journal damaged",
+       [](Files& files) { files.files[kFiles.journal].bytes[20] ^= 4; }, "cut off or damaged",
+       true},
+      {"journal cut off", [](Files& files) { files.files[kFiles.journal].bytes.resize(50); },
+       "cut off or damaged", true},
   };
   for (const Case& c : cases) {
     fake_.files = testing::FakeFileSystem{};
@@ -142,15 +164,54 @@ TEST_F(ScanJournalTest, AJournalThatDoesNotFitIsSetAsideAndNothingRolledBack) {
     c.meanwhile(fake_.files);
     const auto meanwhile = fake_.files.files;
     const auto journal = fake_.files.files.at(kFiles.journal);
-    EXPECT_EQ(RecoverInterruptedScan(fake_.files, fake_.console, kFiles), std::nullopt) << c.name;
-    EXPECT_EQ(fake_.console.errors, std::string("SCANJRNL.VAM does not fit the history (") +
-                                        c.why + "): set aside as SCANJRNL.OLD, nothing rolled back\n")
-        << c.name;
+    const MaybeRunEnd end = RecoverInterruptedScan(fake_.files, fake_.console, kFiles);
     auto expected = meanwhile;
-    expected.erase(kFiles.journal);
-    expected[kSetAside] = journal;
+    if (c.refused) {
+      EXPECT_EQ(end, RunEnd{1}) << c.name;
+      EXPECT_EQ(fake_.console.errors,
+                std::string("SCANJRNL.VAM does not fit the history (") + c.why +
+                    "), which holds part of a scan that did not end: nothing changed; put back "
+                    "the history files and SCANPOS.VAM from one backup\n")
+          << c.name;
+    } else {
+      EXPECT_EQ(end, std::nullopt) << c.name;
+      EXPECT_EQ(fake_.console.errors, std::string("SCANJRNL.VAM does not fit the history (") +
+                                          c.why +
+                                          "): set aside as SCANJRNL.OLD, nothing rolled back\n")
+          << c.name;
+      expected.erase(kFiles.journal);
+      expected[kSetAside] = journal;
+    }
     EXPECT_EQ(fake_.files.files, expected) << c.name;
   }
+}
+
+// Once the scan has written its resume point every change of it is on the
+// disk; and a journal restored from a backup after later scans must not
+// take them back: a resume point other than the one the journal kept, that
+// fits the history, leaves the history as it is and the journal is deleted.
+TEST_F(ScanJournalTest, AJournalOlderThanTheResumePointUndoesNothing) {
+  Begin();
+  Change();
+  PutResumePointThatFits(5000);
+  const auto journal = fake_.files.files.at(kFiles.journal);
+  const auto expectDeleted = [&](const char* how) {
+    fake_.console = {};
+    auto expected = fake_.files.files;
+    EXPECT_EQ(RecoverInterruptedScan(fake_.files, fake_.console, kFiles), std::nullopt) << how;
+    EXPECT_EQ(fake_.console.errors, "") << how;
+    expected.erase(kFiles.journal);
+    EXPECT_EQ(fake_.files.files, expected) << how;
+  };
+  expectDeleted("killed after its resume point");
+
+  // Later scans, then the journal comes back from a backup.
+  auto out = fake_.files.Open(kFiles.outbound, OpenMode::kReadWrite).file;
+  ASSERT_TRUE(out->WriteAt(29 * 5, Bytes(29 * 4, 60)));
+  out.reset();
+  PutResumePointThatFits(6000);
+  fake_.files.files[kFiles.journal] = journal;
+  expectDeleted("journal from a backup");
 }
 
 // A journal with a right sum but fields no scan writes - forged, or from an

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "lib/nodelist_compiler.h"
 #include "lib/nodelist_generator.h"
 #include "support/fake_os.h"
@@ -48,6 +50,32 @@ TEST(OpenNodelist, MissingOrUnreadableFilesEndTheRunWithExitCode1) {
     ASSERT_TRUE(end) << c.name;
     EXPECT_EQ(end->exitCode, 1) << c.name;
     EXPECT_EQ(console.text, std::string("Can't open Version 7 nodelist in C:\\NL\\\n") + c.second)
+        << c.name;
+  }
+}
+
+// An index that cannot be read at its start fails every lookup: the run
+// ends before a scan records a call it cannot price.
+TEST(OpenNodelist, AnIndexDamagedAtItsStartEndsTheRunWithExitCode1) {
+  const struct {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+  } cases[] = {
+      {"empty", [](std::vector<std::uint8_t>& index) { index.clear(); }},
+      {"cut in the first block", [](std::vector<std::uint8_t>& index) { index.resize(300); }},
+      {"root past the end",
+       [](std::vector<std::uint8_t>& index) { std::fill(index.begin() + 2, index.begin() + 10, 0x7F); }},
+  };
+  for (const auto& c : cases) {
+    FakeFileSystem files;
+    PutNodelist(files, "C:/NL/");
+    c.damage(files.files["C:/NL/NODEX.NDX"].bytes);
+    FakeConsole console;
+    Nodelist nodelist;
+    EXPECT_EQ(OpenNodelist(files, console, "C:\\NL\\", nodelist), RunEnd{1}) << c.name;
+    EXPECT_EQ(console.text,
+              "Can't read Version 7 nodelist in C:\\NL\\\n"
+              "C:\\NL\\NODEX.NDX: damaged or cut short\n")
         << c.name;
   }
 }

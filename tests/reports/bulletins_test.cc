@@ -32,7 +32,7 @@ class BulletinsTest : public ::testing::Test {
 
   BulletinOutcome Bulletins(std::vector<std::string> arguments, std::string taskText = "") {
     arguments.insert(arguments.begin(), "BULLETIN");
-    return WriteBulletins(fake_.os, "/bink", HistoryFileNames(taskText), KeptFiles{"/bink", {}},
+    return WriteBulletins(fake_.os, "/bink", HistoryFileNames(taskText), KeptFiles{{"/bink"}, {}},
                           taskText, arguments);
   }
 

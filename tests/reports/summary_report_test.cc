@@ -27,7 +27,7 @@ class SummaryReportTest : public ::testing::Test {
     fake_.files.PutBytes("/bink/" + name, CallFileBytes(records));
   }
   std::string Summary() {
-    EXPECT_TRUE(WriteSummaryReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{"/bink", {}}));
+    EXPECT_TRUE(WriteSummaryReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{{"/bink"}, {}}));
     return fake_.files.Text("SUMMARY.REP");
   }
 
@@ -82,7 +82,7 @@ TEST_F(SummaryReportTest, CallsPerDayRoundHalvesUp) {
 TEST_F(SummaryReportTest, FileThatCannotBeCreatedIsSaid) {
   Put("SAVEOUT.HIS", {Call(7, 1, 60, 1, 1, 1)});
   fake_.files.unopenable.insert("SUMMARY.REP");
-  EXPECT_FALSE(WriteSummaryReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{"/bink", {}}));
+  EXPECT_FALSE(WriteSummaryReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{{"/bink"}, {}}));
   EXPECT_EQ(fake_.console.text,
             "Creating summary report.. please wait!\n"
             "Can't create SUMMARY.REP: Permission denied\n");
@@ -92,7 +92,7 @@ TEST_F(SummaryReportTest, FileThatCannotBeCreatedIsSaid) {
 TEST_F(SummaryReportTest, WriteThatFailsIsSaid) {
   Put("SAVEOUT.HIS", {Call(7, 1, 60, 1, 1, 1)});
   fake_.files.failingWrites.insert("SUMMARY.REP");
-  EXPECT_FALSE(WriteSummaryReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{"/bink", {}}));
+  EXPECT_FALSE(WriteSummaryReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{{"/bink"}, {}}));
   EXPECT_EQ(fake_.console.text,
             "Creating summary report.. please wait!\n"
             "Can't write SUMMARY.REP: write error\n");

@@ -52,7 +52,7 @@ class TrafficReportTest : public ::testing::Test {
   }
 
   bool Report(std::vector<std::string> arguments, LocalDateTime today = kMarch1993) {
-    return WriteTrafficReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{"/bink", {}},
+    return WriteTrafficReport(fake_.os, "/bink", HistoryFileNames(""), KeptFiles{{"/bink"}, {}},
                               arguments, today);
   }
 
@@ -117,7 +117,7 @@ TEST_F(TrafficReportTest, MissingHistoryFileGivesNoActivities) {
 
 TEST_F(TrafficReportTest, TaskNumberNamesTheHistoryFiles) {
   fake_.files.PutBytes("/bink/SAVEO7.HIS", CallFileBytes({kOutgoing[4]}));
-  EXPECT_TRUE(WriteTrafficReport(fake_.os, "/bink", HistoryFileNames("7"), KeptFiles{"/bink", {}},
+  EXPECT_TRUE(WriteTrafficReport(fake_.os, "/bink", HistoryFileNames("7"), KeptFiles{{"/bink"}, {}},
                                  {"REPORT", "12:", "-O"}, kMarch1993));
   EXPECT_NE(fake_.files.Text("12_.REP").find("Records                 :      1\r\n"),
             std::string::npos)

@@ -184,6 +184,26 @@ TEST_F(NodeInformationTest, CorrectionThatCannotBeStoredEndsTheViewer) {
   EXPECT_EQ(files_.Bytes(kOutbound), before);
 }
 
+// Another run holding the history: the window says that it waits before it
+// does, then the viewer ends naming why the correction was not stored.
+TEST_F(NodeInformationTest, CorrectionUnderAHeldLockSaysThatItWaits) {
+  PutCallTo({2, 240, 99, 0});
+  const std::vector<std::uint8_t> before = files_.Bytes(kOutbound);
+  files_.lockedElsewhere.insert("/bink/VAMOLOCK.VAM");
+  const std::vector<KeyPress> keys = std::vector<KeyPress>{kEndKey, kEnterKey} +
+                                    CorrectionTyped("1:2/3") +
+                                    std::vector<KeyPress>{kEnterKey, kEscKey};
+  const ViewerResult result = RunViewer(keys);
+  EXPECT_EQ(result.end, RunEnd{1});
+  ASSERT_EQ(keys_.shown.size(), keys.size() + 1) << "one screen shown while it waits";
+  EXPECT_EQ(Inner(LastShown(), 15).substr(1),
+            "Another vamop has the history; waiting up to 60 seconds");
+  ASSERT_EQ(result.message.size(), 1u);
+  EXPECT_NE(result.message[0].find("being updated by another vamop"), std::string::npos)
+      << result.message[0];
+  EXPECT_EQ(files_.Bytes(kOutbound), before);
+}
+
 // The field holds the address to mend; Esc gives the call back as it was
 // and writes nothing, also after a first correction was refused.
 TEST_F(NodeInformationTest, CorrectionOpensWithTheAddressAndEscWritesNothing) {

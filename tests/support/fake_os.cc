@@ -148,17 +148,20 @@ class FakeFile : public RandomAccessFile {
 class FakeLock : public FileLock {
  public:
   FakeLock(FakeFileSystem& owner, std::string path, LockKind kind)
-      : owner_(owner), path_(std::move(path)), kind_(kind) {}
+      : owner_(owner), path_(std::move(path)), kind_(kind),
+        generation_(owner.lockFileGeneration[path_]) {}
   ~FakeLock() override {
     auto& kinds = owner_.locksHeld[path_];
     kinds.erase(std::find(kinds.begin(), kinds.end(), kind_));
     if (kinds.empty()) owner_.locksHeld.erase(path_);
   }
+  bool StillAtItsPath() override { return owner_.lockFileGeneration[path_] == generation_; }
 
  private:
   FakeFileSystem& owner_;
   std::string path_;
   LockKind kind_;
+  int generation_;
 };
 
 }  // namespace

@@ -54,6 +54,9 @@ class FakeFileSystem : public FileSystem {
   // The locks this process holds now, and how often a lock had to wait.
   std::map<std::string, std::vector<LockKind>> locksHeld;
   int lockWaits = 0;
+  // Raised for a lock file deleted and made anew: a lock taken before is
+  // no longer on the file at the path (keys as locksHeld has them).
+  std::map<std::string, int> lockFileGeneration;
   // Every stamp set on a file is recorded here too, in order.
   std::vector<std::pair<std::string, PackedDateTime>> stampsSet;
 

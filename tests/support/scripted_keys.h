@@ -29,6 +29,8 @@ class ScriptedKeys : public KeyInput {
     return kEscKey;
   }
   ScreenSize Size() const override { return size; }
+  // A screen shown without reading a key is kept too.
+  void Show(const CellScreen& screen) override { shown.push_back(screen); }
 
   // The terminal takes the size at this step of the script.
   KeyPress ResizeTo(int columns, int rows) {
@@ -47,7 +49,7 @@ class ScriptedKeys : public KeyInput {
   ScreenSize size;  // the terminal's size, 80x25 unless a test sets another
   std::vector<ScreenSize> sizes;
   std::size_t nextSize = 0;
-  // The screen as it was each time a key was read.
+  // The screen as it was each time a key was read or it was shown.
   std::vector<CellScreen> shown;
 };
 

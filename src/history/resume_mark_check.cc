@@ -1,0 +1,117 @@
+#include "history/resume_mark_check.h"
+
+#include "history/calendar.h"
+#include "history/history_files.h"
+
+namespace vamo {
+namespace {
+
+constexpr std::int64_t kLeewayMinutes = 60;
+
+std::string BareName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Minutes on one scale for any two stamps.
+std::int64_t Minutes(PackedDateTime stamp) {
+  const DateTimeFields at = UnpackDateTime(stamp);
+  const auto days = static_cast<std::int64_t>(JulianDay(at.day, at.month, at.year) + 0.5);
+  return days * 24 * 60 + at.hour * 60 + at.minute;
+}
+
+bool After(PackedDateTime stamp, PackedDateTime mark) {
+  return Minutes(stamp) > Minutes(mark) + kLeewayMinutes;
+}
+
+// The last whole record's stamp (end of call, or day), or nullopt when the
+// file is missing or holds none.
+std::optional<PackedDateTime> LastStamp(FileSystem& files, const std::string& path,
+                                        std::size_t recordSize, std::optional<FileFault>& fault) {
+  OpenResult opened = files.Open(path, OpenMode::kRead);
+  if (!opened.file) {
+    if (opened.error != FileError::kNotFound) fault = FileFault{path, "open"};
+    return std::nullopt;
+  }
+  const auto count = WholeRecordCount(*opened.file, recordSize);
+  if (!count) {
+    fault = FileFault{path, "read"};
+    return std::nullopt;
+  }
+  if (*count == 0) return std::nullopt;
+  if (recordSize == kCallRecordSize) {
+    const auto call = ReadCallRecord(*opened.file, *count - 1);
+    if (!call) fault = FileFault{path, "read"};
+    return call ? std::optional(call->endTime) : std::nullopt;
+  }
+  const auto day = ReadDayRecord(*opened.file, *count - 1);
+  if (!day) fault = FileFault{path, "read"};
+  return day ? std::optional(day->day) : std::nullopt;
+}
+
+// The resume point of this log, when there is one whose history the files
+// have outgrown.
+std::string Outgrown(FileSystem& files, const ScanFiles& paths, const HistoryShape& shape,
+                     RandomAccessFile* log) {
+  if (log == nullptr) return {};
+  OpenResult opened = files.Open(paths.resumePoint, OpenMode::kReadNoLink);
+  if (!opened.file) return {};
+  const auto size = opened.file->Size();
+  if (!size || *size > 4096) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
+  if (!ReadExactly(*opened.file, 0, bytes)) return {};
+  const auto point = DecodeResumePoint(bytes);
+  if (!point || point->olderLayout || CheckLog(*log, point->log.offset) != point->log) return {};
+  const HistoryShape& then = point->history;
+  if (shape.inboundLength < then.inboundLength || shape.outboundLength < then.outboundLength ||
+      shape.dayLength < then.dayLength)
+    return {};
+  const std::string* grown = shape.outboundLength > then.outboundLength ? &paths.outbound
+                             : shape.inboundLength > then.inboundLength ? &paths.inbound
+                             : shape.dayLength > then.dayLength         ? &paths.days
+                                                                        : nullptr;
+  if (grown == nullptr) return {};
+  return BareName(*grown) + " grew after the last scan that ended (" +
+         BareName(paths.resumePoint) + "), and no journal tells what the scan after it did";
+}
+
+}  // namespace
+
+ResumeMarkCheck CheckResumeMark(FileSystem& files, const ScanFiles& paths,
+                                const HistoryShape& shape, RandomAccessFile* log) {
+  ResumeMarkCheck check;
+  check.misfit = Outgrown(files, paths, shape, log);
+  // Without an outbound file every line of the log is new: nothing to go by.
+  if (!check.misfit.empty() || shape.resumeMark == 0) return check;
+  const std::string markName = BareName(paths.outbound);
+  struct Held {
+    const std::string& path;
+    std::size_t recordSize;
+    const char* what;
+  };
+  for (const Held& held : {Held{paths.outbound, kCallRecordSize, "calls"},
+                           Held{paths.inbound, kCallRecordSize, "calls"},
+                           Held{paths.days, kDayRecordSize, "days"}}) {
+    const auto last = LastStamp(files, held.path, held.recordSize, check.fault);
+    if (check.fault) return check;
+    if (!last) continue;
+    // A day's key is its midnight: it is after the mark only from the next day on.
+    const bool after = held.recordSize == kDayRecordSize ? *last > DayKey(shape.resumeMark) &&
+                                                               After(*last, shape.resumeMark)
+                                                         : After(*last, shape.resumeMark);
+    if (after) {
+      check.misfit = BareName(held.path) + " holds " + held.what + " after the resume mark of " +
+                     markName;
+      return check;
+    }
+  }
+  return check;
+}
+
+std::string ResumeMarkMisfitLine(const ScanFiles& paths, const std::string& misfit) {
+  return "The history files do not fit each other (" + misfit +
+         "): nothing changed; put back the history files and " + BareName(paths.resumePoint) +
+         " from one backup";
+}
+
+}  // namespace vamo

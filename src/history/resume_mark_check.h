@@ -1,0 +1,36 @@
+#pragma once
+// Whether a scan may go on from the resume mark - the outbound call file's
+// last-write time - when the resume point does not fit. The mark is right
+// for a history as a finished scan left it, whole or restored whole from a
+// backup; it is wrong, and scanning on would lose or double calls, when:
+//
+// - the three files grew past what the resume point of this very log has
+//   them at, with no journal to tell what: a scan did not end and its
+//   journal is gone (a backup taken after a crash, put back without it);
+// - a file holds calls or days after the mark: files from different times
+//   (SAVEOUT.HIS alone put back from an older backup), whose calls and days
+//   after the mark would be added again. Each history file carries its own
+//   last call or day, so this is told from their content. An hour of leeway
+//   keeps the hour that the end of daylight saving time repeats.
+
+#include <optional>
+#include <string>
+
+#include "history/resume_point.h"
+#include "history/scan_journal.h"
+
+namespace vamo {
+
+struct ResumeMarkCheck {
+  std::optional<FileFault> fault;  // a file that could not be read
+  std::string misfit;              // why not, for one line; empty: it may
+};
+
+// log is the status log, or null when it cannot be read back.
+[[nodiscard]] ResumeMarkCheck CheckResumeMark(FileSystem& files, const ScanFiles& paths,
+                                              const HistoryShape& shape, RandomAccessFile* log);
+
+// The line that refuses the scan for misfit.
+std::string ResumeMarkMisfitLine(const ScanFiles& paths, const std::string& misfit);
+
+}  // namespace vamo

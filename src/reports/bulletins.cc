@@ -41,10 +41,15 @@ BulletinOutcome WriteBulletins(Os& os, const std::string& mailerDirectory,
 
   BulletinOutcome outcome;
   for (const Chart& chart : charts) {
-    const auto history =
-        os.files.Open(JoinPath(mailerDirectory, chart.history), OpenMode::kRead).file;
+    const OpenResult opened = os.files.Open(JoinPath(mailerDirectory, chart.history), OpenMode::kRead);
+    const auto& history = opened.file;
     if (!history) {
-      WriteErrorLine(os.console, "Can't find " + chart.history);
+      // There but unreadable is not missing: the reason tells what to mend.
+      const bool missing =
+          opened.error == FileError::kNotFound || opened.error == FileError::kPathNotFound;
+      WriteErrorLine(os.console, missing ? "Can't find " + chart.history
+                                         : "Can't read " + chart.history + ": " +
+                                               FileErrorText(opened));
       outcome.end = RunEnd{kMissingHistoryCode};
       return outcome;
     }

@@ -40,9 +40,9 @@ std::optional<FileFault> ScanCommit::PutOnDisk(const std::string& path) {
   OpenResult opened = os_.files.Open(path, OpenMode::kRead);
   if (!opened.file) {
     if (opened.error == FileError::kNotFound) return std::nullopt;
-    return FileFault{path, "open"};
+    return FileFault{path, "open", FileErrorText(opened)};
   }
-  if (!opened.file->Sync()) return FileFault{path, "save"};
+  if (!opened.file->Sync()) return FileFault{path, "save", opened.file->FailureReason()};
   return std::nullopt;
 }
 
@@ -57,15 +57,16 @@ std::optional<FileFault> ScanCommit::WriteResumePoint(std::uint64_t stopOffset,
       os_.files.Open(files_.resumePoint, OpenMode::kReadNoLink).error != FileError::kNotFound)
     return FileFault{files_.resumePoint, "delete"};
   OpenResult opened = os_.files.Open(files_.resumePoint, OpenMode::kCreateNew);
-  if (!opened.file) return FileFault{files_.resumePoint, "create"};
+  if (!opened.file) return FileFault{files_.resumePoint, "create", FileErrorText(opened)};
   // A log that cannot be read back leaves an empty resume point: the next
   // scan goes by the resume mark.
   if (check) {
     const ResumePoint point{*check, *shape, state};
     if (!opened.file->WriteAt(0, EncodeResumePoint(point)))
-      return FileFault{files_.resumePoint, "write"};
+      return FileFault{files_.resumePoint, "write", opened.file->FailureReason()};
   }
-  if (!opened.file->Sync()) return FileFault{files_.resumePoint, "save"};
+  if (!opened.file->Sync())
+    return FileFault{files_.resumePoint, "save", opened.file->FailureReason()};
   return std::nullopt;
 }
 

@@ -81,4 +81,43 @@ code=$?
 expect "vamocsv SAVEOUT.HIS with a task" 1 \
   "Can't open SAVEOUT.HIS: no such file; with TASKNUMBER 1 in BINKLEY.CFG the file is SAVEO1.HIS" untouched
 
+# Another user's mailer directory, which this one may read but not write:
+# the scan says what it cannot make, with the system's reason. Root makes
+# the directory and runs the scan as nobody (setpriv); without root or
+# setpriv there is no other user to be, and these rows are left out.
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  place=$(mktemp -d /tmp/vamo-mistakes.XXXXXX)
+  trap 'rm -rf "$work" "$place"' EXIT
+  chmod 755 "$place"
+  "$build/vamosample" "$place/bink" >/dev/null || fail "vamosample could not write the sample"
+  chmod -R a+rX,go-w "$place/bink"
+  fingerprint "$place/bink" >"$work/before.txt"
+  (cd "$place/bink" && BINKLEY="$place/bink" "${as_user[@]}" "$bin" PACK </dev/null >"$work/out.txt" \
+    2>"$work/err.txt")
+  code=$?
+  [ "$code" -eq 1 ] || fail "read-only mailer directory: exit code $code"
+  grep -qE "^Can't .*$place/bink/[A-Z]+\.[A-Z]+: Permission denied$" "$work/err.txt" ||
+    fail "read-only mailer directory: no reason in: $(cat "$work/err.txt")"
+  fingerprint "$place/bink" >"$work/after.txt"
+  cmp -s "$work/before.txt" "$work/after.txt" || fail "read-only mailer directory: a file changed"
+
+  # Scanned once by its owner, so the lock file is there: now the scan's
+  # journal is what cannot be made.
+  chmod -R u+w "$place/bink"
+  (cd "$place/bink" && BINKLEY="$place/bink" "$bin" PACK --quiet </dev/null 2>/dev/null) ||
+    fail "the owner's scan failed"
+  echo "+ 18 Dec 00:00:01 BINK a new line" >>"$place/bink/BINKLEY.LOG"
+  chmod -R a+rX,go-w "$place/bink"
+  fingerprint "$place/bink" >"$work/before.txt"
+  (cd "$place/bink" && BINKLEY="$place/bink" "${as_user[@]}" "$bin" PACK </dev/null >"$work/out.txt" \
+    2>"$work/err.txt")
+  code=$?
+  [ "$code" -eq 1 ] || fail "read-only history: exit code $code"
+  grep -qxF "Can't create $place/bink/SCANJRNL.VAM: Permission denied" "$work/err.txt" ||
+    fail "read-only history: $(cat "$work/err.txt")"
+  fingerprint "$place/bink" >"$work/after.txt"
+  cmp -s "$work/before.txt" "$work/after.txt" || fail "read-only history: a file changed"
+fi
+
 finish "the mistakes of a newcomer"

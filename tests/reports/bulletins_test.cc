@@ -104,16 +104,31 @@ TEST(BulletinOptionsTest, LongDirectoryKeepsItsSeparator) {
   EXPECT_EQ(options.outputDirectory, std::string(79, 'x') + "/");
 }
 
+// A missing outgoing history, or one there but unreadable (said with the
+// reason, not as missing), ends the run after the incoming charts.
 TEST_F(BulletinsTest, MissingOutgoingHistoryEndsAfterTheIncomingCharts) {
-  fake_.files.files.erase("/bink/SAVEOUT.HIS");
-  const BulletinOutcome outcome = Bulletins({});
-  ASSERT_TRUE(outcome.end);
-  EXPECT_EQ(outcome.end->exitCode, 255);
-  EXPECT_EQ(fake_.console.text, "Files will be written in ./\nCan't find SAVEOUT.HIS\n");
-  EXPECT_TRUE(fake_.files.Has("./MAILI.ASC"));
-  EXPECT_TRUE(fake_.files.Has("./MAILI.ANS"));
-  EXPECT_FALSE(fake_.files.Has("./MAILO.ASC"));
-  EXPECT_FALSE(fake_.files.Has("./MAILO.ANS"));
+  const struct {
+    bool unreadable;
+    std::string line;
+  } cases[] = {{false, "Can't find SAVEOUT.HIS\n"},
+               {true, "Can't read SAVEOUT.HIS: Permission denied\n"}};
+  const auto files = fake_.files.files;
+  for (const auto& c : cases) {
+    fake_.files.files = files;
+    fake_.console = {};
+    if (c.unreadable)
+      fake_.files.unopenable.insert("/bink/SAVEOUT.HIS");
+    else
+      fake_.files.files.erase("/bink/SAVEOUT.HIS");
+    const BulletinOutcome outcome = Bulletins({});
+    ASSERT_TRUE(outcome.end);
+    EXPECT_EQ(outcome.end->exitCode, 255);
+    EXPECT_EQ(fake_.console.text, "Files will be written in ./\n" + c.line);
+    EXPECT_TRUE(fake_.files.Has("./MAILI.ASC"));
+    EXPECT_TRUE(fake_.files.Has("./MAILI.ANS"));
+    EXPECT_FALSE(fake_.files.Has("./MAILO.ASC"));
+    EXPECT_FALSE(fake_.files.Has("./MAILO.ANS"));
+  }
 }
 
 TEST_F(BulletinsTest, ChartThatCannotBeCreatedIsSaidAndTheOthersAreWritten) {

@@ -10,8 +10,12 @@
 // - either way the run succeeds, leaves no journal, writes whole records,
 //   grows no file beyond what the log's lines could add, touches no other
 //   file, and a run after it changes nothing;
-// - or, when the history holds part of a scan the journal cannot take back,
-//   the run refuses with its one line and changes no file.
+// - deleted unapplied when a resume point other than its own fits the
+//   history (its scan, or a later one, ended), the files are held to the
+//   rules of a journal set aside;
+// - or, when the history holds part of a scan the journal cannot take back
+//   or its files do not fit each other, the run refuses with its one line
+//   and changes no history file.
 //
 // Input: byte 0 how much of the log a first scan takes, byte 1 the change at
 // which the second scan is stopped, byte 2 flags (bit 0: the journal is the
@@ -326,22 +330,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   h.fake.files.PutBytes(journalPath, forged.journal);
   if (forged.resumePoint) h.fake.files.PutBytes(pointPath, *forged.resumePoint);
   const Files before = h.fake.files.files;
+  const auto journal = vamo::DecodeScanJournal(forged.journal);
+  // A resume point other than the journal's that fits the history: the
+  // journal's scan (or a later one) ended, and it is deleted unapplied.
+  bool ended = false;
+  if (journal && forged.resumePoint) {
+    const auto point = vamo::DecodeResumePoint(*forged.resumePoint);
+    const auto shape = vamo::ShapeOfHistory(h.fake.files, paths.inbound, paths.outbound,
+                                            paths.days);
+    ended = point && !point->olderLayout && shape && point->history == *shape &&
+            !(journal->resumePoint.state == vamo::FileState::kThere &&
+              journal->resumePoint.kept == *forged.resumePoint);
+  }
 
   h.fake.console = {};
-  if (h.Scan()) {
+  const vamo::MaybeRunEnd end = h.Scan();
+  if (end) {
+    const std::string& errors = h.fake.console.errors;
     const bool refused =
-        h.fake.console.errors.find("), which holds part of a scan that did not end: nothing "
-                                   "changed;") != std::string::npos;
-    if (refused && h.fake.files.files == before) return 0;
-    std::fprintf(stderr, "%s", h.fake.console.errors.c_str());
-    Fail();
+        errors.find("), which holds part of a scan that did not end: nothing changed;") !=
+            std::string::npos ||
+        errors.find("The history files do not fit each other (") != std::string::npos;
+    if (!refused) {
+      std::fprintf(stderr, "%s", errors.c_str());
+      Fail();
+    }
+    // Refused with the journal in place: the history files and the resume
+    // point are as they were. Refused after the journal was dealt with: the
+    // checks below hold for what it did.
+    if (h.fake.files.Has(journalPath)) {
+      for (const std::string* path : {&paths.inbound, &paths.outbound, &paths.days, &pointPath})
+        if (h.fake.files.files.count(*path) != before.count(*path) ||
+            BytesOf(h.fake.files.files, *path) != BytesOf(before, *path))
+          Fail();
+      return 0;
+    }
   }
   const Files after = h.fake.files.files;
 
   const std::string setAside = vamo::SetAsideName(journalPath);
   if (after.count(journalPath)) Fail();
-  const bool rolledBack = !after.count(setAside);
-  const auto journal = vamo::DecodeScanJournal(forged.journal);
+  const bool rolledBack = !after.count(setAside) && !ended;
   if (rolledBack && !journal) Fail();
   for (const auto& [path, file] : after) {
     if (path == setAside) {
@@ -357,6 +386,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      vamo::kCallRecordSize, 0);
   ExpectOnlyAppended(before, after, paths.days, rolledBack ? &journal->days : nullptr,
                      vamo::kDayRecordSize, 2);
+
+  if (end) return 0;
 
   // What is scanned is scanned: the same log again changes nothing (the
   // resume point may be written anew, with the same bytes, when the log ends

@@ -421,15 +421,13 @@ MaybeRunEnd RecoverInterruptedScan(FileSystem& files, Console& console,
       if (const auto fault = EndScanJournal(files, paths.journal)) return Say(console, *fault);
       return std::nullopt;
     }
-    {
-      const JournalFit fit = CheckJournalFits(files, paths, *journal);
-      if (fit.fault) return Say(console, *fit.fault);
-      if (fit.misfit.empty()) {
-        if (const auto fault = RollBack(files, paths, *journal)) return Say(console, *fault);
-        return std::nullopt;
-      }
-      why = fit.misfit;
+    const JournalFit fit = CheckJournalFits(files, paths, *journal);
+    if (fit.fault) return Say(console, *fit.fault);
+    if (fit.misfit.empty()) {
+      if (const auto fault = RollBack(files, paths, *journal)) return Say(console, *fault);
+      return std::nullopt;
     }
+    why = fit.misfit;
   } else {
     why = "its fields are not those of a scan";
     if (*size > bytes.size() || !SumHolds(bytes))

@@ -138,15 +138,7 @@ class HistoryViewer {
     } else if (!notice_.empty()) {
       line = " " + notice_;
     } else {
-      line = std::string(" Alt-S=Swap-History  ") + '\x18' + "=Prev  " + '\x19' + "=Next  F1=Help";
-      const std::string end = "ESC=End ";
-      std::string position;
-      if (!state_.Empty())
-        position = "record " + std::to_string(state_.currentRecord + 1) + " of " +
-                   std::to_string(state_.lastRecord + 1) + "  ";
-      if (line.size() + 1 + position.size() + end.size() > width) position.clear();
-      if (line.size() + end.size() <= width)
-        line += std::string(width - line.size() - end.size() - position.size(), ' ') + position + end;
+      line = KeyLineWithPosition(width);
     }
     line = PadRight(line, width);
     screen_.SetForeground(kWhite);
@@ -155,6 +147,28 @@ class HistoryViewer {
     screen_.WriteText(line);
     screen_.SetForeground(kBlack);
     screen_.SetBackground(kLightGrey);
+  }
+
+  // The keys and the position in the list. The position always shows whole:
+  // where the figures need the room, the key texts get shorter (the same
+  // texts on every record of a history, room for its highest number).
+  std::string KeyLineWithPosition(std::size_t width) const {
+    const std::string arrows = std::string("  ") + '\x18' + "=Prev  " + '\x19' + "=Next";
+    const std::string keys[] = {" Alt-S=Swap-History" + arrows + "  F1=Help",
+                                " Alt-S=Swap" + arrows + "  F1=Help", " F1=Help"};
+    const std::string end = "ESC=End ";
+    const auto position = [this](std::int32_t record) {
+      if (state_.Empty()) return std::string();
+      return "record " + std::to_string(record + 1) + " of " +
+             std::to_string(state_.lastRecord + 1) + "  ";
+    };
+    const std::string now = position(state_.currentRecord);
+    const std::size_t widest = position(state_.lastRecord).size();
+    for (const std::string& key : keys) {
+      if (key.size() + 1 + widest + end.size() > width) continue;
+      return key + std::string(width - key.size() - now.size() - end.size(), ' ') + now + end;
+    }
+    return " " + now;
   }
 
   // Title, key line, the file and its initial view; false when the run ends.
@@ -358,11 +372,14 @@ class HistoryViewer {
     if (ask || sought_.empty()) {
       searching_ = true;
       DrawKeyLine();
-      screen_.SetForeground(kWhite);
-      screen_.SetBackground(kCyan);
-      screen_.GoTo(static_cast<int>(std::string_view(kSearchLabel).size()) + 1,
-                   layout_.listRows + 2);
-      const std::optional<std::string> typed = screen_.EditLine(sought_, kSearchLength);
+      // After a change of size the key line is on another row.
+      const auto place = [this] {
+        screen_.SetForeground(kWhite);
+        screen_.SetBackground(kCyan);
+        screen_.GoTo(static_cast<int>(std::string_view(kSearchLabel).size()) + 1,
+                     layout_.listRows + 2);
+      };
+      const std::optional<std::string> typed = screen_.EditLine(sought_, kSearchLength, place);
       screen_.SetForeground(kBlack);
       screen_.SetBackground(kLightGrey);
       searching_ = false;

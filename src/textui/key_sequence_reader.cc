@@ -121,6 +121,10 @@ std::optional<KeyPress> CommonSequenceKey(std::string_view sequence) {
   if (const std::optional<KeyPress> cursor = CursorKey(final))
     return OnlyShift(cursorModifier) ? cursor : std::nullopt;
   if (final == 'P') return cursorModifier == 1 ? std::optional<KeyPress>(kF1Key) : std::nullopt;
+  // rxvt's Shift with the arrows: ESC [ a to d, as the arrows themselves
+  // (its Ctrl form, ESC O a to d, is another key).
+  if (introducer == '[' && parameters.empty() && final >= 'a' && final <= 'd')
+    return CursorKey(static_cast<char>(final - 'a' + 'A'));
   if (introducer == 'O' && parameters.empty()) return KeypadKey(final);
   return std::nullopt;
 }

@@ -240,7 +240,8 @@ KeyPress Screen::ReadKey() {
 
 std::uint8_t Screen::ReadKeyCode() { return KeyCodeOf(ReadKey()); }
 
-std::optional<std::string> Screen::EditLine(std::string text, std::size_t maxLength) {
+std::optional<std::string> Screen::EditLine(std::string text, std::size_t maxLength,
+                                            const std::function<void()>& place) {
   if (current() == nullptr) return std::nullopt;
   const int startColumn = current()->column;
   const int startRow = current()->row;
@@ -254,11 +255,17 @@ std::optional<std::string> Screen::EditLine(std::string text, std::size_t maxLen
     // Drawn anew for every key: after a change of size the window is new.
     std::string shown = text;
     shown.resize(maxLength + 1, ' ');
-    GoTo(startColumn, startRow);
-    SetForeground(foreground);
-    SetBackground(background);
+    if (place) {
+      place();
+    } else {
+      GoTo(startColumn, startRow);
+      SetForeground(foreground);
+      SetBackground(background);
+    }
+    const int column = current()->column;
+    const int row = current()->row;
     WriteText(shown);
-    GoTo(startColumn + static_cast<int>(cursor), startRow);
+    GoTo(column + static_cast<int>(cursor), row);
     ShowCursor();
     const KeyPress key = NextKey();
     if (key == kResizeKey) continue;

@@ -99,8 +99,10 @@ class Screen {
   // Line input at the output position over maxLength + 1 cells, starting
   // with text and the cursor at its end. Left, Right, Home, End, Backspace
   // and Del edit; other keys that type no character are ignored. Enter
-  // gives the text, Esc nullopt.
-  std::optional<std::string> EditLine(std::string text, std::size_t maxLength);
+  // gives the text, Esc nullopt. Where the field moves with the layout,
+  // place puts the output position and colours on it before every drawing.
+  std::optional<std::string> EditLine(std::string text, std::size_t maxLength,
+                                      const std::function<void()>& place = nullptr);
 
   // The window text goes to; null when none is open.
   Window* current() { return stack_.empty() ? nullptr : stack_.back(); }

@@ -117,8 +117,36 @@ volatile sig_atomic_t gStopAsked = 0;
 volatile sig_atomic_t gContinued = 0;
 volatile sig_atomic_t gResized = 0;
 
+// On a terminal without an alternate screen, what clears it (without its
+// padding), written after the terminal is given back on an ending signal so
+// that no picture stays above the shell's prompt; empty elsewhere.
+char gClearAfterEnd[64] = "";
+
+void NoteClearSequence(const char* clear) {
+  std::size_t length = 0;
+  for (const char* c = clear; c != nullptr && *c != '\0' && length + 1 < sizeof gClearAfterEnd; ++c) {
+    if (c[0] == '$' && c[1] == '<') {  // a delay, "$<50>"
+      while (*c != '\0' && *c != '>') ++c;
+      if (*c == '\0') break;
+      continue;
+    }
+    gClearAfterEnd[length++] = *c;
+  }
+  gClearAfterEnd[length] = '\0';
+}
+
 extern "C" void RestoreTerminalAndRaise(int signal) {
-  if (!isendwin()) endwin();
+  if (!isendwin()) {
+    endwin();
+    std::size_t length = std::strlen(gClearAfterEnd);
+    const char* rest = gClearAfterEnd;
+    while (length > 0) {
+      const ssize_t written = ::write(STDOUT_FILENO, rest, length);
+      if (written <= 0) break;
+      rest += written;
+      length -= static_cast<std::size_t>(written);
+    }
+  }
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
@@ -165,6 +193,7 @@ class CursesScreen : public KeyInput {
     reader_ = KeySequenceReader(TerminalDescriptionKeys(), unicode_);
     escapeDelayMs_ = EscapeDelayMs();
     alternateScreen_ = HasCapability("smcup");
+    NoteClearSequence(alternateScreen_ ? nullptr : Capability("clear"));
     pairs_.fill(-1);
     terminal_ = TerminalSizeNow();
     tooSmall_ = TooSmall(terminal_);
@@ -304,8 +333,25 @@ class CursesScreen : public KeyInput {
   // Ctrl-Z: the terminal is given back as it was, then the process stops
   // the way it would have without us.
   void Stop() {
-    endwin();
-    std::fflush(stdout);
+    // Under a parent program (sh -c, make) the parent stops at once, and its
+    // shell may have taken the terminal back already: then the shell's modes
+    // and prompt stay as they are (the picture is restored on fg anyway).
+    // Else the writes must not stop us (SIGTTOU) should the shell take it
+    // meanwhile, or its fg would wake us only to stop ourselves for good.
+    if (tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      struct sigaction writes {};
+      sigaction(SIGTTOU, &ignore, &writes);
+      endwin();
+      std::fflush(stdout);
+      sigaction(SIGTTOU, &writes, nullptr);
+    }
+    // An fg already given while we gave the terminal back: no stop now.
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGCONT)) return;
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);

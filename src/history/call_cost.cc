@@ -88,10 +88,11 @@ std::uint64_t NodeKey(const NodeAddress& a) {
 
 void WarnUnplaced(CostContext& context, const NodeAddress& address,
                   const RememberedNode& node, bool found) {
+  // The warning comes with every such call, as sysops' scripts expect; one
+  // mistake in VAMO.CFG can make hundreds of them, so after the scan one line
+  // sums them up.
   ++context.unplacedCalls;
-  // One mistake in VAMO.CFG leaves hundreds of calls unplaced: each node is
-  // named once, the count comes after the scan.
-  if (!context.warnedNodes.insert(NodeKey(address)).second) return;
+  context.warnedNodes.insert(NodeKey(address));
   // A node taken from the memo has its values read again only now.
   if (found && context.summaryOffset != node.offset &&
       FillSummary(context.nodelist, context.tariff, node.offset, context.summary))
@@ -179,7 +180,7 @@ std::optional<std::string> UnplacedCallsLine(const CostContext& context) {
   return "The Phonetable warning applied to " + std::to_string(context.unplacedCalls) +
          (context.unplacedCalls == 1 ? " call" : " calls") + " of " + std::to_string(nodes) +
          (nodes == 1 ? " system" : " systems") +
-         ", each named once above; each such call is charged one unit";
+         "; each such call is charged one unit";
 }
 
 PriceCall PriceBy(CostContext& context) {

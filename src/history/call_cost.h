@@ -66,8 +66,8 @@ struct CostContext {
     bool holiday = false;
     int weekday = 0;
   } lastDate{};
-  // A node the tariff cannot place is warned about at its first call only:
-  // the nodes warned about, and the calls charged one unit for it.
+  // The nodes the tariff could not place, and the calls charged one unit
+  // for it: counted for the line after the scan.
   std::set<std::uint64_t> warnedNodes{};
   std::uint64_t unplacedCalls = 0;
   // A tariff without a UNITCHARGE line prices every call at 0.00: said once.
@@ -79,8 +79,7 @@ CostContext MakeCostContext(const TariffSettings& tariff, std::uint8_t ownZone,
                             Nodelist& nodelist, Console& console);
 
 // Cost in hundredths, low 16 bits, of a finished call. A node the tariff
-// cannot place is charged one unit, with a warning on the console at the
-// node's first such call.
+// cannot place is charged one unit, with a warning on the console.
 std::uint16_t CallCost(CostContext& context, const CallEnd& call);
 
 // After the scan: how often the phone table warning applied, as one line

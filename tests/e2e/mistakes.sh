@@ -46,11 +46,12 @@ sed -i "${line}s/^LOWCONNECT/LOWCONECT/" "$work/sample/VAMO.CFG"
 run "$work/sample" PACK
 expect "LOWCONECT" 0 "VAMO.CFG:$line: unknown keyword LOWCONECT - line ignored; did you mean LOWCONNECT?"
 expect "LOWCONECT" 0 "VAMO.CFG:$zone_line: zone $zone has no LOWCONNECT line - its calls in cheap hours and on holidays are charged one unit"
-nodes=$(grep -c '^Please check for ' "$work/err.txt")
-[ "$nodes" -eq "$(grep '^Please check for ' "$work/err.txt" | sort -u | wc -l)" ] ||
-  fail "LOWCONECT: a node is warned about more than once"
-grep -qE "^The Phonetable warning applied to [0-9]+ calls of $nodes systems, each named once above; each such call is charged one unit$" \
-  "$work/err.txt" || fail "LOWCONECT: no count line: $(tail -2 "$work/err.txt")"
+# The warning comes with every call it applies to; one line after the scan
+# counts the calls and the systems.
+calls=$(grep -c '^Please check for ' "$work/err.txt")
+nodes=$(grep '^Please check for ' "$work/err.txt" | sort -u | wc -l)
+grep -qE "^The Phonetable warning applied to $calls calls of $nodes systems; each such call is charged one unit$" \
+  "$work/err.txt" || fail "LOWCONECT: no count line for $calls calls of $nodes systems: $(tail -2 "$work/err.txt")"
 
 # Mistakes that leave the mailer directory as it was.
 prepared

@@ -29,11 +29,12 @@ try_sample() {
   local code=$?
   [ "$code" -eq 0 ] || { fail "$what: the sample's block stopped with exit code $code: $(tail -3 "$try/err.txt")"; return; }
   grep -qE "^Scanned [0-9.]+ new log lines: " "$try/out.txt" || fail "$what: the sample's scan said no 'Scanned' line"
-  local nodes
-  nodes=$(grep -c "^Can't find entry in Phonetable of VAMO.CFG!$" "$try/err.txt")
-  [ "$nodes" -eq "$(grep '^Please check for ' "$try/err.txt" | sort -u | wc -l)" ] && [ "$nodes" -gt 0 ] ||
-    fail "$what: the unpriced nodes are not named once each: $(grep '^Please check' "$try/err.txt" | head -5)"
-  grep -qE "^The Phonetable warning applied to [0-9]+ calls of $nodes systems" "$try/err.txt" ||
+  local calls nodes
+  calls=$(grep -c "^Can't find entry in Phonetable of VAMO.CFG!$" "$try/err.txt")
+  nodes=$(grep '^Please check for ' "$try/err.txt" | sort -u | wc -l)
+  [ "$calls" -gt 0 ] && [ "$calls" -eq "$(grep -c '^Please check for ' "$try/err.txt")" ] ||
+    fail "$what: the unpriced calls are not named each: $(grep '^Please check' "$try/err.txt" | head -5)"
+  grep -qE "^The Phonetable warning applied to $calls calls of $nodes systems" "$try/err.txt" ||
     fail "$what: no count of the unpriced calls: $(tail -2 "$try/err.txt")"
   local fido=$try/fido
   [ -s "$fido/SUMMARY.REP" ] || fail "$what: the sample's block wrote no SUMMARY.REP"

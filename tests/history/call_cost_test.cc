@@ -178,10 +178,10 @@ TEST_F(CallCostTest, UnplacedNodesCostOneUnitWithAWarning) {
   }
 }
 
-// Each address is looked up in the nodelist once per run, and warned about
-// at its first call only; after the scan one line counts every call the
-// warning applied to.
-TEST_F(CallCostTest, AnUnplacedNodeIsWarnedAtItsFirstCallAndCounted) {
+// Each address is looked up in the nodelist once per run; the warning still
+// comes with every call and names the node of that call, and after the scan
+// one line counts every call the warning applied to.
+TEST_F(CallCostTest, RepeatedCallsAreWarnedEachTimeWithTheirOwnNodeAndCounted) {
   const std::string london =
       "Can't find entry in Phonetable of VAMO.CFG!\n"
       "Please check for 2:240/7.0\n"
@@ -199,9 +199,9 @@ TEST_F(CallCostTest, AnUnplacedNodeIsWarnedAtItsFirstCallAndCounted) {
     std::string warning;
   } calls[] = {
       {{2, 240, 7, 0}, 23, london},  {{2, 240, 5, 0}, 7 * 23, ""},
-      {{2, 240, 7, 0}, 23, ""},      {{2, 240, 99, 0}, 23, missing},
-      {{2, 240, 8, 0}, 7 * 23, ""},  {{2, 240, 7, 0}, 23, ""},
-      {{2, 240, 99, 0}, 23, ""},     {{2, 240, 5, 0}, 7 * 23, ""},
+      {{2, 240, 7, 0}, 23, london},  {{2, 240, 99, 0}, 23, missing},
+      {{2, 240, 8, 0}, 7 * 23, ""},  {{2, 240, 7, 0}, 23, london},
+      {{2, 240, 99, 0}, 23, missing}, {{2, 240, 5, 0}, 7 * 23, ""},
   };
   for (const auto& c : calls) {
     const std::string what =
@@ -211,8 +211,8 @@ TEST_F(CallCostTest, AnUnplacedNodeIsWarnedAtItsFirstCallAndCounted) {
     EXPECT_EQ(console.text, c.warning) << what;
   }
   EXPECT_EQ(UnplacedCallsLine(context),
-            "The Phonetable warning applied to 5 calls of 2 systems, each named once above; "
-            "each such call is charged one unit");
+            "The Phonetable warning applied to 5 calls of 2 systems; each such call is charged "
+            "one unit");
 }
 
 // A tariff without its unit charge prices every call at 0.00: said once,

@@ -190,9 +190,9 @@ double ProgressQuietSeconds(Environment& environment) {
 }
 
 // The new lines of the mailer's status log into the history, every call
-// priced by the tariff. The scan finishes even when the nodelist index fails
-// on the way (the calls after that are recorded without cost), so that the
-// resume mark and the day totals match what was written; then the run ends.
+// priced by the tariff. When the nodelist index fails on the way, the scan
+// records nothing (it would record calls without their cost) and the run
+// ends with code 1.
 // A history file the scan could not use (a day file that is a directory,
 // say) is said and leaves the history as it was: the viewer and the reports
 // still run on it, and the run ends with the scan's exit code (historyFault).
@@ -218,6 +218,7 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state, MaybeRunEnd& historyFault) {
   Os scanOs{os.files, os.clock, os.environment, console};
   CostContext cost = MakeCostContext(state.tariff, state.mailer.ownZone,
                                      state.nodelist, console);
+  settings.pricingFailed = [&cost] { return cost.end.has_value(); };
   ScanCounts counts;
   const MaybeRunEnd end = ScanStatusLog(scanOs, settings, PriceBy(cost), &counts);
   if (progress) progress->Clear();

@@ -117,6 +117,14 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   scan.FlushCalls();
   log.reset();
   if (!scan.failedPath().empty()) return undo({scan.failedPath(), "write"});
+  // No call goes into the history at a cost it could not be given.
+  if (settings.pricingFailed && settings.pricingFailed()) {
+    outbound.reset();
+    inbound.reset();
+    if (const auto fault = RollBack(os.files, files, journal)) return Say(os.console, *fault);
+    asItWas = true;
+    return RunEnd{kHistoryFailureCode};
+  }
   scan.FlushLastDay();
   if (!scan.failedPath().empty()) return undo({scan.failedPath(), "write"});
 

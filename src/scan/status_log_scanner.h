@@ -6,6 +6,7 @@
 // runs again (daily from cron, say) takes only what is new.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "frame/run_end.h"
@@ -35,6 +36,10 @@ struct ScanSettings {
   std::int32_t taskNumber = 0;  // its low 8 bits go into every record
   LocalDateTime today;          // the log's stamps have no year; today gives it
   ScanProgress* progress = nullptr;  // none: nothing is told
+  // Asked once the log is read: true when a call could not be priced (the
+  // nodelist index failed on the way). The scan then records nothing, and
+  // ends with code 1 and the history as it was.
+  std::function<bool()> pricingFailed;
 };
 
 // What one scan took from the log, to tell the sysop (and cron's mail).

@@ -1,6 +1,7 @@
 // A scan that cannot be sure of the history refuses with one line and
-// changes nothing more: its journal not written, its lock lost under it, or
-// history files that do not fit each other when the resume point is gone.
+// changes nothing more: its journal not written, its lock lost under it,
+// calls it cannot price, or history files that do not fit each other when
+// the resume point is gone.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,29 @@ TEST(ScanRefusalsTest, ALockFileDeletedUnderTheScanStopsItsChanges) {
       << h.fake.console.errors;
   EXPECT_TRUE(h.Outbound().empty());
   EXPECT_TRUE(journalWritten()) << "left to the run that holds the lock now";
+}
+
+// The nodelist index failing under the scan: no call is recorded without
+// its cost, the history stays as it was for the next run to scan whole.
+TEST(ScanRefusalsTest, CallsThatCannotBePricedLeaveTheHistoryAsItWas) {
+  const Lines log = TwoDays();
+  ScanHarness h;
+  h.SetLog(Lines(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(log.size() / 2)));
+  ASSERT_EQ(h.Scan(), std::nullopt);
+  h.SetLog(log);
+  const auto before = h.fake.files.files;
+  h.settings.pricingFailed = [] { return true; };
+  EXPECT_EQ(h.Scan(), RunEnd{1});
+  ASSERT_EQ(h.fake.files.files.size(), before.size());
+  for (const auto& [path, file] : before) {
+    // The resume point is put back as a new file of the same bytes.
+    EXPECT_EQ(h.fake.files.Bytes(path), file.bytes) << path;
+    EXPECT_EQ(h.fake.files.StampOf(path), file.stamp) << path;
+  }
+  h.settings.pricingFailed = {};
+  ASSERT_EQ(h.Scan(), std::nullopt);
+  EXPECT_EQ(h.Outbound().size(), 2u);
+  EXPECT_EQ(h.Inbound().size(), 2u);
 }
 
 // Without a resume point the scan goes by the resume mark, which fits only

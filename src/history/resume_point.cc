@@ -10,7 +10,9 @@
 namespace vamo {
 namespace {
 
-constexpr std::string_view kMagic = "VAMORSP3";
+constexpr std::string_view kMagic = "VAMORSP4";
+// Older layouts: without the dialed address, and also with the resume mark.
+constexpr std::string_view kUndialedMagic = "VAMORSP3";
 constexpr std::string_view kOlderMagic = "VAMORSP2";
 constexpr std::uint64_t kCheckBytes = 256;
 constexpr std::size_t kMaxAddressText = 1024;
@@ -87,6 +89,7 @@ std::vector<std::uint8_t> EncodeResumePoint(const ResumePoint& point) {
   out.U16(context.highCps);
   out.U8(context.filesReceived);
   out.U8(context.filesSent);
+  out.Text(context.dialedText);
 
   PutDayRecord(out, state.day.totals);
   out.U8(state.day.active ? 1 : 0);
@@ -100,8 +103,10 @@ std::vector<std::uint8_t> EncodeResumePoint(const ResumePoint& point) {
 std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes) {
   ResumePoint point;
   point.olderLayout = FieldReader(bytes).Tag(kOlderMagic);
+  const bool undialed = point.olderLayout || FieldReader(bytes).Tag(kUndialedMagic);
   FieldReader in(bytes);
-  if (!in.Tag(point.olderLayout ? kOlderMagic : kMagic)) return std::nullopt;
+  if (!in.Tag(point.olderLayout ? kOlderMagic : undialed ? kUndialedMagic : kMagic))
+    return std::nullopt;
   point.log.offset = in.U64();
   point.log.headSum = in.U64();
   point.log.tailSum = in.U64();
@@ -137,6 +142,7 @@ std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes
   context.highCps = in.U16();
   context.filesReceived = in.U8();
   context.filesSent = in.U8();
+  if (!undialed) context.dialedText = in.Text(kMaxAddressText);
 
   state.day.totals = GetDayRecord(in);
   state.day.active = in.U8() != 0;

@@ -15,7 +15,7 @@
 //
 // File layout, little-endian, fields one after the other:
 //
-//   "VAMORSP3"                         8 bytes
+//   "VAMORSP4"                         8 bytes
 //   log offset                         u64  first byte not yet taken
 //   log head sum, log tail sum         u64  FNV-1a of up to 256 bytes at the
 //                                           start and just before the offset
@@ -29,15 +29,17 @@
 //   call context                       direction u8, start time u64 (the bits
 //                                      of the double), address text (u32
 //                                      length, bytes), bytes received and sent
-//                                      u32, high CPS u16, files u8 u8
+//                                      u32, high CPS u16, files u8 u8,
+//                                      dialed address text (as above)
 //   day portion                        24-byte DayRecord, active u8; written
 //                                      u8, the 24-byte DayRecord written so
 //                                      far, appended u8
 //   sum                                u64  FNV-1a of everything before
 //
-// "VAMORSP2", written by older runs, has the resume mark as a PackedDateTime
-// in local time (u32) in the place of the last-write time; it fits when that
-// mark reads the same in this run's time zone.
+// "VAMORSP3", written by older runs, has no dialed address text.
+// "VAMORSP2", older still, has none either, and has the resume mark as a
+// PackedDateTime in local time (u32) in the place of the last-write time; it
+// fits when that mark reads the same in this run's time zone.
 
 #include <cstdint>
 #include <optional>

@@ -26,6 +26,9 @@ struct CallContext {
   std::uint16_t highCps = 0;
   std::uint8_t filesReceived = 0;
   std::uint8_t filesSent = 0;
+  // The node a "Dialing" line named: an outbound call whose session names
+  // no address went to it.
+  std::string dialedText;
 
   friend bool operator==(const CallContext&, const CallContext&) = default;
 };

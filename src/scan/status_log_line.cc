@@ -63,6 +63,53 @@ double TimeOfDay(const LogStamp& stamp) {
   return stamp.hour + stamp.minute / 60.0 + stamp.second / 3600.0;
 }
 
+std::string_view WithoutHundredths(std::string_view line, std::size_t maxLength,
+                                   std::string& buffer) {
+  buffer.assign(line.substr(0, 17));
+  buffer.append(line.substr(20));
+  if (buffer.size() > maxLength) buffer.resize(maxLength);
+  return buffer;
+}
+
+bool IsRemoteSystemLine(std::string_view line) {
+  using log_line_detail::IsDigit;
+  std::string_view message = LogMessage(line);
+  while (message.ends_with(' ')) message.remove_suffix(1);
+  if (!message.ends_with(')')) return false;
+  const std::size_t open = message.rfind('(');
+  // A name before " (".
+  if (open == std::string_view::npos || open < 2 || message[open - 1] != ' ') return false;
+  const char* p = message.data() + open + 1;
+  const char* const end = message.data() + message.size() - 1;
+  const auto number = [&p, end] {
+    const char* const first = p;
+    while (p < end && IsDigit(*p)) ++p;
+    return p != first;
+  };
+  const auto take = [&p, end](char c) {
+    if (p == end || *p != c) return false;
+    ++p;
+    return true;
+  };
+  if (!number() || !take(':') || !number() || !take('/') || !number()) return false;
+  if (take('.') && !number()) return false;
+  if (take('@')) {
+    if (p == end) return false;
+    for (; p < end; ++p)
+      if (*p == ' ' || *p == '(') return false;
+  }
+  return p == end;
+}
+
+std::string_view DialedAddressText(std::string_view line) {
+  std::string_view rest = LogMessage(line);
+  rest.remove_prefix(std::min(rest.size(), std::string_view("Dialing").size()));
+  const std::size_t begin = rest.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  rest.remove_prefix(begin);
+  return rest.substr(0, rest.find_first_of(" ,("));
+}
+
 std::string RemoteAddressText(std::string_view line) {
   // Positions below are 1-based, 0 meaning "not found", as the rules count.
   const auto position = [](std::string_view text) -> std::size_t {

@@ -20,6 +20,7 @@
 #include "base/packed_date_time.h"
 #include "history/log_stamp.h"
 #include "platform/file_system.h"
+#include "scan/log_years.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -65,6 +66,13 @@ inline int MonthNumber(std::string_view abbreviation) {
   }
 }
 
+// A line whose day (columns 3-4) is two digits and whose month (6-8) is
+// known: the lines whose dates count the year turns of a log.
+inline bool IsDatedLine(std::string_view line) {
+  return line.size() >= 8 && log_line_detail::IsDigit(line[2]) &&
+         log_line_detail::IsDigit(line[3]) && MonthNumber(line.substr(5, 3)) != 0;
+}
+
 // Reads the stamp of columns 3-17. A month abbreviation that is not
 // recognised leaves monthInForce. The log has no year: the stamp belongs to
 // today's year, or to the year before when its month and day lie after
@@ -100,13 +108,15 @@ inline int MonthNumber(std::string_view abbreviation) {
 }
 
 // Reads the stamps of a log's lines one after the other, as ReadLogStamp
-// does. The lines of a day share their day and month columns; when these
-// are the same as in the line before, the date read from them is taken
-// again, so most lines pay for their time of day only.
+// does, but with the year that the log's year turns give (log_years.h):
+// years tells them from the first line read to the end of the log. The
+// lines of a day share their day and month columns; when these are the same
+// as in the line before, the date read from them is taken again, so most
+// lines pay for their time of day only.
 class LogStampReader {
  public:
-  LogStampReader(int todayYear, int todayMonth, int todayDay)
-      : todayYear_(todayYear), todayMonth_(todayMonth), todayDay_(todayDay) {}
+  LogStampReader(int todayYear, int todayMonth, int todayDay, LogYears years = {})
+      : todayYear_(todayYear), todayMonth_(todayMonth), todayDay_(todayDay), years_(years) {}
 
   [[gnu::always_inline]] void Read(std::string_view line, int monthInForce, LogStamp& stamp) {
     std::uint64_t time = 0;
@@ -136,8 +146,29 @@ class LogStampReader {
   // Out of line, so that the usual stamp above stays small where it is
   // inlined.
   [[gnu::noinline]] void ReadOther(std::string_view line, int monthInForce,
-                                   LogStamp& stamp) const {
+                                   LogStamp& stamp) {
     ReadLogStamp(line, monthInForce, todayYear_, todayMonth_, todayDay_, stamp);
+    // The date kept may no longer be the date of the line before.
+    dateColumns_ = ~std::uint64_t{0};
+    if (IsDatedLine(line)) FollowDate(stamp.month, stamp.day);
+    const int year = YearOf(stamp.month, stamp.day);
+    if (year != stamp.year) {
+      stamp.year = year;
+      stamp.packed = PackDateTime(stamp.year, stamp.month, stamp.day, stamp.hour,
+                                  stamp.minute, stamp.second);
+    }
+  }
+
+  // The dated lines in a row, for their year turns.
+  void FollowDate(int month, int day) {
+    if (followed_) turnsBefore_ += YearTurn(lastMonth_, lastDay_, month, day);
+    followed_ = true;
+    lastMonth_ = month;
+    lastDay_ = day;
+  }
+
+  int YearOf(int month, int day) const {
+    return years_.YearOf(month, day, turnsBefore_, todayYear_, todayMonth_, todayDay_);
   }
 
   // Columns 10-17, "hh:mm:ss", when all six of its digit places hold
@@ -179,14 +210,19 @@ class LogStampReader {
     if (!IsDigit(c[2]) || !IsDigit(c[3]) || month == 0) return false;
     day_ = (c[2] - '0') * 10 + (c[3] - '0');
     month_ = month;
-    const bool afterToday = month_ > todayMonth_ || (month_ == todayMonth_ && day_ > todayDay_);
-    year_ = afterToday ? todayYear_ - 1 : todayYear_;
+    FollowDate(month_, day_);
+    year_ = YearOf(month_, day_);
     datePacked_ = PackDateTime(year_, month_, day_, 0, 0, 0);
     dateColumns_ = DateColumns(c);
     return true;
   }
 
   int todayYear_, todayMonth_, todayDay_;
+  LogYears years_;
+  // The year turns from the first dated line to the last one read.
+  bool followed_ = false;
+  int lastMonth_ = 0, lastDay_ = 0;
+  int turnsBefore_ = 0;
   // The date columns of the date kept. None kept: all bits set, which no
   // line's columns are (they fill only six of the eight bytes; a line may
   // well hold six zero bytes there).
@@ -216,6 +252,19 @@ inline bool HoldsByte(std::string_view line, char byte) {
 #endif
   return std::memchr(begin, byte, size) != nullptr;
 }
+
+// BinkleyTerm XE writes hundredths behind the seconds by default,
+// "dd Mon hh:mm:ss.hh": the mailer's name and the message stand three
+// columns further right. Such a line reads as the same line without them.
+inline bool HasHundredths(std::string_view line) {
+  using log_line_detail::IsDigit;
+  return line.size() >= 21 && line[17] == '.' && IsDigit(line[18]) && IsDigit(line[19]) &&
+         line[20] == ' ' && line[14] == ':' && IsDigit(line[15]) && IsDigit(line[16]);
+}
+
+// The line without its hundredths, in buffer, at most maxLength characters.
+std::string_view WithoutHundredths(std::string_view line, std::size_t maxLength,
+                                   std::string& buffer);
 
 // Hours since midnight, with minutes and seconds as fractions.
 double TimeOfDay(const LogStamp& stamp);
@@ -248,6 +297,14 @@ inline bool IsCallEnd(std::string_view line) {
 // when the line holds no " (" and so still shows "BINK" where the address
 // would be.
 std::string RemoteAddressText(std::string_view line);
+
+// A line of the remote system's shape: a name, then its FidoNet address in
+// parentheses at the end, "Name (zone:net/node)", with ".point" and
+// "@domain" where it has them.
+bool IsRemoteSystemLine(std::string_view line);
+
+// The address a "Dialing" line names: the first word behind it.
+std::string_view DialedAddressText(std::string_view line);
 
 // What a line holding " bytes)" tells about a file transfer: the rate from
 // column 29 up to the " (", and the size between " (" and " bytes)".

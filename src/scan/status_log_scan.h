@@ -15,11 +15,14 @@
 #include "history/scan_state.h"
 #include "scan/pending_calls.h"
 #include "scan/status_log_line.h"
+#include "scan/status_log_shape.h"
 #include "scan/status_log_scanner.h"
 
 namespace vamo {
 
 inline constexpr std::size_t kMaxLineLength = 255;
+// A line with hundredths in its stamp is this much longer.
+inline constexpr std::size_t kHundredthsWidth = 3;
 
 inline std::int16_t PlusOne(std::int16_t value) {
   return WrappingSum(value, std::int16_t{1});
@@ -38,7 +41,7 @@ class LogScan {
  public:
   LogScan(Os& os, const ScanSettings& settings, const PriceCall& price,
           LineReader& log, const ScanState& start, CallFile& outbound,
-          CallFile& inbound)
+          CallFile& inbound, LogYears years = {})
       : os_(os),
         settings_(settings),
         price_(price),
@@ -46,12 +49,15 @@ class LogScan {
         state_(start),
         outbound_(outbound),
         inbound_(inbound),
-        stamps_(settings.today.year, settings.today.month, settings.today.day),
+        stamps_(settings.today.year, settings.today.month, settings.today.day, years),
         address_(ParseAddress(start.context.addressText)),
         stopOffset_(log.Offset()),
         startOffset_(stopOffset_) {
-    state_.context.addressText.reserve(kMaxLineLength + 1);
-    saved_.context.addressText.reserve(kMaxLineLength + 1);
+    for (CallContext* context : {&state_.context, &saved_.context}) {
+      context->addressText.reserve(kMaxLineLength + 1);
+      context->dialedText.reserve(kMaxLineLength + 1);
+    }
+    withoutHundredths_.reserve(kMaxLineLength + kHundredthsWidth);
   }
 
   // A line read is valid only until the next one is read: every step looks
@@ -105,6 +111,13 @@ class LogScan {
   // into them by the next scan.
   void FlushLastDay() { WriteDayPortion(DayKey(state_.current.packed)); }
 
+  // A line for the sysop when many lines gave no call: what the log looks
+  // like instead. Empty when calls were found, or a call's lines.
+  std::string WordOnTheLog() const {
+    if (sawCallLine_ || counts_.outboundCalls + counts_.inboundCalls > 0) return "";
+    return shape_.Describe(settings_.statusLogPath, counts_.newLines);
+  }
+
   void FlushCalls() {
     if (!outbound_.Flush()) Fail(settings_.outboundPath);
     if (!inbound_.Flush()) Fail(settings_.inboundPath);
@@ -124,8 +137,17 @@ class LogScan {
                                counts_.outboundCalls + counts_.inboundCalls);
   }
 
+  // A line of XE's stamps reads as the line without the hundredths.
   bool ReadLine(std::string_view& line) {
-    return log_.ReadLineView(line, kMaxLineLength) == LineStatus::kLine;
+    if (log_.ReadLineView(line, kMaxLineLength + kHundredthsWidth) != LineStatus::kLine)
+      return false;
+    if (shape_.wants()) shape_.Add(line);
+    if (line.size() > 17 && line[17] == '.' && HasHundredths(line)) {
+      line = WithoutHundredths(line, kMaxLineLength, withoutHundredths_);
+    } else if (line.size() > kMaxLineLength) {
+      line = line.substr(0, kMaxLineLength);
+    }
+    return true;
   }
 
   // Reads a line that a step takes along with its own line; its stamp counts
@@ -185,7 +207,7 @@ class LogScan {
       return;
     }
     if (first == 'E' && IsCallEnd(line)) EndCall();
-    if (first == 'D' && message.starts_with("Dialing")) StartCall(CallDirection::kOutbound);
+    if (first == 'D' && message.starts_with("Dialing")) StartOutboundCall(line);
     if (transfer) Transfers(line, *transfer);
   }
 
@@ -197,7 +219,14 @@ class LogScan {
     savedInbound_ = inbound_.size();
   }
 
+  // A "Dialing" line: the node it names is kept for the call.
+  void StartOutboundCall(std::string_view line) {
+    StartCall(CallDirection::kOutbound);
+    state_.context.dialedText.assign(DialedAddressText(line));
+  }
+
   void StartCall(CallDirection direction) {
+    sawCallLine_ = true;
     CallContext& context = state_.context;
     context.direction = direction;
     context.bytesReceived = 0;
@@ -211,6 +240,7 @@ class LogScan {
   // line of session chatter; a "Ring" or "Spawning" there means no mail
   // session follows.
   void Connect() {
+    sawCallLine_ = true;
     DayRecord& totals = state_.day.totals;
     if (!skipping_) {
       totals.connects = PlusOne(totals.connects);
@@ -225,8 +255,12 @@ class LogScan {
       return;
     }
     std::string_view remote = lineA;
+    // Chatter comes before the remote system's line; a system whose name
+    // begins like modem chatter ("Modem Madness BBS") has a line of the
+    // remote system's shape.
     if (MessageBeginsWith(lineA, "Intro:") || MessageBeginsWith(lineA, "CRC") ||
-        MessageBeginsWith(lineA, "Modem ") || MessageBeginsWith(lineA, "Timeout")) {
+        (MessageBeginsWith(lineA, "Modem ") && !IsRemoteSystemLine(lineA)) ||
+        MessageBeginsWith(lineA, "Timeout")) {
       if (!ReadFollowingLine(remote)) return;  // line B
     }
     state_.context.addressText = RemoteAddressText(remote);
@@ -234,6 +268,7 @@ class LogScan {
   }
 
   void EndCall() {
+    sawCallLine_ = true;
     // A call that ended before the resume mark is in the history already.
     if (skipping_) return;
     const CallContext& context = state_.context;
@@ -242,7 +277,12 @@ class LogScan {
     CallRecord record;
     record.endTime = current.packed;
     record.seconds = CallSeconds(context.startTime, TimeOfDay(current));
-    const NodeAddress& address = address_;
+    NodeAddress address = address_;
+    // An outbound call whose session named no address went to the node
+    // dialed: it is that node's call, and priced by its phone number.
+    if (address == NodeAddress{} && context.direction == CallDirection::kOutbound &&
+        !context.dialedText.empty())
+      address = ParseAddress(context.dialedText);
     record.zone = static_cast<std::int16_t>(address.zone);
     record.net = static_cast<std::int16_t>(address.net);
     record.node = static_cast<std::int16_t>(address.node);
@@ -299,7 +339,7 @@ class LogScan {
         // again would go round without end.
         if (!readLineC) return;
         EndCall();
-        if (MessageBeginsWith(line, "Dialing")) StartCall(CallDirection::kOutbound);
+        if (MessageBeginsWith(line, "Dialing")) StartOutboundCall(line);
         const std::optional<TransferFigures> next = TransferFiguresOf(line);
         if (!next) return;
         figures = *next;
@@ -367,6 +407,11 @@ class LogScan {
   int linesBeforeProgress_ = kLinesPerProgress;
   // The line in hand is at or before the resume mark.
   bool skipping_ = false;
+  std::string withoutHundredths_;  // the line in hand, when it had them
+  // The first lines, and whether any began, connected or ended a call: for
+  // a word on a log of many lines without a call.
+  LogShapeSample shape_;
+  bool sawCallLine_ = false;
 
   // The state before the line in hand, for when it is cut short.
   bool cutShort_ = false;

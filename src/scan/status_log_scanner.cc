@@ -13,6 +13,7 @@
 #include "platform/unreadable_file.h"
 #include "scan/scan_commit.h"
 #include "scan/status_log_scan.h"
+#include "scan/status_log_years.h"
 
 namespace vamo {
 
@@ -111,9 +112,19 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   std::optional<CallFile> inbound = OpenCallFile(os.files, settings.inboundPath);
   if (!inbound) return undo({settings.inboundPath, "open or create"});
 
-  LogScan scan(os, settings, price, *log, start, *outbound, *inbound);
+  // The log's stamps have no year: its year turns from here to its end
+  // tell the year of each line.
+  const LogYears years =
+      logFile ? CountLogYears(*logFile, startOffset, settings.today.year, settings.today.month,
+                              settings.today.day)
+              : LogYears{};
+  LogScan scan(os, settings, price, *log, start, *outbound, *inbound, years);
   scan.SetLogSize(logFile ? logFile->Size() : std::nullopt);
   scan.ReadAll();
+  // A log of many lines without a call is said to be of another kind; the
+  // scan itself did what it could.
+  if (const std::string word = scan.WordOnTheLog(); !word.empty())
+    WriteErrorLine(os.console, word);
   scan.FlushCalls();
   log.reset();
   if (!scan.failedPath().empty()) return undo({scan.failedPath(), "write"});

@@ -21,7 +21,7 @@ ResumePoint SomePoint() {
   state.current = {1993, 12, 15, 11, 0, 41, PackDateTime(1993, 12, 15, 11, 0, 41)};
   state.followingStamp = PackDateTime(1993, 12, 15, 11, 0, 42);
   state.context = {CallDirection::kInbound, 11.0 + 1.0 / 3, "2:240/5@fidonet", -7,
-                   2147483647, 65535, 255, 3};
+                   2147483647, 65535, 255, 3, "2:240/6"};
   state.day.totals.inboundCalls = -2;
   state.day.totals.connects = 9;
   state.day.totals.bytesSent = -2147483647 - 1;
@@ -148,15 +148,38 @@ TEST_F(UsableResumePointTest, AnotherLogOrAnotherHistoryIsNotContinued) {
   EXPECT_EQ(Usable(point_.history), std::nullopt) << "no resume point";
 }
 
+// The fields of an encoded point between its tag and its sum, without the
+// dialed address text, which older layouts do not have: its four bytes of
+// length 0 stand before the day portion's 51.
+std::vector<std::uint8_t> UndialedFields(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> fields(bytes.begin() + 8, bytes.end() - 8);
+  const auto dialed = fields.end() - 51 - 4;
+  EXPECT_EQ(std::vector<std::uint8_t>(dialed, dialed + 4), std::vector<std::uint8_t>(4, 0));
+  fields.erase(dialed, dialed + 4);
+  return fields;
+}
+
+// A resume point of the layout before the dialed address goes on being used.
+TEST_F(UsableResumePointTest, TheLayoutWithoutTheDialedNodeFits) {
+  FieldWriter older;
+  older.Tag("VAMORSP3");
+  older.Bytes(UndialedFields(EncodeResumePoint(point_)));
+  fake_.files.PutBytes("/bink/SCANPOS.VAM", older.Sealed());
+  const auto usable = Usable(point_.history);
+  ASSERT_TRUE(usable);
+  EXPECT_FALSE(usable->olderLayout);
+  EXPECT_EQ(usable->state, point_.state);
+}
+
 // A resume point of the older layout kept the resume mark in local time: it
 // goes on being used while the mark reads the same.
 TEST_F(UsableResumePointTest, TheOlderLayoutFitsByItsResumeMark) {
-  const auto bytes = EncodeResumePoint(point_);
+  const auto fields = UndialedFields(EncodeResumePoint(point_));
   FieldWriter older;
   older.Tag("VAMORSP2");
-  older.Bytes(std::span(bytes).subspan(8, 24));  // log offset and sums
+  older.Bytes(std::span(fields).subspan(0, 24));  // log offset and sums
   older.U32(point_.history.resumeMark);
-  older.Bytes(std::span(bytes).subspan(44, bytes.size() - 44 - 8));
+  older.Bytes(std::span(fields).subspan(36));
   fake_.files.PutBytes("/bink/SCANPOS.VAM", older.Sealed());
   HistoryShape now = point_.history;
   now.outboundTime = FileTime{1, 2};  // not kept in the older layout

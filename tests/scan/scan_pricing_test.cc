@@ -139,11 +139,11 @@ TEST(ScanPricing, EveryCallOfAnAllNodesLogCostsWhatAPlainLookUpGives) {
     }
   }
   // The same warnings, with the same nodes' values, whatever the order the
-  // calls were priced in; the scan says each once and counts every call.
+  // calls were priced in: one at every such call, and every call counted.
   const std::vector<std::string> plain = Warnings(plainConsole.errors);
   std::vector<std::string> plainOnce = plain;
   plainOnce.erase(std::unique(plainOnce.begin(), plainOnce.end()), plainOnce.end());
-  EXPECT_EQ(Warnings(scanSaid), plainOnce);
+  EXPECT_EQ(Warnings(scanSaid), plain);
   EXPECT_EQ(cost.unplacedCalls, plain.size());
   EXPECT_GT(plain.size(), plainOnce.size()) << "some node is called more than once";
   EXPECT_GT(calls, 5000u);

@@ -30,6 +30,9 @@ class LockGuardedFiles : public FileSystem {
   [[nodiscard]] bool Delete(const std::string& path) override {
     return StillHeld() && files_.Delete(path);
   }
+  [[nodiscard]] bool DeleteKeepingLink(const std::string& path) override {
+    return StillHeld() && files_.DeleteKeepingLink(path);
+  }
   [[nodiscard]] bool Rename(const std::string& from, const std::string& to) override {
     return StillHeld() && files_.Rename(from, to);
   }

@@ -151,7 +151,7 @@ std::optional<FileFault> Restore(FileSystem& files, const std::string& path,
     OpenResult opened = files.Open(path, OpenMode::kRead);
     if (!opened.file && opened.error == FileError::kNotFound) return std::nullopt;
     opened.file.reset();
-    if (!files.Delete(path)) return FileFault{path, "delete"};
+    if (!files.DeleteKeepingLink(path)) return FileFault{path, "delete"};
     return std::nullopt;
   }
   OpenResult opened = files.Open(path, OpenMode::kReadWrite);

@@ -125,7 +125,8 @@ class RandomAccessFile {
 enum class OpenMode {
   kRead,             // existing file, read only
   kReadWrite,        // existing file, read and write
-  kReadWriteCreate,  // read and write; created empty when missing
+  kReadWriteCreate,  // read and write; created empty when missing (where a
+                     // symbolic link leads, when one stands at the name)
   kCreateReplace,    // created empty, an existing file is replaced
   // The program's own files beside the history are never reached through a
   // link: someone who may write the mailer directory must not make a run
@@ -173,6 +174,11 @@ class FileSystem {
   virtual std::unique_ptr<LineReader> OpenText(const std::string& path) = 0;
   [[nodiscard]] virtual OpenResult Open(const std::string& path, OpenMode mode) = 0;
   [[nodiscard]] virtual bool Delete(const std::string& path) = 0;
+  // Deletes the file path leads to. A symbolic link there - one the sysop
+  // set up to keep the file elsewhere - stays: the file it leads to goes,
+  // and the next open that creates it makes it there again. True when the
+  // file is gone (also when it was already).
+  [[nodiscard]] virtual bool DeleteKeepingLink(const std::string& path) = 0;
   // Gives the file `from` the name `to`, replacing a file of that name in
   // one step: a reader sees either the old file or the new one.
   [[nodiscard]] virtual bool Rename(const std::string& from, const std::string& to) = 0;

@@ -12,6 +12,8 @@
 
 #include <bit>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -27,6 +29,11 @@ namespace {
 bool Exists(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 // The entry of directory whose name equals name without regard to case; the
@@ -468,6 +475,11 @@ OpenResult PosixFileSystem::Open(const std::string& path, OpenMode mode) {
   if (fd < 0 && mode == OpenMode::kReadWriteCreate && result.error == FileError::kNotFound) {
     result = OpenResult{};
     fd = OpenPlain(host, flags | O_CREAT | O_EXCL, result);
+    // A link set up for a file not made yet: the file is made where it leads.
+    if (fd < 0 && result.error == FileError::kExists && IsLink(host)) {
+      result = OpenResult{};
+      fd = OpenPlain(host, flags | O_CREAT, result);
+    }
     result.created = fd >= 0;
   }
   if (fd < 0) {
@@ -484,6 +496,14 @@ OpenResult PosixFileSystem::Open(const std::string& path, OpenMode mode) {
 
 bool PosixFileSystem::Delete(const std::string& path) {
   return ::unlink(ResolveHostPath(path).c_str()) == 0;
+}
+
+bool PosixFileSystem::DeleteKeepingLink(const std::string& path) {
+  const std::string host = ResolveHostPath(path);
+  if (!IsLink(host)) return ::unlink(host.c_str()) == 0;
+  char target[PATH_MAX];
+  if (::realpath(host.c_str(), target) == nullptr) return errno == ENOENT;
+  return ::unlink(target) == 0;
 }
 
 bool PosixFileSystem::Rename(const std::string& from, const std::string& to) {

@@ -15,6 +15,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<LineReader> OpenText(const std::string& path) override;
   [[nodiscard]] OpenResult Open(const std::string& path, OpenMode mode) override;
   [[nodiscard]] bool Delete(const std::string& path) override;
+  [[nodiscard]] bool DeleteKeepingLink(const std::string& path) override;
   [[nodiscard]] bool Rename(const std::string& from, const std::string& to) override;
   [[nodiscard]] bool SyncDirectoryOf(const std::string& path) override;
   std::string FoundPath(const std::string& path) override;

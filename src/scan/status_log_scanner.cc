@@ -150,13 +150,14 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   const bool inboundEmpty = inbound->recordCount() == 0;
   outbound.reset();
   inbound.reset();
-  if (inboundEmpty && !os.files.Delete(settings.inboundPath))
+  // A link the sysop put in its place stays for the next inbound call.
+  if (inboundEmpty && !os.files.DeleteKeepingLink(settings.inboundPath))
     return undo({settings.inboundPath, "delete"});
   // A day file made for this scan that got no day is not left behind empty.
   if (journal.days.state == FileState::kMade) {
     const auto days = os.files.Open(settings.dayPath, OpenMode::kRead).file;
     const bool empty = days && days->Size() == std::optional<std::uint64_t>(0);
-    if (empty && !os.files.Delete(settings.dayPath))
+    if (empty && !os.files.DeleteKeepingLink(settings.dayPath))
       return undo({settings.dayPath, "delete"});
   }
 

@@ -96,6 +96,8 @@ class FakeFileSystem : public FileSystem {
   std::unique_ptr<LineReader> OpenText(const std::string& path) override;
   OpenResult Open(const std::string& path, OpenMode mode) override;
   bool Delete(const std::string& path) override;
+  // A link stays in links either way: deleting takes the file it leads to.
+  bool DeleteKeepingLink(const std::string& path) override { return Delete(path); }
   bool Rename(const std::string& from, const std::string& to) override;
   bool SyncDirectoryOf(const std::string& path) override;
   // Every file lies on device 1; a directory exists when a file lies in it.

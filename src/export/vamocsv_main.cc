@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     }
     outputFile = std::make_unique<vamo::ReplacingFile>(files, *options.outputPath);
     if (!outputFile->opened()) {
-      Say("Can't create " + *options.outputPath + ": " + vamo::FileProblem(outputFile->error()));
+      Say("Can't create " + *options.outputPath + ": " + outputFile->ErrorText());
       return 1;
     }
     toFile = std::make_unique<FileSink>(*outputFile);

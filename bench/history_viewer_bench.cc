@@ -1,6 +1,6 @@
 // Opening the history viewer on a call file of 10 and of 1,000,000 records,
-// to the first screen and out again with Esc, and moving by one row and by
-// one page. The viewer reads only the records it shows, so the figures for
+// to the first screen and out again with Esc, and moving by one row, by
+// one page and to a day. The viewer reads only the records it shows, so the figures for
 // 1,000,000 records match those of 22 (one full page, the same 20 rows
 // drawn) and stay close to those of 10 (10 rows drawn); the counters give
 // the record reads per iteration.
@@ -39,7 +39,10 @@ const std::string& Directory(long records) {
   bytes.reserve(static_cast<std::size_t>(records) * kCallRecordSize);
   for (long n = 0; n < records; ++n) {
     CallRecord record;
-    record.endTime = PackDateTime(1993, 1 + n % 12, 1 + n % 28, n % 24, n % 60, 0);
+    // In time order, as a history is: spread over 1 to 28 January 1993.
+    const long hour = n * 28 * 24 / records;
+    record.endTime = PackDateTime(1993, 1, static_cast<int>(1 + hour / 24),
+                                  static_cast<int>(hour % 24), static_cast<int>(n % 60), 0);
     record.zone = 2;
     record.net = static_cast<std::int16_t>(n % 1000);
     record.node = static_cast<std::int16_t>(n % 30000);
@@ -69,6 +72,14 @@ void Run(benchmark::State& state, const std::vector<KeyPress>& keys) {
       benchmark::Counter(static_cast<double>(files.reads), benchmark::Counter::kAvgIterations);
 }
 
+// "d" and a day in the middle of the history, then Enter: the search for
+// its first call, then the page around it.
+void BM_OpenAndGoToDay(benchmark::State& state) {
+  std::vector<KeyPress> keys{CharacterKey('d')};
+  for (char c : std::string("1993-01-15")) keys.push_back(CharacterKey(c));
+  keys.push_back(kEnterKey);
+  Run(state, keys);
+}
 void BM_OpenToFirstScreen(benchmark::State& state) { Run(state, {}); }
 void BM_OpenAndMoveUpOneRow(benchmark::State& state) { Run(state, {kUpKey}); }
 void BM_OpenAndPageUp(benchmark::State& state) { Run(state, {kPageUpKey}); }
@@ -76,6 +87,7 @@ void BM_OpenAndPageUp(benchmark::State& state) { Run(state, {kPageUpKey}); }
 BENCHMARK(BM_OpenToFirstScreen)->Arg(10)->Arg(22)->Arg(1000000);
 BENCHMARK(BM_OpenAndMoveUpOneRow)->Arg(10)->Arg(22)->Arg(1000000);
 BENCHMARK(BM_OpenAndPageUp)->Arg(10)->Arg(22)->Arg(1000000);
+BENCHMARK(BM_OpenAndGoToDay)->Arg(22)->Arg(1000000);
 
 }  // namespace
 

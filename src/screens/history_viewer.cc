@@ -1,34 +1,24 @@
 #include "screens/history_viewer.h"
 
 #include <algorithm>
-#include <map>
 
 #include "base/packed_date_time.h"
-#include "frame/node_address.h"
 #include "frame/text_format.h"
-#include "history/call_cost.h"
-#include "history/call_record_stream.h"
-#include "nodelist/name_case.h"
+#include "screens/call_list.h"
 #include "screens/node_information.h"
+#include "screens/node_names.h"
+#include "screens/viewer_find.h"
 #include "textui/help_window.h"
 
 namespace vamo {
 namespace {
 
-// With more records than the list has rows plus one, the viewer opens on
-// the last page (on 80x25: more than 21 records).
-constexpr std::size_t kClassicListWidth = 77;
-constexpr std::size_t kClassicAddressWidth = 15;
-constexpr std::size_t kWholeAddressWidth = 23;  // 65535:65535/65535.65535
-constexpr std::size_t kNameWidth = 25;          // a nodelist system name, whole
-constexpr std::size_t kSmallestNameWidth = 8;
-constexpr std::size_t kSearchLength = kWholeAddressWidth;
+// The longest name is a nodelist name, whole.
+constexpr std::size_t kSearchLength = kNameWidth;
+constexpr std::size_t kDayLength = 10;  // yyyy-mm-dd
 
-constexpr char kColumnHeader[] =
-    "T# Day      Time     Address        Inbound   Outbound  FIn FOut  CPS  Costs ";
-// Where "Inbound" starts in the header: a wider address column widens here.
-constexpr std::size_t kHeaderAfterAddress = 36;
-constexpr char kSearchLabel[] = " Find address: ";
+constexpr char kSearchLabel[] = " Find address or name: ";
+constexpr char kDayLabel[] = " Go to day (dd.mm.yy, yyyy-mm-dd, today): ";
 
 constexpr KeyHelp kViewerKeys[] = {
     {"Up, Down", "the call before, the call after"},
@@ -39,48 +29,13 @@ constexpr KeyHelp kViewerKeys[] = {
     {"Alt-G", "usage graph: connect time per hour of an average day"},
     {"Alt-T", "summary: totals, and averages per call and per day"},
     {"Alt-D", "today at a glance: the days of the day file"},
-    {"/", "find the next call to an address (or its beginning)"},
-    {"n", "find the next call to that address again"},
+    {"d", "go to the first call of a day (or the next day with calls)"},
+    {"/", "find the next call to an address (or its beginning) or a name"},
+    {"n, N", "find the next, the previous call to it again"},
+    {"Ctrl-L", "draw the whole screen again"},
     {"F1, ?", "this help"},
     {"Esc, q", "leave the viewer"},
 };
-
-// The list as the screen's size allows: on 80x25 the PC's layout cell for
-// cell; more rows give more calls per page, more columns the whole address
-// and then the remote system's name.
-struct ListLayout {
-  int listRows = 20;
-  int listWidth = static_cast<int>(kClassicListWidth);
-  std::size_t addressWidth = kClassicAddressWidth;
-  std::size_t nameWidth = 0;  // 0: no name column
-
-  static ListLayout For(const CellScreen& cells) {
-    ListLayout layout;
-    // Frame, header, rule and frame again take 4 rows, the key line one.
-    layout.listRows = cells.rows() - 5;
-    layout.listWidth = cells.columns() - 3;
-    std::size_t spare = static_cast<std::size_t>(layout.listWidth) - kClassicListWidth;
-    if (spare >= kWholeAddressWidth - kClassicAddressWidth) {
-      layout.addressWidth = kWholeAddressWidth;
-      spare -= kWholeAddressWidth - kClassicAddressWidth;
-      if (spare >= kSmallestNameWidth + 1) layout.nameWidth = std::min(spare - 1, kNameWidth);
-    }
-    return layout;
-  }
-  // PgUp and PgDn keep one row of the page before in sight.
-  int PageStep() const { return listRows - 1; }
-};
-
-std::string RightAligned(long long value, std::size_t width) {
-  std::string text = std::to_string(value);
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
-}
-
-std::string AddressOf(const CallRecord& record) {
-  return AddressText(static_cast<std::uint16_t>(record.zone), static_cast<std::uint16_t>(record.net),
-                     static_cast<std::uint16_t>(record.node), static_cast<std::uint16_t>(record.point));
-}
 
 class HistoryViewer {
  public:
@@ -108,19 +63,12 @@ class HistoryViewer {
     screen_.SetFrame(main_, kSingleFrame, kLightCyan, kLightGrey, false);
     screen_.GoTo(2, 1);
     screen_.SetForeground(kWhite);
-    screen_.WriteText(ColumnHeader());
+    screen_.WriteText(ColumnHeader(layout_));
     screen_.EndLine();
     screen_.WriteText(" " + std::string(static_cast<std::size_t>(columns - 4), '-'));
     screen_.EndLine();
     screen_.OpenWindow(list_, 2, 3, layout_.listWidth, layout_.listRows, kBlack, kLightGrey);
     screen_.HideCursor();
-  }
-
-  std::string ColumnHeader() const {
-    std::string header = kColumnHeader;
-    header.insert(kHeaderAfterAddress, layout_.addressWidth - kClassicAddressWidth, ' ');
-    if (layout_.nameWidth > 0) header += "System";
-    return header;
   }
 
   void DrawTitle() {
@@ -133,12 +81,12 @@ class HistoryViewer {
   void DrawKeyLine() {
     const auto width = static_cast<std::size_t>(layout_.listWidth);
     std::string line;
-    if (searching_) {
-      line = kSearchLabel;
+    if (!prompt_.empty()) {
+      line = prompt_;
     } else if (!notice_.empty()) {
       line = " " + notice_;
     } else {
-      line = KeyLineWithPosition(width);
+      line = PositionKeyLine(width, state_.currentRecord, state_.lastRecord);
     }
     line = PadRight(line, width);
     screen_.SetForeground(kWhite);
@@ -147,28 +95,6 @@ class HistoryViewer {
     screen_.WriteText(line);
     screen_.SetForeground(kBlack);
     screen_.SetBackground(kLightGrey);
-  }
-
-  // The keys and the position in the list. The position always shows whole:
-  // where the figures need the room, the key texts get shorter (the same
-  // texts on every record of a history, room for its highest number).
-  std::string KeyLineWithPosition(std::size_t width) const {
-    const std::string arrows = std::string("  ") + '\x18' + "=Prev  " + '\x19' + "=Next";
-    const std::string keys[] = {" Alt-S=Swap-History" + arrows + "  F1=Help",
-                                " Alt-S=Swap" + arrows + "  F1=Help", " F1=Help"};
-    const std::string end = "ESC=End ";
-    const auto position = [this](std::int32_t record) {
-      if (state_.Empty()) return std::string();
-      return "record " + std::to_string(record + 1) + " of " +
-             std::to_string(state_.lastRecord + 1) + "  ";
-    };
-    const std::string now = position(state_.currentRecord);
-    const std::size_t widest = position(state_.lastRecord).size();
-    for (const std::string& key : keys) {
-      if (key.size() + 1 + widest + end.size() > width) continue;
-      return key + std::string(width - key.size() - now.size() - end.size(), ' ') + now + end;
-    }
-    return " " + now;
   }
 
   // Title, key line, the file and its initial view; false when the run ends.
@@ -267,8 +193,10 @@ class HistoryViewer {
       case '?':
         ShowKeyHelp(screen_, "Keys of the history viewer", kViewerKeys);
         return true;
-      case '/': return Search(true);
-      case 'n': return Search(false);
+      case 'd': return GoToDay();
+      case '/': return Search(true, true);
+      case 'n': return Search(false, true);
+      case 'N': return Search(false, false);
       default:
         screen_.WriteText(std::string(1, static_cast<char>(kBellCharacter)));
         return true;
@@ -365,51 +293,86 @@ class HistoryViewer {
     return DrawRecordRow(target, state_.currentRow);
   }
 
-  // "/" asks for an address (the last one sought is offered again), "n"
-  // seeks the last one again. The next call after the current one whose
-  // address begins with the text, from the top again after the last call.
-  bool Search(bool ask) {
+  // A question in the key line; the answer, or nullopt after Esc.
+  std::optional<std::string> Ask(const char* label, const std::string& offered,
+                                 std::size_t length) {
+    prompt_ = label;
+    DrawKeyLine();
+    // After a change of size the key line is on another row.
+    const auto place = [this, label] {
+      screen_.SetForeground(kWhite);
+      screen_.SetBackground(kCyan);
+      screen_.GoTo(static_cast<int>(std::string_view(label).size()) + 1, layout_.listRows + 2);
+    };
+    std::optional<std::string> typed = screen_.EditLine(offered, length, place);
+    screen_.SetForeground(kBlack);
+    screen_.SetBackground(kLightGrey);
+    prompt_.clear();
+    if (!typed) return std::nullopt;
+    const std::size_t begin = typed->find_first_not_of(' ');
+    if (begin == std::string::npos) return std::nullopt;
+    return typed->substr(begin, typed->find_last_not_of(' ') + 1 - begin);
+  }
+
+  // "d": the first call of the typed day, or of the next day with calls.
+  bool GoToDay() {
+    const std::optional<std::string> typed = Ask(kDayLabel, "", kDayLength);
+    if (!typed) return true;
+    const LocalDateTime today = setup_.clock ? setup_.clock->Now() : LocalDateTime{};
+    const std::optional<PackedDateTime> day = ParseDayText(*typed, today);
+    if (!day) {
+      notice_ = "Not a day: " + *typed;
+      return true;
+    }
+    if (state_.Empty() || !state_.file) {
+      notice_ = "No call on or after " + *typed;
+      return true;
+    }
+    const FoundRecord found = FirstCallFromDay(*state_.file, state_.lastRecord, *day);
+    if (found.failed) {
+      notice_ = "Can't read " + state_.shownName;
+      return true;
+    }
+    if (!found.record) {
+      notice_ = "No call on or after " + *typed;
+      return true;
+    }
+    return MoveTo(*found.record);
+  }
+
+  // "/" asks for an address or a name (the last one sought is offered
+  // again), "n" seeks it again forward and "N" backward, going round at the
+  // ends. An address matches from its beginning; a name anywhere in the
+  // system's or the sysop's name in the nodelist, which is then shown.
+  bool Search(bool ask, bool forward) {
     if (ask || sought_.empty()) {
-      searching_ = true;
-      DrawKeyLine();
-      // After a change of size the key line is on another row.
-      const auto place = [this] {
-        screen_.SetForeground(kWhite);
-        screen_.SetBackground(kCyan);
-        screen_.GoTo(static_cast<int>(std::string_view(kSearchLabel).size()) + 1,
-                     layout_.listRows + 2);
-      };
-      const std::optional<std::string> typed = screen_.EditLine(sought_, kSearchLength, place);
-      screen_.SetForeground(kBlack);
-      screen_.SetBackground(kLightGrey);
-      searching_ = false;
+      const std::optional<std::string> typed = Ask(kSearchLabel, sought_, kSearchLength);
       if (!typed) return true;
-      const std::size_t begin = typed->find_first_not_of(' ');
-      if (begin == std::string::npos) return true;
-      sought_ = typed->substr(begin, typed->find_last_not_of(' ') + 1 - begin);
+      sought_ = *typed;
     }
     if (state_.Empty() || !state_.file) {
       notice_ = "No call to " + sought_;
       return true;
     }
-    std::optional<std::int32_t> after, first;
-    CallRecordStream stream(*state_.file);
-    CallRecord record;
-    for (std::int32_t index = 0; index <= state_.lastRecord && stream.Next(record); ++index) {
-      if (!AddressOf(record).starts_with(sought_)) continue;
-      if (!first) first = index;
-      if (index > state_.currentRecord) {
-        after = index;
-        break;
-      }
-    }
-    const std::optional<std::int32_t> found = after ? after : first;
-    if (!found) {
-      notice_ = stream.failed() ? "Can't read " + state_.shownName + " to its end"
-                                : "No call to " + sought_;
+    const bool address = IsAddressText(sought_);
+    const FoundRecord found = FindCall(
+        *state_.file, state_.lastRecord, state_.currentRecord, forward,
+        [this, address](const CallRecord& record) {
+          if (address) return AddressOf(record).starts_with(sought_);
+          const NodeNames& names = names_.Of(record);
+          return NameContains(names.system, sought_) || NameContains(names.sysop, sought_);
+        });
+    if (!found.record) {
+      notice_ = found.failed ? "Can't read " + state_.shownName + " to its end"
+                             : "No call to " + sought_;
       return true;
     }
-    return MoveTo(*found);
+    if (!MoveTo(*found.record)) return false;
+    if (!address) {
+      const NodeNames& names = names_.Of(state_.record);
+      notice_ = "Found " + AddressOf(state_.record) + " " + names.system + ", " + names.sysop;
+    }
+    return true;
   }
 
   // The highlight on the record: on its row when it is on the page, else on
@@ -469,7 +432,7 @@ class HistoryViewer {
       line.resize(std::max(line.size(), kClassicListWidth - 1 + layout_.addressWidth -
                                             kClassicAddressWidth),
                   ' ');
-      line += " " + SystemName(state_.record).substr(0, layout_.nameWidth);
+      line += " " + names_.Of(state_.record).system.substr(0, layout_.nameWidth);
     }
     const auto width = static_cast<std::size_t>(layout_.listWidth);
     if (line.size() > width) line.resize(width);
@@ -478,22 +441,6 @@ class HistoryViewer {
     screen_.WriteText(line);
     screen_.SetBackground(kLightGrey);
     if (line.size() < width) screen_.WriteText(std::string(width - line.size(), ' '));
-  }
-
-  // The remote system's name from the nodelist, looked up once per address
-  // while the viewer runs; nothing where the nodelist has no entry or its
-  // index cannot be read (the node window says so when opened).
-  const std::string& SystemName(const CallRecord& record) {
-    const std::string address = AddressOf(record);
-    const auto known = names_.find(address);
-    if (known != names_.end()) return known->second;
-    NodeSummary node;
-    const NodeLookup lookup = LookUpNode(
-        setup_.nodelist, setup_.tariff,
-        {static_cast<std::uint16_t>(record.zone), static_cast<std::uint16_t>(record.net),
-         static_cast<std::uint16_t>(record.node), static_cast<std::uint16_t>(record.point)},
-        node);
-    return names_[address] = lookup.found && !lookup.end ? ProperCase(node.systemName) : "";
   }
 
   void SeekError(std::int32_t index) {
@@ -521,9 +468,9 @@ class HistoryViewer {
   Window main_;
   Window list_;
   ViewerResult result_;
-  std::map<std::string, std::string> names_;
-  std::string sought_;   // the address (or its beginning) searched last
-  bool searching_ = false;
+  NodeNameCache names_{setup_.nodelist, setup_.tariff};
+  std::string sought_;   // the address (or its beginning) or name searched last
+  std::string prompt_;   // the question in the key line while one is asked
   std::string notice_;  // shown in the key line until the next key
 };
 
@@ -531,28 +478,6 @@ class HistoryViewer {
 
 ViewerResult RunHistoryViewer(Screen& screen, ViewerSetup& setup) {
   return HistoryViewer(screen, setup).Run();
-}
-
-std::string CallListLine(const CallRecord& record, std::size_t addressWidth) {
-  const DateTimeFields end = UnpackDateTime(record.endTime);
-  std::string line = RightAligned(record.task, 2);
-  line += ' ';
-  line += FormatDate(static_cast<std::uint16_t>(end.day), static_cast<std::uint16_t>(end.month),
-                     end.year);
-  line += ' ';
-  line += FormatTime(static_cast<std::uint16_t>(end.hour), static_cast<std::uint16_t>(end.minute));
-  line += ' ';
-  line += PadRight(AddressOf(record), addressWidth);
-  line += "  ";
-  line += FormatCount(record.bytesReceived);
-  line += FormatCount(record.bytesSent);
-  line += ' ';
-  line += RightAligned(record.filesReceived, 4);
-  line += RightAligned(record.filesSent, 3);
-  line += ' ';
-  line += RightAligned(record.highCps, 5);
-  line += FormatHundredths(record.cost);
-  return line;
 }
 
 }  // namespace vamo

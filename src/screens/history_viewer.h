@@ -13,8 +13,10 @@
 #include "frame/tariff_settings.h"
 #include "history/history_files.h"
 #include "nodelist/nodelist.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "textui/screen.h"
+#include "screens/call_list.h"
 #include "screens/viewer_state.h"
 
 namespace vamo {
@@ -39,6 +41,8 @@ struct ViewerSetup {
   Nodelist& nodelist;
   const TariffSettings& tariff;
   ViewerScreens screens;
+  // For "today" when going to a day; without it that is 1.1.1980.
+  Clock* clock = nullptr;
 };
 
 struct ViewerResult {
@@ -52,10 +56,5 @@ struct ViewerResult {
 
 // Runs until Esc (or q); the windows it opened are closed again on return.
 [[nodiscard]] ViewerResult RunHistoryViewer(Screen& screen, ViewerSetup& setup);
-
-// The list line of a call record: 76 characters, wider when a number needs
-// more digits than its field, and by what the address column is wider than
-// its 15 characters.
-std::string CallListLine(const CallRecord& record, std::size_t addressWidth = 15);
 
 }  // namespace vamo

@@ -46,6 +46,8 @@ const char* Capability(const char* name) {
 
 bool HasCapability(const char* name) { return Capability(name) != nullptr; }
 
+constexpr std::uint8_t kRedrawCharacter = 0x0C;  // Ctrl-L
+
 // How long an Esc waits for the rest of a key, and how long the rest of a
 // sequence already begun may take (a slow line may split it).
 constexpr int kDefaultEscapeDelayMs = 50;
@@ -229,6 +231,13 @@ class CursesScreen : public KeyInput {
     for (;;) {
       if (leaving_) return kEscKey;
       if (const std::optional<KeyPress> key = reader_.Next()) {
+        if (key->character == kRedrawCharacter) {
+          // Ctrl-L, in every screen: the whole picture again, whatever
+          // another program wrote over it.
+          clearok(curscr, TRUE);
+          Draw(screen);
+          continue;
+        }
         if (Accept(*key)) return *key;
         continue;
       }

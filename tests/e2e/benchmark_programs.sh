@@ -41,6 +41,12 @@ for move in OpenToFirstScreen OpenAndMoveUpOneRow OpenAndPageUp; do
 done
 [ "$(reads history_viewer_bench BM_OpenToFirstScreen/1000000)" = 20 ] ||
   fail "history_viewer_bench: the first screen of a million records is not 20 reads"
+# Going to a day searches: a million records cost the reads of a PgUp and
+# about log2(1,000,000) = 20 more, not a pass over the file.
+awk -v d="$(reads history_viewer_bench BM_OpenAndGoToDay/1000000)" \
+  -v p="$(reads history_viewer_bench BM_OpenAndPageUp/1000000)" \
+  'BEGIN { exit !(d != "" && p != "" && d <= p + 21) }' ||
+  fail "history_viewer_bench: going to a day in a million records reads more than a page and 21"
 
 bench viewer_screens_bench
 baseline=$(reads viewer_screens_bench BM_BaselineOnePassOverTheHistory)

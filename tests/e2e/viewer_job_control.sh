@@ -99,12 +99,12 @@ ended
 start 80 25 VIEW
 wait_for "$(at "$calls")"
 $T send-keys -t app / BSpace BSpace BSpace BSpace BSpace BSpace BSpace BSpace 2 : 2
-wait_for " Find address: 2:2"
+wait_for " Find address or name: 2:2"
 $T resize-window -t app -x 100 -y 40
 wait_for "Costs System"
-wait_for " Find address: 2:2"
+wait_for " Find address or name: 2:2"
 $T send-keys -t app 4
-wait_for " Find address: 2:24"
+wait_for " Find address or name: 2:24"
 $T send-keys -t app Escape Escape
 ended
 

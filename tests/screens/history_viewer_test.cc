@@ -420,7 +420,7 @@ TEST_F(HistoryViewerTest, SlashFindsTheNextCallToAnAddressAndNRepeats) {
       Repeat(kBackspaceKey, 8) + Typed("9:9") + std::vector<KeyPress>{kEnterKey, kDownKey};
   RunViewer(keys);
   // The prompt in the key line.
-  EXPECT_EQ(KeyLine(Shown(5)), " Find address: 2:2");
+  EXPECT_EQ(KeyLine(Shown(5)), " Find address or name: 2:2");
   const std::size_t found = 11;
   EXPECT_EQ(HighlightedRows(Shown(found)), std::vector<int>{4});
   EXPECT_EQ(NodeOnRow(Shown(found), 4), 5);
@@ -432,7 +432,7 @@ TEST_F(HistoryViewerTest, SlashFindsTheNextCallToAnAddressAndNRepeats) {
   // After the last one: from the top again.
   EXPECT_NE(KeyLine(Shown(found + 3)).find("record 4 of 60"), std::string::npos);
   // "/" offers the last address; Enter takes it again.
-  EXPECT_EQ(KeyLine(Shown(found + 4)), " Find address: 2:240/5.");
+  EXPECT_EQ(KeyLine(Shown(found + 4)), " Find address or name: 2:240/5.");
   EXPECT_NE(KeyLine(Shown(found + 5)).find("record 46 of 60"), std::string::npos);
   // An address no call has: said in the key line, the highlight stays.
   const CellScreen& missing = Shown(keys.size() - 1);

@@ -67,12 +67,12 @@ TEST_F(ViewerKeyLineTest, ResizeWhileTypingASearchKeepsTheTypedText) {
                                   keys_.ResizeTo(80, 24), kEnterKey, kEscKey});
   const CellScreen& bigger = Shown(7);
   ASSERT_EQ(bigger.rows(), 40);
-  EXPECT_EQ(KeyLine(bigger), " Find address: 2:24");
+  EXPECT_EQ(KeyLine(bigger), " Find address or name: 2:24");
   EXPECT_EQ(bigger.cursorRow, 39);
-  EXPECT_EQ(bigger.cursorColumn, 21);
+  EXPECT_EQ(bigger.cursorColumn, 29);
   const CellScreen& smaller = Shown(9);
   ASSERT_EQ(smaller.rows(), 24);
-  EXPECT_EQ(KeyLine(smaller), " Find address: 2:241");
+  EXPECT_EQ(KeyLine(smaller), " Find address or name: 2:241");
   const CellScreen& found = LastShown();
   EXPECT_EQ(NodeOnRow(found, HighlightedRows(found).at(0)), 7);
 }

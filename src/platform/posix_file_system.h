@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/host_path.h"
 
 namespace vamo {
 
@@ -25,9 +26,5 @@ class PosixFileSystem : public FileSystem {
   [[nodiscard]] std::optional<FileFacts> Examine(const std::string& path) override;
   [[nodiscard]] std::vector<std::string> ListDirectory(const std::string& directory) override;
 };
-
-// The host path for a path value: separators turned into "/", existing
-// components resolved case-insensitively.
-std::string ResolveHostPath(const std::string& path);
 
 }  // namespace vamo

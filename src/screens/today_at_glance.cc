@@ -22,6 +22,8 @@ constexpr std::size_t kValueWidth = 14;
 constexpr int kWeekdayColumn = 14;
 constexpr int kDateColumn = 32;
 constexpr int kHeadingRow = 2;
+constexpr int kNoteColumn = 4;
+constexpr int kNoteRow = 15;
 constexpr std::size_t kDaysPerRead = 4096;
 
 constexpr KeyHelp kGlanceKeys[] = {
@@ -89,13 +91,21 @@ std::string Line(std::size_t count) { return std::string(count, '\xC4'); }
 class TodayAtGlance {
  public:
   TodayAtGlance(Screen& screen, FileSystem& files, const std::string& path) : screen_(screen) {
-    file_ = files.Open(path, OpenMode::kRead).file;
-    if (file_) {
-      const std::optional<std::uint64_t> count = WholeRecordCount(*file_, kDayRecordSize);
-      // Beyond 2^31 days the index would not fit; no real file comes near.
-      days_ = count ? static_cast<std::int64_t>(std::min<std::uint64_t>(*count, 0x7FFFFFFF)) : 0;
-    }
+    OpenResult opened = files.Open(path, OpenMode::kRead);
+    file_ = std::move(opened.file);
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    std::optional<std::uint64_t> count;
+    if (file_) count = WholeRecordCount(*file_, kDayRecordSize);
+    // Beyond 2^31 days the index would not fit; no real file comes near.
+    if (count) days_ = static_cast<std::int64_t>(std::min<std::uint64_t>(*count, 0x7FFFFFFF));
     current_ = days_ - 1;
+    // Blank fields alone would look like a day of nothing.
+    if (!file_ && opened.error == FileError::kNotFound)
+      note_ = "Can't find " + name;
+    else if (!count)
+      note_ = "Can't read " + name;
+    else if (days_ == 0)
+      note_ = "No day in " + name + " yet";
   }
 
   void Run() {
@@ -143,6 +153,11 @@ class TodayAtGlance {
     screen_.SetFrame(window_, kDoubleFrame, kLightCyan, kLightGrey, true);
     screen_.SetTitle(window_, " Today at Glance ", kBlue, kLightGrey);
     WriteLabels();
+    if (!note_.empty()) {
+      screen_.GoTo(kNoteColumn, kNoteRow);
+      screen_.SetForeground(kRed);
+      screen_.WriteText(note_.substr(0, 45 - kNoteColumn));
+    }
     if (allDays_)
       WriteAllDays(*allDays_);
     else
@@ -280,6 +295,7 @@ class TodayAtGlance {
   // While the totals (false) or the average day (true) are shown.
   std::optional<bool> allDays_;
   std::optional<DayTotals> totals_;
+  std::string note_;  // why there is no day to show
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 
 #include "textui/cp437.h"
 #include "textui/key_sequence_reader.h"
+#include "textui/terminal_signals.h"
 
 // Last: term.h defines many short lower-case macros; two of them are
 // names of our own.
@@ -106,62 +106,12 @@ chtype PlainGlyph(std::uint8_t byte) {
   return byte == 0 ? ' ' : '?';
 }
 
-// Signals that end the process: the terminal is given back first, then the
-// signal takes its normal course (exit status and core dump as without us).
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-                                  SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-// Signals the key loop answers: Ctrl-Z, fg, a new window size. They are
-// blocked except while the loop waits for input, so that none slips in
-// between a look at the flags and the wait.
-constexpr int kLoopSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-
-volatile sig_atomic_t gStopAsked = 0;
-volatile sig_atomic_t gContinued = 0;
-volatile sig_atomic_t gResized = 0;
-
-// On a terminal without an alternate screen, what clears it (without its
-// padding), written after the terminal is given back on an ending signal so
-// that no picture stays above the shell's prompt; empty elsewhere.
-char gClearAfterEnd[64] = "";
-
-void NoteClearSequence(const char* clear) {
-  std::size_t length = 0;
-  for (const char* c = clear; c != nullptr && *c != '\0' && length + 1 < sizeof gClearAfterEnd; ++c) {
-    if (c[0] == '$' && c[1] == '<') {  // a delay, "$<50>"
-      while (*c != '\0' && *c != '>') ++c;
-      if (*c == '\0') break;
-      continue;
-    }
-    gClearAfterEnd[length++] = *c;
-  }
-  gClearAfterEnd[length] = '\0';
-}
-
-extern "C" void RestoreTerminalAndRaise(int signal) {
-  if (!isendwin()) {
-    endwin();
-    std::size_t length = std::strlen(gClearAfterEnd);
-    const char* rest = gClearAfterEnd;
-    while (length > 0) {
-      const ssize_t written = ::write(STDOUT_FILENO, rest, length);
-      if (written <= 0) break;
-      rest += written;
-      length -= static_cast<std::size_t>(written);
-    }
-  }
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
-}
-
-extern "C" void NoteLoopSignal(int signal) {
-  if (signal == SIGTSTP) gStopAsked = 1;
-  if (signal == SIGCONT) gContinued = 1;
-  if (signal == SIGWINCH) gResized = 1;
-}
-
-bool IsIgnored(int signal) {
-  struct sigaction current {};
-  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+// The terminal back from the signal handler of an ending signal: true when
+// the screens still had it.
+bool GiveTerminalBack() {
+  if (isendwin()) return false;
+  endwin();
+  return true;
 }
 
 enum class ColourMode { kNone, kEight, kSixteen };
@@ -175,7 +125,7 @@ class CursesScreen : public KeyInput {
       reason = "the terminal TERM=" + TermName() + " cannot be driven";
       return false;
     }
-    InstallSignalHandlers();
+    signals_.Install(GiveTerminalBack);
     cbreak();
     noecho();
     nonl();
@@ -195,7 +145,8 @@ class CursesScreen : public KeyInput {
     reader_ = KeySequenceReader(TerminalDescriptionKeys(), unicode_);
     escapeDelayMs_ = EscapeDelayMs();
     alternateScreen_ = HasCapability("smcup");
-    NoteClearSequence(alternateScreen_ ? nullptr : Capability("clear"));
+    const char* clearing = alternateScreen_ ? nullptr : Capability("clear");
+    SetBytesAfterEnd(clearing == nullptr ? "" : clearing);
     pairs_.fill(-1);
     terminal_ = TerminalSizeNow();
     tooSmall_ = TooSmall(terminal_);
@@ -217,7 +168,7 @@ class CursesScreen : public KeyInput {
       curs_set(1);
       endwin();  // leaves the cursor on the last row, so what follows has a line of its own
     }
-    RestoreSignalHandlers();
+    signals_.Restore();
     delscreen(screen_);
     std::fflush(stdout);
   }
@@ -247,7 +198,7 @@ class CursesScreen : public KeyInput {
                                                       : kSequenceDelayMs;
       pollfd input{STDIN_FILENO, POLLIN, 0};
       timespec timeout{waitMs / 1000, (waitMs % 1000) * 1000000L};
-      const int ready = ppoll(&input, 1, waitMs < 0 ? nullptr : &timeout, &waitMask_);
+      const int ready = ppoll(&input, 1, waitMs < 0 ? nullptr : &timeout, &signals_.WaitMask());
       if (ready < 0) {
         if (errno != EINTR) leaving_ = true;
         else if (AnswerSignals(screen)) return kResizeKey;
@@ -302,24 +253,18 @@ class CursesScreen : public KeyInput {
   // After Ctrl-Z, fg or a new size. True when the screens must be laid out
   // for a new size; otherwise the picture is drawn again where needed.
   bool AnswerSignals(const CellScreen& screen) {
-    bool repaint = false;
-    if (gStopAsked) {
-      gStopAsked = 0;
-      Stop();
-      gContinued = 1;
+    const LoopSignals signals = signals_.Take();
+    if (signals.stop) {
+      signals_.Stop([] {
+        endwin();
+        std::fflush(stdout);
+      });
     }
-    if (gContinued) {
-      gContinued = 0;
-      // Stopped by Ctrl-Z or by another's SIGSTOP: the shell may have had
-      // the terminal since. Everything is set up again as before: modes,
-      // the alternate screen, the cursor, the whole picture.
-      if (!isendwin()) endwin();
-      repaint = true;
-    }
-    if (gResized) {
-      gResized = 0;
-      repaint = true;
-    }
+    // Stopped by Ctrl-Z or by another's SIGSTOP: the shell may have had the
+    // terminal since. Everything is set up again as before: modes, the
+    // alternate screen, the cursor, the whole picture.
+    if ((signals.stop || signals.continued) && !isendwin()) endwin();
+    bool repaint = signals.stop || signals.continued || signals.resized;
     const ScreenSize now = TerminalSizeNow();
     if (now.columns != terminal_.columns || now.rows != terminal_.rows) {
       terminal_ = now;
@@ -337,42 +282,6 @@ class CursesScreen : public KeyInput {
       Draw(screen);
     }
     return false;
-  }
-
-  // Ctrl-Z: the terminal is given back as it was, then the process stops
-  // the way it would have without us.
-  void Stop() {
-    // Under a parent program (sh -c, make) the parent stops at once, and its
-    // shell may have taken the terminal back already: then the shell's modes
-    // and prompt stay as they are (the picture is restored on fg anyway).
-    // Else the writes must not stop us (SIGTTOU) should the shell take it
-    // meanwhile, or its fg would wake us only to stop ourselves for good.
-    if (tcgetpgrp(STDIN_FILENO) == getpgrp()) {
-      struct sigaction ignore {};
-      ignore.sa_handler = SIG_IGN;
-      sigemptyset(&ignore.sa_mask);
-      struct sigaction writes {};
-      sigaction(SIGTTOU, &ignore, &writes);
-      endwin();
-      std::fflush(stdout);
-      sigaction(SIGTTOU, &writes, nullptr);
-    }
-    // An fg already given while we gave the terminal back: no stop now.
-    sigset_t pending;
-    sigemptyset(&pending);
-    if (sigpending(&pending) == 0 && sigismember(&pending, SIGCONT)) return;
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    struct sigaction ours {};
-    sigaction(SIGTSTP, &standard, &ours);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    ::raise(SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until fg
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
-    sigaction(SIGTSTP, &ours, nullptr);
   }
 
   void Draw(const CellScreen& screen) {
@@ -448,46 +357,6 @@ class CursesScreen : public KeyInput {
     pair = pairs_[key];
   }
 
-  void InstallSignalHandlers() {
-    // A signal the caller ignores (nohup, a shell without job control)
-    // stays ignored.
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-      installedEnding_[i] = !IsIgnored(kEndingSignals[i]);
-      if (!installedEnding_[i]) continue;
-      struct sigaction action {};
-      action.sa_handler = RestoreTerminalAndRaise;
-      sigemptyset(&action.sa_mask);
-      action.sa_flags = SA_RESETHAND;
-      sigaction(kEndingSignals[i], &action, &previousEnding_[i]);
-    }
-    sigset_t loop;
-    sigemptyset(&loop);
-    for (std::size_t i = 0; i < std::size(kLoopSignals); ++i) {
-      installedLoop_[i] = !IsIgnored(kLoopSignals[i]);
-      if (!installedLoop_[i]) continue;
-      sigaddset(&loop, kLoopSignals[i]);
-      struct sigaction action {};
-      action.sa_handler = NoteLoopSignal;
-      sigemptyset(&action.sa_mask);
-      sigaction(kLoopSignals[i], &action, &previousLoop_[i]);
-    }
-    gStopAsked = 0;
-    gContinued = 0;
-    gResized = 0;
-    sigprocmask(SIG_BLOCK, &loop, &previousMask_);
-    waitMask_ = previousMask_;
-    for (int signal : kLoopSignals) sigdelset(&waitMask_, signal);
-  }
-
-  void RestoreSignalHandlers() {
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-      if (installedEnding_[i]) sigaction(kEndingSignals[i], &previousEnding_[i], nullptr);
-    for (std::size_t i = 0; i < std::size(kLoopSignals); ++i)
-      if (installedLoop_[i]) sigaction(kLoopSignals[i], &previousLoop_[i], nullptr);
-    // A Ctrl-Z still pending takes its normal course now.
-    sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
-  }
-
   SCREEN* screen_ = nullptr;
   ColourMode mode_ = ColourMode::kNone;
   bool unicode_ = false;
@@ -500,12 +369,7 @@ class CursesScreen : public KeyInput {
   bool leaving_ = false;
   std::array<short, 256> pairs_{};
   int nextPair_ = 1;
-  struct sigaction previousEnding_[std::size(kEndingSignals)] {};
-  bool installedEnding_[std::size(kEndingSignals)] {};
-  struct sigaction previousLoop_[std::size(kLoopSignals)] {};
-  bool installedLoop_[std::size(kLoopSignals)] {};
-  sigset_t previousMask_{};
-  sigset_t waitMask_{};
+  TerminalSignals signals_;
 };
 
 }  // namespace

@@ -2,8 +2,9 @@
 # The viewer as users meet it on the terminals they have, in tmux: keys
 # the viewer does not use (Shift-Up on TERM=screen, PgDn on TERM=vt100),
 # Ctrl-Z and fg, Ctrl-S, the sizes 80x24, 60x20 and 100x40, Alt-A then Esc,
-# Alt-S without SAVEIN.HIS, the way out on a terminal without an alternate
-# screen, a terminal that vanishes, the header on 8 colours.
+# Alt-S without SAVEIN.HIS, Alt-D without TRANSFER.HIS, the way out on a
+# terminal without an alternate screen, a terminal that vanishes, the header
+# on 8 colours.
 source "$(dirname "$0")/harness.bash"
 
 fresh
@@ -120,6 +121,19 @@ $T send-keys -t app Escape
 ended
 [ "$status" = 0 ] || fail "Alt-S without SAVEIN.HIS: exit code $status"
 mv "$work/SAVEIN.HIS" "$work/sample/SAVEIN.HIS"
+
+# Alt-D without TRANSFER.HIS: today at a glance says so.
+mv "$work/sample/TRANSFER.HIS" "$work/TRANSFER.HIS"
+start 80 25 VIEW
+wait_for "$(at "$calls")"
+$T send-keys -t app M-d
+wait_for "Can't find TRANSFER.HIS"
+$T send-keys -t app Escape
+wait_gone " Today at Glance "
+$T send-keys -t app Escape
+ended
+[ "$status" = 0 ] || fail "Alt-D without TRANSFER.HIS: exit code $status"
+mv "$work/TRANSFER.HIS" "$work/sample/TRANSFER.HIS"
 
 # 100x40: a longer list, the whole address and the system's name.
 start 100 40 VIEW

@@ -198,6 +198,7 @@ TEST_F(TodayAtGlanceTest, AveragesDivideTheSumsByTheDays) {
   EXPECT_EQ(FieldOf(keys_.shown.at(1), 9), PadLeft("2.000", 14));  // 6001 / 3
 }
 
+// The window says why it shows no day, in every view.
 TEST_F(TodayAtGlanceTest, MissingOrEmptyDayFileShowsNoFiguresAndNoDays) {
   for (bool present : {false, true}) {
     files_.files.clear();
@@ -211,6 +212,8 @@ TEST_F(TodayAtGlanceTest, MissingOrEmptyDayFileShowsNoFiguresAndNoDays) {
     EXPECT_EQ(Inner(day, 2), "   Weekday :           Date :") << present;
     EXPECT_EQ(Inner(day, 4), "   Inbound mail calls") << present;
     EXPECT_EQ(Inner(day, 14), "   RING's counted") << present;
+    EXPECT_EQ(Inner(day, 15), present ? "   No day in TRANSFER.HIS yet" : "   Can't find TRANSFER.HIS");
+    EXPECT_EQ(Inner(keys_.shown[5], 15), Inner(day, 15));
     for (std::size_t n : {1u, 2u, 3u, 4u}) EXPECT_EQ(keys_.shown[n].Text(), day.Text());
     EXPECT_EQ(Inner(keys_.shown[5], 2), "   Summary for the last          0 days");
     EXPECT_EQ(FieldOf(keys_.shown[5], 4), PadLeft("0", 14));

@@ -10,7 +10,7 @@
 #include "history/scan_journal.h"
 #include "history/scan_state.h"
 #include "platform/os.h"
-#include "scan/status_log_scanner.h"
+#include "scan/scan_settings.h"
 
 namespace vamo {
 

@@ -70,18 +70,31 @@ cmp -s "$work/once/SUMMARY.REP" "$work/report/SUMMARY.REP" ||
   fail "summary during a scan differs from the summary of the whole history"
 same_as_once_whole "$work/report" "summary during a scan"
 
-# The lock held by another program for a second: the run says it waits,
-# then scans.
+# The lock held by another program: the run says it waits, then scans once
+# the lock is let go. The lock is held until the run has said so, however
+# long a busy machine takes to get there.
 fresh_dir "$work/held"
-flock -x "$work/held/VAMOLOCK.VAM" sleep 1 &
-while [ ! -e "$work/held/VAMOLOCK.VAM" ]; do :; done
-sleep 0.1
-run "$work/held" PACK
-wait
-[ "$code" -eq 0 ] || fail "lock held for a second: exit code $code"
+: >"$work/held/VAMOLOCK.VAM"
+flock -x "$work/held/VAMOLOCK.VAM" sh -c \
+  'touch "$1/taken"; while [ ! -e "$1/release" ]; do sleep 0.05; done' _ "$work" &
+holder=$!
+until [ -e "$work/taken" ]; do
+  kill -0 "$holder" 2>/dev/null || fail "the lock could not be taken for the test"
+  sleep 0.05
+done
+start "$work/held" held PACK
+for _ in $(seq 1200); do
+  grep -q "waiting for it" "$work/held.err" 2>/dev/null && break
+  [ -e "$work/held.code" ] && break
+  sleep 0.05
+done
 grep -qF "The history in $work/held is being updated by another vamop; waiting for it" \
-  "$work/err.txt" || fail "lock held for a second: no line saying that the run waits"
-same_as_once_whole "$work/held" "lock held for a second"
+  "$work/held.err" || fail "lock held: no line saying that the run waits: $(cat "$work/held.err")"
+touch "$work/release"
+wait
+[ "$(cat "$work/held.code")" -eq 0 ] ||
+  fail "lock held: exit code $(cat "$work/held.code"): $(cat "$work/held.err")"
+same_as_once_whole "$work/held" "lock held"
 
 echo "in $waited of $rounds rounds the second run waited for the first"
 finish "runs that meet"

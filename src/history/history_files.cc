@@ -81,9 +81,13 @@ bool CallFile::Append(std::span<const CallRecord> records) {
   return true;
 }
 
-std::optional<CallFile> OpenCallFile(FileSystem& files, const std::string& path) {
+std::optional<CallFile> OpenCallFile(FileSystem& files, const std::string& path,
+                                     std::string* whyNot) {
   OpenResult opened = files.Open(path, OpenMode::kReadWriteCreate);
-  if (!opened.file) return std::nullopt;
+  if (!opened.file) {
+    if (whyNot != nullptr) *whyNot = FileErrorText(opened);
+    return std::nullopt;
+  }
   const auto count = WholeRecordCount(*opened.file, kCallRecordSize);
   if (!count) return std::nullopt;
   return CallFile(std::move(opened.file), *count, opened.created);

@@ -81,8 +81,10 @@ class CallFile {
 };
 
 // Opens the call file for reading and writing, creating it empty when it is
-// missing; nullopt when it can be neither opened nor created.
-[[nodiscard]] std::optional<CallFile> OpenCallFile(FileSystem& files, const std::string& path);
+// missing; nullopt when it can be neither opened nor created, with the
+// system's words for why in whyNot when given.
+[[nodiscard]] std::optional<CallFile> OpenCallFile(FileSystem& files, const std::string& path,
+                                                   std::string* whyNot = nullptr);
 
 // Adds one day's totals to the day file (created when missing): merged into
 // the last record when its day is the same in all 32 bits, else appended.

@@ -98,7 +98,7 @@ std::optional<FileFault> TakeHistoryFile(FileSystem& files, const std::string& p
     if (opened.error != FileError::kNotFound) return FileFault{path, "open", FileErrorText(opened)};
     if (auto fault = MakeHistoryFile(files, path)) return fault;
     opened = files.Open(path, OpenMode::kRead);
-    if (!opened.file) return FileFault{path, "open"};
+    if (!opened.file) return FileFault{path, "open", FileErrorText(opened)};
     before.state = FileState::kMade;
   }
   return Take(*opened.file, path, rules, before);
@@ -155,13 +155,15 @@ std::optional<FileFault> Restore(FileSystem& files, const std::string& path,
     return std::nullopt;
   }
   OpenResult opened = files.Open(path, OpenMode::kReadWrite);
-  if (!opened.file) return FileFault{path, "open"};
+  if (!opened.file) return FileFault{path, "open", FileErrorText(opened)};
   RandomAccessFile& file = *opened.file;
-  if (!file.WriteAt(before.keptFrom, before.kept)) return FileFault{path, "write"};
-  if (!file.Truncate(before.length)) return FileFault{path, "cut"};
+  if (!file.WriteAt(before.keptFrom, before.kept))
+    return FileFault{path, "write", file.FailureReason()};
+  if (!file.Truncate(before.length)) return FileFault{path, "cut", file.FailureReason()};
   // Written last: every write above moved the time to the present.
-  if (!file.SetModifiedAt(before.modified)) return FileFault{path, "set the time stamp of"};
-  if (!file.Sync()) return FileFault{path, "save"};
+  if (!file.SetModifiedAt(before.modified))
+    return FileFault{path, "set the time stamp of", file.FailureReason()};
+  if (!file.Sync()) return FileFault{path, "save", file.FailureReason()};
   return std::nullopt;
 }
 
@@ -175,10 +177,12 @@ std::optional<FileFault> RestoreResumePoint(FileSystem& files, const std::string
   if (there && !files.Delete(path)) return FileFault{path, "delete"};
   if (before.state != FileState::kThere) return std::nullopt;
   opened = files.Open(path, OpenMode::kCreateNew);
-  if (!opened.file) return FileFault{path, "create"};
-  if (!opened.file->WriteAt(0, before.kept)) return FileFault{path, "write"};
-  if (!opened.file->SetModifiedAt(before.modified)) return FileFault{path, "set the time stamp of"};
-  if (!opened.file->Sync()) return FileFault{path, "save"};
+  if (!opened.file) return FileFault{path, "create", FileErrorText(opened)};
+  RandomAccessFile& file = *opened.file;
+  if (!file.WriteAt(0, before.kept)) return FileFault{path, "write", file.FailureReason()};
+  if (!file.SetModifiedAt(before.modified))
+    return FileFault{path, "set the time stamp of", file.FailureReason()};
+  if (!file.Sync()) return FileFault{path, "save", file.FailureReason()};
   return std::nullopt;
 }
 
@@ -190,7 +194,7 @@ JournalFit CheckFileFits(FileSystem& files, const std::string& path, const FileB
   OpenResult opened = files.Open(path, OpenMode::kRead);
   if (!opened.file) {
     if (opened.error != FileError::kNotFound) {
-      fit.fault = FileFault{path, "open"};
+      fit.fault = FileFault{path, "open", FileErrorText(opened)};
     } else if (before.state == FileState::kThere) {
       fit.misfit = BareName(path) + " is gone";
     }
@@ -250,13 +254,14 @@ HistoryNow LookAtHistory(FileSystem& files, const ScanFiles& paths) {
   std::string failed;
   const auto shape = ShapeOfHistory(files, paths.inbound, paths.outbound, paths.days, &failed);
   if (!shape) {
-    now.fault = FileFault{failed, "read"};
+    now.fault = UnopenableFault(files, failed, "read");
     return now;
   }
   now.empty = shape->inboundLength == 0 && shape->outboundLength == 0 && shape->dayLength == 0;
   OpenResult point = files.Open(paths.resumePoint, OpenMode::kReadNoLink);
   if (!point.file) {
-    if (point.error != FileError::kNotFound) now.fault = FileFault{paths.resumePoint, "open"};
+    if (point.error != FileError::kNotFound)
+      now.fault = FileFault{paths.resumePoint, "open", FileErrorText(point)};
     return now;
   }
   const auto size = point.file->Size();
@@ -281,6 +286,11 @@ std::string FileFaultLine(const FileFault& fault) {
   return "Can't " + fault.what + " " + fault.path + (fault.reason.empty() ? "" : ": " + fault.reason);
 }
 
+FileFault UnopenableFault(FileSystem& files, const std::string& path, const std::string& what) {
+  const OpenResult opened = files.Open(path, OpenMode::kRead);
+  return FileFault{path, what, opened.file ? std::string() : FileErrorText(opened)};
+}
+
 std::optional<FileFault> TakeJournal(FileSystem& files, const ScanFiles& paths,
                                      ScanJournal& journal) {
   if (auto fault = TakeHistoryFile(files, paths.inbound, kCallRules, journal.inbound))
@@ -292,7 +302,7 @@ std::optional<FileFault> TakeJournal(FileSystem& files, const ScanFiles& paths,
   OpenResult point = files.Open(paths.resumePoint, OpenMode::kReadNoLink);
   if (!point.file) {
     if (point.error == FileError::kNotFound) return std::nullopt;
-    return FileFault{paths.resumePoint, "open"};
+    return FileFault{paths.resumePoint, "open", FileErrorText(point)};
   }
   journal.resumePoint.state = FileState::kThere;
   return Take(*point.file, paths.resumePoint, kResumeRules, journal.resumePoint);
@@ -402,7 +412,7 @@ MaybeRunEnd RecoverInterruptedScan(FileSystem& files, Console& console,
                                   "write through it");
       return RunEnd{kFaultCode};
     }
-    return Say(console, {paths.journal, "open"});
+    return Say(console, {paths.journal, "open", FileErrorText(opened)});
   }
   const auto size = opened.file->Size();
   if (!size) return Say(console, {paths.journal, "read"});

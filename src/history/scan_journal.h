@@ -93,6 +93,10 @@ struct FileFault {
 // The line of a fault: "Can't create /bink/SCANJRNL.VAM: Permission denied".
 std::string FileFaultLine(const FileFault& fault);
 
+// The fault of a file that is there but could not be taken as a history
+// file, with the system's words for why it cannot be opened for reading.
+FileFault UnopenableFault(FileSystem& files, const std::string& path, const std::string& what);
+
 // How the files of the scan are now; history files that are missing are
 // made empty first. A file that exists but cannot be read is a fault.
 [[nodiscard]] std::optional<FileFault> TakeJournal(FileSystem& files,

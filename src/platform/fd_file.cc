@@ -98,7 +98,7 @@ class FdFile : public RandomAccessFile {
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(time.seconds);
     times[1].tv_nsec = static_cast<long>(time.nanoseconds);
-    return ::futimens(fd_, times) == 0;
+    return Kept(::futimens(fd_, times) == 0);
   }
 
   std::optional<FileIdentity> Identity() override {
@@ -111,7 +111,7 @@ class FdFile : public RandomAccessFile {
   bool Truncate(std::uint64_t size) override {
     for (;;) {
       if (::ftruncate(fd_, static_cast<off_t>(size)) == 0) return true;
-      if (errno != EINTR) return false;
+      if (errno != EINTR) return Kept(false);
     }
   }
 
@@ -138,6 +138,12 @@ class FdFile : public RandomAccessFile {
   std::string FailureReason() const override { return failure_; }
 
  private:
+  // A change that failed keeps the system's words for it.
+  bool Kept(bool done) {
+    if (!done) failure_ = std::strerror(errno);
+    return done;
+  }
+
   int fd_;
   std::string hostPath_;
   std::string failure_;

@@ -59,7 +59,7 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   const auto shape =
       ShapeOfHistory(os.files, files.inbound, files.outbound, files.days, &unreadable);
   asItWas = true;  // until the first change
-  if (!shape) return Say(os.console, FileFault{unreadable, "open or create"});
+  if (!shape) return Say(os.console, UnopenableFault(os.files, unreadable, "open or create"));
   SayTornTail(os.console, files.outbound, shape->outboundLength, kCallRecordSize, "call");
   SayTornTail(os.console, files.inbound, shape->inboundLength, kCallRecordSize, "call");
   SayTornTail(os.console, files.days, shape->dayLength, kDayRecordSize, "day");
@@ -107,10 +107,11 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
     return end;
   };
 
-  std::optional<CallFile> outbound = OpenCallFile(os.files, settings.outboundPath);
-  if (!outbound) return undo({settings.outboundPath, "open or create"});
-  std::optional<CallFile> inbound = OpenCallFile(os.files, settings.inboundPath);
-  if (!inbound) return undo({settings.inboundPath, "open or create"});
+  std::string whyNot;
+  std::optional<CallFile> outbound = OpenCallFile(os.files, settings.outboundPath, &whyNot);
+  if (!outbound) return undo({settings.outboundPath, "open or create", whyNot});
+  std::optional<CallFile> inbound = OpenCallFile(os.files, settings.inboundPath, &whyNot);
+  if (!inbound) return undo({settings.inboundPath, "open or create", whyNot});
 
   // The log's stamps have no year: its year turns from here to its end
   // tell the year of each line.

@@ -167,7 +167,7 @@ TEST_F(DriverScanTest, AnUnusableDayFileIsSaidAndTheReportsStillRun) {
                   Call("10:00", "2:240/5") + Call("11:00", "2:240/6") + Call("12:00", "2:240/5"));
   fake_.console = {};
   EXPECT_EQ(RunVamop({"PACK", "SUMMARY"}, fake_.os), 1);
-  EXPECT_NE(fake_.console.errors.find("Can't open or create /bink/TRANSFER.HIS\n"), std::string::npos)
+  EXPECT_NE(fake_.console.errors.find("Can't open or create /bink/TRANSFER.HIS: Permission denied\n"), std::string::npos)
       << fake_.console.errors;
   EXPECT_TRUE(fake_.files.Has("SUMMARY.REP"));
   EXPECT_EQ(fake_.files.files.at("/bink/SAVEOUT.HIS"), calls) << "the history as it was";

@@ -10,12 +10,14 @@ csv=$build/vamocsv
 # fingerprint <directory>: every file below it with its bytes and time.
 fingerprint() { (cd "$1" && find . -type f -printf '%p %s %T@\n' | sort && find . -type f -exec md5sum {} + | sort); }
 
-# expect <what> <exit code> <stderr line> [untouched]: checks the last run.
+# expect <what> <exit code> <stderr line> [untouched]: checks the last run;
+# untouched: the directory $checked (the sample) is as before.txt has it.
+checked=$work/sample
 expect() {
   [ "$code" -eq "$2" ] || fail "$1: exit code $code, expected $2"
   grep -qxF -- "$3" "$work/err.txt" || fail "$1: no line '$3' in: $(head -5 "$work/err.txt")"
   if [ "${4:-}" = untouched ]; then
-    fingerprint "$work/sample" >"$work/after.txt"
+    fingerprint "$checked" >"$work/after.txt"
     cmp -s "$work/before.txt" "$work/after.txt" ||
       fail "$1: the mailer directory changed: $(diff "$work/before.txt" "$work/after.txt" | head -4)"
   fi
@@ -81,44 +83,72 @@ fingerprint "$work/sample" >"$work/before.txt"
 code=$?
 expect "vamocsv SAVEOUT.HIS with a task" 1 \
   "Can't open SAVEOUT.HIS: no such file; with TASKNUMBER 1 in BINKLEY.CFG the file is SAVEO1.HIS" untouched
+# vamohtml takes the task's files by itself: the page counts SAVEO1.HIS's calls.
+(cd "$work/sample" && BINKLEY="$work/sample" "$build/vamohtml" -o - </dev/null >"$work/out.txt" \
+  2>"$work/err.txt")
+code=$?
+[ "$code" -eq 0 ] && [ ! -s "$work/err.txt" ] ||
+  fail "vamohtml with a task: exit code $code: $(head -3 "$work/err.txt")"
+calls=$(($(stat -c %s "$work/sample/SAVEO1.HIS") / 29))
+tr -d '\n' <"$work/out.txt" | grep -qE "<caption>Outgoing calls</caption>.*<th scope=\"row\">Records</th><td>$calls</td>" ||
+  fail "vamohtml with a task: the page does not count the $calls calls of SAVEO1.HIS"
+fingerprint "$work/sample" >"$work/after.txt"
+cmp -s "$work/before.txt" "$work/after.txt" || fail "vamohtml with a task: the mailer directory changed"
 
-# Another user's mailer directory, which this one may read but not write:
-# the scan says what it cannot make, with the system's reason. Root makes
-# the directory and runs the scan as nobody (setpriv); without root or
-# setpriv there is no other user to be, and these rows are left out.
+# Another user's mailer directory, which this one may read but not write,
+# and a history file this one may not read: each program says what it
+# cannot make or open, with the system's reason, and changes nothing. Root
+# makes the directory and runs the programs as nobody (setpriv); without
+# root or setpriv there is no other user to be, and these rows are left out.
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   place=$(mktemp -d /tmp/vamo-mistakes.XXXXXX)
   trap 'rm -rf "$work" "$place"' EXIT
   chmod 755 "$place"
-  "$build/vamosample" "$place/bink" >/dev/null || fail "vamosample could not write the sample"
-  chmod -R a+rX,go-w "$place/bink"
-  fingerprint "$place/bink" >"$work/before.txt"
-  (cd "$place/bink" && BINKLEY="$place/bink" "${as_user[@]}" "$bin" PACK </dev/null >"$work/out.txt" \
-    2>"$work/err.txt")
-  code=$?
-  [ "$code" -eq 1 ] || fail "read-only mailer directory: exit code $code"
-  grep -qE "^Can't .*$place/bink/[A-Z]+\.[A-Z]+: Permission denied$" "$work/err.txt" ||
-    fail "read-only mailer directory: no reason in: $(cat "$work/err.txt")"
-  fingerprint "$place/bink" >"$work/after.txt"
-  cmp -s "$work/before.txt" "$work/after.txt" || fail "read-only mailer directory: a file changed"
+  checked=$place/bink
+  "$build/vamosample" "$checked" >/dev/null || fail "vamosample could not write the sample"
+  chmod -R a+rX,go-w "$checked"
+  # rows: lines of what | exit code | the stderr line | the program and its
+  # arguments (split at blanks), each run as nobody in $checked.
+  rows() {
+    local what want line command
+    while IFS='|' read -r what want line command; do
+      [ -n "$what" ] || continue
+      fingerprint "$checked" >"$work/before.txt"
+      # shellcheck disable=SC2086
+      (cd "$checked" && BINKLEY="$checked" "${as_user[@]}" $command </dev/null >"$work/out.txt" \
+        2>"$work/err.txt")
+      code=$?
+      expect "$what" "$want" "$line" untouched
+    done
+  }
+
+  # Never scanned, so the history's lock file is what cannot be made first.
+  rows <<ROWS
+read-only mailer directory, first scan|1|Can't create or lock $checked/VAMOLOCK.VAM: Permission denied|$bin PACK
+ROWS
 
   # Scanned once by its owner, so the lock file is there: now the scan's
-  # journal is what cannot be made.
-  chmod -R u+w "$place/bink"
-  (cd "$place/bink" && BINKLEY="$place/bink" "$bin" PACK --quiet </dev/null 2>/dev/null) ||
+  # journal is what cannot be made, and the exports' files.
+  chmod -R u+w "$checked"
+  (cd "$checked" && BINKLEY="$checked" "$bin" PACK --quiet </dev/null 2>/dev/null) ||
     fail "the owner's scan failed"
-  echo "+ 18 Dec 00:00:01 BINK a new line" >>"$place/bink/BINKLEY.LOG"
-  chmod -R a+rX,go-w "$place/bink"
-  fingerprint "$place/bink" >"$work/before.txt"
-  (cd "$place/bink" && BINKLEY="$place/bink" "${as_user[@]}" "$bin" PACK </dev/null >"$work/out.txt" \
-    2>"$work/err.txt")
-  code=$?
-  [ "$code" -eq 1 ] || fail "read-only history: exit code $code"
-  grep -qxF "Can't create $place/bink/SCANJRNL.VAM: Permission denied" "$work/err.txt" ||
-    fail "read-only history: $(cat "$work/err.txt")"
-  fingerprint "$place/bink" >"$work/after.txt"
-  cmp -s "$work/before.txt" "$work/after.txt" || fail "read-only history: a file changed"
+  echo "+ 18 Dec 00:00:01 BINK a new line" >>"$checked/BINKLEY.LOG"
+  chmod -R a+rX,go-w "$checked"
+  rows <<ROWS
+read-only history|1|Can't create $checked/SCANJRNL.VAM: Permission denied|$bin PACK
+vamocsv into a read-only directory|1|Can't create out.csv: Permission denied|$csv -o out.csv SAVEOUT.HIS
+vamohtml into a read-only directory|1|Can't create page.html: Permission denied|$build/vamohtml -o page.html
+xferconv into a read-only directory|5|xferconv: NEW.HIS: Permission denied|$build/xferconv OLDXFER.HIS NEW.HIS
+ROWS
+
+  # A directory this user may write, with a call file only its owner reads.
+  chmod 777 "$checked"
+  chmod 600 "$checked/SAVEOUT.HIS"
+  rows <<ROWS
+unreadable SAVEOUT.HIS, scan|1|Can't open or create $checked/SAVEOUT.HIS: Permission denied|$bin PACK
+unreadable SAVEOUT.HIS, vamocsv|1|Can't open SAVEOUT.HIS: permission denied|$csv SAVEOUT.HIS
+ROWS
 fi
 
 finish "the mistakes of a newcomer"

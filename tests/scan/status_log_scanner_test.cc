@@ -118,7 +118,8 @@ TEST(ScanFilesTest, WithoutTheOutboundFileNothingIsTakenTwice) {
             LogLine(':', "15 Dec 09:00:12", "Caller (2:2/2)"),
             LogLine('*', "15 Dec 09:01:00", "End of connection attempt")});
   EXPECT_EQ(h.Scan(), RunEnd{1});
-  EXPECT_EQ(h.fake.console.text, "Can't open or create " + h.settings.outboundPath + "\n");
+  EXPECT_EQ(h.fake.console.text,
+            "Can't open or create " + h.settings.outboundPath + ": Permission denied\n");
   EXPECT_TRUE(h.Inbound().empty());
   EXPECT_TRUE(h.Days().empty());
 }
@@ -133,9 +134,10 @@ TEST(ScanFilesTest, HistoryFailuresAreSaidAndEndTheRun) {
     std::string file;  // which of the three history files
     bool inboundCall;
     std::string message;
+    std::string reason{};  // the system's words, where the file system gives them
   };
   const std::vector<Case> cases = {
-      {kUnopenable, "in", true, "Can't open or create "},
+      {kUnopenable, "in", true, "Can't open or create ", ": Permission denied"},
       {kFailingWrites, "out", false, "Can't write "},
       {kFailingWrites, "in", true, "Can't write "},
       {kFailingWrites, "day", false, "Can't write "},
@@ -165,7 +167,7 @@ TEST(ScanFilesTest, HistoryFailuresAreSaidAndEndTheRun) {
       h.SetLog(OutboundCall("15", "10:00:00", "2:2/2"));
     }
     EXPECT_EQ(h.Scan(), RunEnd{1}) << c.message << c.file;
-    EXPECT_EQ(h.fake.console.text, c.message + path + "\n") << c.file;
+    EXPECT_EQ(h.fake.console.text, c.message + path + c.reason + "\n") << c.file;
     // The last day's totals are written after the mark is set.
     const bool beforeTheMark = c.fault == kUnopenable ||
                                (c.fault == kFailingWrites && c.file != "day");

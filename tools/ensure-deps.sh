@@ -42,11 +42,30 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 # Another apt or dpkg (an unattended upgrade, a second make) may hold the
-# package locks: apt waits for them up to this many seconds instead of
+# package locks: apt waits for dpkg's up to this many seconds instead of
 # giving up at once.
-lock_wait=(-o "DPkg::Lock::Timeout=${VAMO_APT_LOCK_WAIT:-600}")
+wait_seconds=${VAMO_APT_LOCK_WAIT:-600}
+lock_wait=(-o "DPkg::Lock::Timeout=$wait_seconds")
+
+# apt-get update takes the lock of the package lists, for which apt itself
+# does not wait: it is tried again every few seconds while another apt
+# holds that lock, as long as apt waits for dpkg's.
+update_lists() {
+  local waited=0 said
+  while :; do
+    said=$(apt-get "${lock_wait[@]}" update -qq 2>&1) && { [ -z "$said" ] || echo "$said"; return 0; }
+    if ! grep -q 'Could not get lock' <<<"$said" || [ "$waited" -ge "$wait_seconds" ]; then
+      echo "$said" >&2
+      return 1
+    fi
+    [ "$waited" -gt 0 ] || echo "Waiting for another apt to let go of the package lists..." >&2
+    sleep 3
+    waited=$((waited + 3))
+  done
+}
+
 if [ "$(id -u)" -eq 0 ]; then
-  apt-get "${lock_wait[@]}" update -qq
+  update_lists
   DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -qq "${missing[@]}"
 else
   echo "Missing packages. Run as root:" >&2

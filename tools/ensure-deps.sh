@@ -16,9 +16,10 @@ package=("${demo[@]}" dpkg-dev binutils file)
 # tmux, dates under faketime, the manual pages, the package with lintian, and
 # the web page parsed (xmllint), rendered and printed (headless Chromium, the
 # PDF read by pdftotext), runs in other time zones (tzdata), the scan
-# benchmark's peak memory (GNU time).
+# benchmark's peak memory (GNU time), the systemd units verified (systemd-analyze)
+# and their service run as binkd's user (the binkd package) under strace.
 test=("${package[@]}" clang libgtest-dev libbenchmark-dev tmux faketime groff-base man-db fakeroot lintian
-  libxml2-utils chromium poppler-utils tzdata time)
+  libxml2-utils chromium poppler-utils tzdata time systemd binkd strace)
 
 list=false
 if [ "${1:-}" = --list ]; then

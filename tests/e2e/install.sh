@@ -3,9 +3,9 @@
 # programs run from there, their gzipped manual pages render without a
 # warning and read with man. Then make package builds the .deb: lintian finds
 # no error and no warning in it, its programs are stripped with their debug
-# symbols kept apart, and unpacked into a directory they run and their manual
-# pages read, and the README's sample and walkthrough work with nothing but
-# the unpacked package.
+# symbols kept apart, its systemd units are there and nothing enables them,
+# and unpacked into a directory they run and their manual pages read, and the
+# README's sample and walkthrough work with nothing but the unpacked package.
 source "$(dirname "$0")/harness.bash"
 source "$(dirname "$0")/walkthrough.bash"
 
@@ -79,6 +79,17 @@ deb=$(ls "$build"/vamo_*_amd64.deb 2>/dev/null | head -n 1)
 command -v lintian >/dev/null || fail "lintian is missing (tools/ensure-deps.sh test)"
 lintian --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>&1
 grep -E '^[EW]: ' "$work/lintian.txt" && fail "lintian: $(grep -cE '^[EW]: ' "$work/lintian.txt") errors or warnings"
+
+# The systemd units of the periodic scan are in it; installing it enables
+# nothing: no maintainer script, nothing in /etc.
+dpkg-deb -c "$deb" >"$work/contents.txt"
+for unit in vamo-scan.service vamo-scan.timer; do
+  grep -q " \./usr/lib/systemd/system/$unit$" "$work/contents.txt" || fail ".deb: no $unit in /usr/lib/systemd/system"
+done
+dpkg-deb -e "$deb" "$work/control" || fail "dpkg-deb -e: exit code $?"
+[ "$(ls "$work/control" | tr '\n' ' ')" = "control md5sums " ] ||
+  fail ".deb: maintainer scripts or other control files: $(ls "$work/control")"
+grep ' \./etc/' "$work/contents.txt" && fail ".deb: files in /etc"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q "libncursesw6" <<<"$depends" || fail ".deb depends on '$depends', not libncursesw6"

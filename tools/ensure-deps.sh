@@ -17,7 +17,8 @@ package=("${demo[@]}" dpkg-dev binutils file)
 # the web page parsed (xmllint), rendered and printed (headless Chromium, the
 # PDF read by pdftotext), runs in other time zones (tzdata), the scan
 # benchmark's peak memory (GNU time), the systemd units verified (systemd-analyze)
-# and their service run as binkd's user (the binkd package) under strace.
+# and their service run as binkd's user (the binkd package) under strace, real
+# binkd mailers on the loopback.
 test=("${package[@]}" clang libgtest-dev libbenchmark-dev tmux faketime groff-base man-db fakeroot lintian
   libxml2-utils chromium poppler-utils tzdata time systemd binkd strace)
 
@@ -66,8 +67,21 @@ update_lists() {
 }
 
 if [ "$(id -u)" -eq 0 ]; then
+  # binkd's package would start and enable its own mailer, on port 24554 with
+  # the example configuration; the tests start their own. A policy-rc.d
+  # that refuses every start keeps it down while apt runs (one already there
+  # is left alone), and the service is not enabled for the next boot.
+  policy=/usr/sbin/policy-rc.d
+  if [[ " ${missing[*]} " = *" binkd "* ]] && [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\n# tools/ensure-deps.sh: no service starts while it installs packages.\nexit 101\n' >"$policy"
+    chmod 755 "$policy"
+    trap 'rm -f "$policy"' EXIT
+  fi
   update_lists
   DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y -qq "${missing[@]}"
+  if [[ " ${missing[*]} " = *" binkd "* ]] && command -v systemctl >/dev/null; then
+    systemctl disable --quiet binkd.service 2>/dev/null || true
+  fi
 else
   echo "Missing packages. Run as root:" >&2
   echo "  apt-get install -y ${missing[*]}" >&2

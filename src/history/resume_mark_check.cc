@@ -6,22 +6,20 @@
 namespace vamo {
 namespace {
 
-constexpr std::int64_t kLeewayMinutes = 60;
-
 std::string BareName(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Minutes on one scale for any two stamps.
-std::int64_t Minutes(PackedDateTime stamp) {
+// Seconds on one scale for any two stamps.
+std::int64_t Seconds(PackedDateTime stamp) {
   const DateTimeFields at = UnpackDateTime(stamp);
   const auto days = static_cast<std::int64_t>(JulianDay(at.day, at.month, at.year) + 0.5);
-  return days * 24 * 60 + at.hour * 60 + at.minute;
+  return ((days * 24 + at.hour) * 60 + at.minute) * 60 + at.second;
 }
 
-bool After(PackedDateTime stamp, PackedDateTime mark) {
-  return Minutes(stamp) > Minutes(mark) + kLeewayMinutes;
+bool After(PackedDateTime stamp, PackedDateTime mark, int leewayMinutes) {
+  return Seconds(stamp) > Seconds(mark) + std::int64_t{leewayMinutes} * 60;
 }
 
 // The last whole record's stamp (end of call, or day), or nullopt when the
@@ -77,13 +75,14 @@ std::string Outgrown(FileSystem& files, const ScanFiles& paths, const HistorySha
 
 }  // namespace
 
-ResumeMarkCheck CheckResumeMark(FileSystem& files, const ScanFiles& paths,
+ResumeMarkCheck CheckResumeMark(FileSystem& files, Clock& clock, const ScanFiles& paths,
                                 const HistoryShape& shape, RandomAccessFile* log) {
   ResumeMarkCheck check;
   check.misfit = Outgrown(files, paths, shape, log);
   // Without an outbound file every line of the log is new: nothing to go by.
   if (!check.misfit.empty() || shape.resumeMark == 0) return check;
   const std::string markName = BareName(paths.outbound);
+  const int leeway = clock.MinutesSetBackNear(shape.outboundTime.seconds);
   struct Held {
     const std::string& path;
     std::size_t recordSize;
@@ -96,9 +95,9 @@ ResumeMarkCheck CheckResumeMark(FileSystem& files, const ScanFiles& paths,
     if (check.fault) return check;
     if (!last) continue;
     // A day's key is its midnight: it is after the mark only from the next day on.
-    const bool after = held.recordSize == kDayRecordSize ? *last > DayKey(shape.resumeMark) &&
-                                                               After(*last, shape.resumeMark)
-                                                         : After(*last, shape.resumeMark);
+    const bool after = held.recordSize == kDayRecordSize
+                           ? *last > DayKey(shape.resumeMark) && After(*last, shape.resumeMark, leeway)
+                           : After(*last, shape.resumeMark, leeway);
     if (after) {
       check.misfit = BareName(held.path) + " holds " + held.what + " after the resume mark of " +
                      markName;

@@ -10,14 +10,18 @@
 // - a file holds calls or days after the mark: files from different times
 //   (SAVEOUT.HIS alone put back from an older backup), whose calls and days
 //   after the mark would be added again. Each history file carries its own
-//   last call or day, so this is told from their content. An hour of leeway
-//   keeps the hour that the end of daylight saving time repeats.
+//   last call or day, so this is told from their content, to the second:
+//   a backup only minutes older would add its minutes' calls again. Only
+//   when the clock was set back within an hour of the mark (the end of
+//   daylight saving time) may calls written before it read up to that much
+//   later than the mark.
 
 #include <optional>
 #include <string>
 
 #include "history/resume_point.h"
 #include "history/scan_journal.h"
+#include "platform/clock.h"
 
 namespace vamo {
 
@@ -26,9 +30,11 @@ struct ResumeMarkCheck {
   std::string misfit;              // why not, for one line; empty: it may
 };
 
-// log is the status log, or null when it cannot be read back.
-[[nodiscard]] ResumeMarkCheck CheckResumeMark(FileSystem& files, const ScanFiles& paths,
-                                              const HistoryShape& shape, RandomAccessFile* log);
+// log is the status log, or null when it cannot be read back; clock tells
+// whether the local time was set back near the mark.
+[[nodiscard]] ResumeMarkCheck CheckResumeMark(FileSystem& files, Clock& clock,
+                                              const ScanFiles& paths, const HistoryShape& shape,
+                                              RandomAccessFile* log);
 
 // The line that refuses the scan for misfit.
 std::string ResumeMarkMisfitLine(const ScanFiles& paths, const std::string& misfit);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace vamo {
 
 // Local date and time as the system clock gives it.
@@ -18,6 +20,10 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual LocalDateTime Now() = 0;
+  // How many minutes the local clock was set back (the end of daylight
+  // saving time) within an hour of the moment utcSeconds; 0 when it was
+  // not. Times written before it may read later than the moment itself.
+  virtual int MinutesSetBackNear(std::int64_t utcSeconds) = 0;
 };
 
 }  // namespace vamo

@@ -5,6 +5,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -32,6 +33,19 @@ LocalDateTime SystemClock::Now() {
   result.second = local.tm_sec;
   result.hundredths = static_cast<int>(now.tv_usec / 10000);
   return result;
+}
+
+int SystemClock::MinutesSetBackNear(std::int64_t utcSeconds) {
+  const auto offsetAt = [](time_t at) -> long {
+    std::tm local{};
+    return ::localtime_r(&at, &local) == nullptr ? 0 : local.tm_gmtoff;
+  };
+  // Both sides: a local time in the hour that is repeated may have been
+  // given either of its two moments.
+  const auto at = static_cast<time_t>(utcSeconds);
+  const long back = std::max(offsetAt(at - 3600), offsetAt(at)) -
+                    std::min(offsetAt(at), offsetAt(at + 3600));
+  return back > 0 ? static_cast<int>(back / 60) : 0;
 }
 
 std::optional<std::string> ProcessEnvironment::Variable(const std::string& name) {

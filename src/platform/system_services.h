@@ -12,6 +12,7 @@ namespace vamo {
 class SystemClock : public Clock {
  public:
   LocalDateTime Now() override;
+  int MinutesSetBackNear(std::int64_t utcSeconds) override;
 };
 
 class ProcessEnvironment : public Environment {

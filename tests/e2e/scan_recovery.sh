@@ -143,6 +143,26 @@ run "$work/one-file" PACK
 [ "$code" -eq 0 ] || fail "whole backup put back: exit code $code ($(cat "$work/err.txt"))"
 same_as_once "$work/one-file" "whole backup put back"
 
+# The same with a backup of only minutes before (cron scans and backs up
+# every few minutes): the inbound calls of those minutes are held already.
+base_dir "$work/minutes"
+head -n $((lines / 3)) "$work/base/BINKLEY.LOG" >"$work/minutes/BINKLEY.LOG"
+run "$work/minutes" PACK
+cp -p "$work/minutes/SAVEOUT.HIS" "$work/minutes/SAVEOUT.BAK"
+inbound=$(stat -c %s "$work/minutes/SAVEIN.HIS")
+head -n $((lines / 3 + 40)) "$work/base/BINKLEY.LOG" >"$work/minutes/BINKLEY.LOG"
+run "$work/minutes" PACK
+[ "$(stat -c %s "$work/minutes/SAVEIN.HIS")" -gt "$inbound" ] ||
+  fail "minutes: no inbound call in the minutes after the backup"
+cp -p "$work/minutes/SAVEOUT.BAK" "$work/minutes/SAVEOUT.HIS"
+cp "$work/base/BINKLEY.LOG" "$work/minutes/BINKLEY.LOG"
+before=$(sums "$work/minutes")
+run "$work/minutes" PACK
+[ "$code" -eq 1 ] || fail "SAVEOUT.HIS of minutes before put back: exit code $code"
+grep -qxF "The history files do not fit each other (SAVEIN.HIS holds calls after the resume mark of SAVEOUT.HIS): nothing changed; put back the history files and SCANPOS.VAM from one backup" \
+  "$work/err.txt" || fail "SAVEOUT.HIS of minutes before put back: said $(cat "$work/err.txt")"
+[ "$(sums "$work/minutes")" = "$before" ] || fail "SAVEOUT.HIS of minutes before put back: files changed"
+
 # VAMOLOCK.VAM deleted while a scan is stopped half-way: a second run takes
 # the history and finishes it; the first, continued, changes nothing more.
 stopped=0

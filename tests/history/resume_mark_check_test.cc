@@ -40,6 +40,7 @@ TEST(ResumeMarkCheckTest, FilesFromDifferentTimesOrAHalfScanDoNotFitTheMark) {
     const char* name;
     std::function<void(Files&)> change;
     std::string misfit;
+    int setBackMinutes = 0;  // the clock near the mark
   } cases[] = {
       {"as a finished scan left it", [](Files&) {}, ""},
       {"only SAVEOUT.HIS put back from the night before",
@@ -47,6 +48,22 @@ TEST(ResumeMarkCheckTest, FilesFromDifferentTimesOrAHalfScanDoNotFitTheMark) {
          files.PutBytes(kFiles.outbound,
                         CallFileBytes({CallEndingAt(1993, 12, 13, 9, 0, 0, 60)}),
                         PackDateTime(1993, 12, 13, 23, 0, 0));
+       },
+       "SAVEIN.HIS holds calls after the resume mark of SAVEOUT.HIS"},
+      // A cron job every few minutes, a backup just as often: one call
+      // the backup's mark has not seen is one call doubled.
+      {"only SAVEOUT.HIS put back from four minutes before",
+       [](Files& files) {
+         files.PutBytes(kFiles.outbound,
+                        CallFileBytes({CallEndingAt(1993, 12, 14, 18, 0, 0, 60)}),
+                        PackDateTime(1993, 12, 14, 19, 56, 0));
+       },
+       "SAVEIN.HIS holds calls after the resume mark of SAVEOUT.HIS"},
+      {"only SAVEOUT.HIS put back from the seconds before",
+       [](Files& files) {
+         files.PutBytes(kFiles.outbound,
+                        CallFileBytes({CallEndingAt(1993, 12, 14, 18, 0, 0, 60)}),
+                        PackDateTime(1993, 12, 14, 19, 58, 58));
        },
        "SAVEIN.HIS holds calls after the resume mark of SAVEOUT.HIS"},
       {"the mark set back by hand",
@@ -59,12 +76,20 @@ TEST(ResumeMarkCheckTest, FilesFromDifferentTimesOrAHalfScanDoNotFitTheMark) {
          files.PutBytes(kFiles.days, Days({PackDateTime(1993, 12, 15, 0, 0, 0)}));
        },
        "TRANSFER.HIS holds days after the resume mark of SAVEOUT.HIS"},
+      // The last calls of the hour the end of daylight saving time repeats
+      // read later than a mark in its second pass.
       {"the hour the end of daylight saving time repeats",
        [](Files& files) {
          files.PutBytes(kFiles.inbound,
                         CallFileBytes({CallEndingAt(1993, 12, 14, 20, 58, 0, 60)}));
        },
-       ""},
+       "", 60},
+      {"the same without a clock set back",
+       [](Files& files) {
+         files.PutBytes(kFiles.inbound,
+                        CallFileBytes({CallEndingAt(1993, 12, 14, 20, 58, 0, 60)}));
+       },
+       "SAVEIN.HIS holds calls after the resume mark of SAVEOUT.HIS"},
       {"half a scan, its journal lost",
        [](Files& files) {
          auto bytes = files.Bytes(kFiles.inbound);
@@ -101,7 +126,9 @@ TEST(ResumeMarkCheckTest, FilesFromDifferentTimesOrAHalfScanDoNotFitTheMark) {
     const auto shape = ShapeOfHistory(files, kFiles.inbound, kFiles.outbound, kFiles.days);
     ASSERT_TRUE(shape);
     auto log = files.Open(kLog, OpenMode::kRead).file;
-    const ResumeMarkCheck check = CheckResumeMark(files, kFiles, *shape, log.get());
+    testing::FakeClock clock;
+    clock.setBackMinutes = c.setBackMinutes;
+    const ResumeMarkCheck check = CheckResumeMark(files, clock, kFiles, *shape, log.get());
     EXPECT_FALSE(check.fault) << c.name;
     EXPECT_EQ(check.misfit, c.misfit) << c.name;
   }

@@ -120,6 +120,10 @@ class FakeClock : public Clock {
  public:
   LocalDateTime now;
   LocalDateTime Now() override { return now; }
+  // The same for every moment: the clock of a test is set back nowhere
+  // unless the test says so.
+  int setBackMinutes = 0;
+  int MinutesSetBackNear(std::int64_t) override { return setBackMinutes; }
 };
 
 class FakeEnvironment : public Environment {

@@ -107,6 +107,29 @@ ResumeMarkCheck CheckResumeMark(FileSystem& files, Clock& clock, const ScanFiles
   return check;
 }
 
+std::optional<std::vector<CallRecord>> CallsEndingAtMark(FileSystem& files,
+                                                        const std::string& path,
+                                                        PackedDateTime mark) {
+  // More calls than this do not end in one second.
+  constexpr std::uint64_t kMostAtOnce = 64;
+  std::vector<CallRecord> calls;
+  if (mark == 0) return calls;
+  OpenResult opened = files.Open(path, OpenMode::kRead);
+  if (!opened.file) {
+    if (opened.error == FileError::kNotFound) return calls;
+    return std::nullopt;
+  }
+  const auto count = WholeRecordCount(*opened.file, kCallRecordSize);
+  if (!count) return std::nullopt;
+  for (std::uint64_t index = *count; index > 0 && calls.size() < kMostAtOnce;) {
+    const auto call = ReadCallRecord(*opened.file, --index);
+    if (!call) return std::nullopt;
+    if (call->endTime != mark) break;
+    calls.push_back(*call);
+  }
+  return calls;
+}
+
 std::string ResumeMarkMisfitLine(const ScanFiles& paths, const std::string& misfit) {
   return "The history files do not fit each other (" + misfit +
          "): nothing changed; put back the history files and " + BareName(paths.resumePoint) +

@@ -18,7 +18,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "history/call_record.h"
 #include "history/resume_point.h"
 #include "history/scan_journal.h"
 #include "platform/clock.h"
@@ -35,6 +37,15 @@ struct ResumeMarkCheck {
 [[nodiscard]] ResumeMarkCheck CheckResumeMark(FileSystem& files, Clock& clock,
                                               const ScanFiles& paths, const HistoryShape& shape,
                                               RandomAccessFile* log);
+
+// The last calls of the call file at path that ended at the mark (in its
+// two-second step). The mark is the stamp of the last line a scan read, and
+// lines of that same second may have been written after it: a call ending
+// then is new unless its file ends with it. nullopt when the file cannot
+// be read.
+[[nodiscard]] std::optional<std::vector<CallRecord>> CallsEndingAtMark(FileSystem& files,
+                                                                      const std::string& path,
+                                                                      PackedDateTime mark);
 
 // The line that refuses the scan for misfit.
 std::string ResumeMarkMisfitLine(const ScanFiles& paths, const std::string& misfit);

@@ -121,6 +121,11 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
                               settings.today.day)
               : LogYears{};
   ScanEngine scan(os, settings, price, *log, start, *outbound, *inbound, years);
+  const auto outboundAtMark = CallsEndingAtMark(os.files, files.outbound, start.skipThrough);
+  if (!outboundAtMark) return undo({files.outbound, "read"});
+  const auto inboundAtMark = CallsEndingAtMark(os.files, files.inbound, start.skipThrough);
+  if (!inboundAtMark) return undo({files.inbound, "read"});
+  scan.SetCallsAtMark(*outboundAtMark, *inboundAtMark);
   scan.SetLogSize(logFile ? logFile->Size() : std::nullopt);
   mailerLog.ReadLines(scan);
   // A log of many lines without a call is said to be of another kind; the

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/packed_date_time.h"
 #include "base/wrapping_sum.h"
@@ -205,10 +206,20 @@ class ScanEngine {
     if (!skipping_) state_.day.totals.filesSent = PlusOne(state_.day.totals.filesSent);
   }
 
+  // The calls of the history files that ended at the resume mark (see
+  // CallsEndingAtMark): of the calls of the log that end then, only the
+  // others are new.
+  void SetCallsAtMark(std::vector<CallRecord> outbound, std::vector<CallRecord> inbound) {
+    outboundAtMark_ = std::move(outbound);
+    inboundAtMark_ = std::move(inbound);
+  }
+
   // A finished call, ended at the stamp of the line in hand: its bytes go
   // to the day, it is priced by its end and address, and it waits for its
-  // call file. record holds everything but cost and task.
+  // call file. record holds everything but cost and task. A call that
+  // ended before the resume mark is in the history already.
   void RecordCall(CallRecord record, NodeAddress address, CallDirection direction) {
+    if (skipping_ && !NewAtMark(record, direction)) return;
     const LogStamp& current = state_.current;
     DayRecord& totals = state_.day.totals;
     totals.bytesReceived = WrappingSum(totals.bytesReceived, record.bytesReceived);
@@ -239,6 +250,23 @@ class ScanEngine {
   static constexpr int kLinesPerProgress = 1 << 14;
 
   void TellProgress();
+
+  // A call ending in the resume mark's own second is in the history when its
+  // file ends with it (its address may have been corrected since).
+  bool NewAtMark(const CallRecord& record, CallDirection direction) {
+    if (state_.current.packed != state_.skipThrough) return false;
+    std::vector<CallRecord>& held =
+        direction == CallDirection::kInbound ? inboundAtMark_ : outboundAtMark_;
+    const auto same = std::find_if(held.begin(), held.end(), [&](const CallRecord& call) {
+      return call.endTime == record.endTime && call.seconds == record.seconds &&
+             call.bytesReceived == record.bytesReceived && call.bytesSent == record.bytesSent &&
+             call.highCps == record.highCps && call.filesReceived == record.filesReceived &&
+             call.filesSent == record.filesSent;
+    });
+    if (same == held.end()) return true;
+    held.erase(same);
+    return false;
+  }
 
   [[gnu::always_inline]] void ReadStamp(std::string_view line, int monthInForce,
                                         LogStamp& stamp) {
@@ -283,6 +311,7 @@ class ScanEngine {
   std::uint64_t logSize_ = 0;
   int linesBeforeProgress_ = kLinesPerProgress;
   bool skipping_ = false;
+  std::vector<CallRecord> outboundAtMark_, inboundAtMark_;
   // The first lines, and whether any began, connected or ended a call: for
   // a word on a log of many lines without a call.
   LogShapeSample shape_;

@@ -138,8 +138,6 @@ class StatusLogReader {
 
   void EndCall() {
     engine_.SawCallLine();
-    // A call that ended before the resume mark is in the history already.
-    if (engine_.skipping()) return;
     const CallContext& call = context();
     CallRecord record;
     record.endTime = engine_.current().packed;

@@ -163,6 +163,20 @@ grep -qxF "The history files do not fit each other (SAVEIN.HIS holds calls after
   "$work/err.txt" || fail "SAVEOUT.HIS of minutes before put back: said $(cat "$work/err.txt")"
 [ "$(sums "$work/minutes")" = "$before" ] || fail "SAVEOUT.HIS of minutes before put back: files changed"
 
+# SCANPOS.VAM lost after a scan whose last line shares its second with the
+# "End of" line written after it: the scan by the resume mark still records
+# that call, once.
+cut=$(awk '{ s = substr($0, 3, 15) } /End of/ && s == prev { print NR - 1; exit } { prev = s }' \
+  "$work/base/BINKLEY.LOG")
+base_dir "$work/second"
+head -n "$cut" "$work/base/BINKLEY.LOG" >"$work/second/BINKLEY.LOG"
+run "$work/second" PACK
+cp "$work/base/BINKLEY.LOG" "$work/second/BINKLEY.LOG"
+rm "$work/second/SCANPOS.VAM"
+run "$work/second" PACK
+[ "$code" -eq 0 ] || fail "scan by the mark in the same second: exit code $code"
+same_as_once "$work/second" "scan by the mark in the same second"
+
 # VAMOLOCK.VAM deleted while a scan is stopped half-way: a second run takes
 # the history and finishes it; the first, continued, changes nothing more.
 stopped=0

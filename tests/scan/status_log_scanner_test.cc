@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/packed_date_time.h"
+#include "support/call_files.h"
 #include "support/status_log_scan_harness.h"
 
 namespace vamo {
@@ -230,9 +231,15 @@ TEST(ScanSkipTest, LinesOfTwoCharactersOrFewerAreSkipped) {
   EXPECT_EQ(h.Days()[0].connects, 1);
 }
 
+// The earlier scan that left the mark took the call that ended at 10:00:01.
 TEST(ScanSkipTest, LinesUpToTheResumeMarkAreSkippedAlsoInTheSameTwoSeconds) {
   ScanHarness h;
-  h.fake.files.Put(h.settings.outboundPath, "", Dec(15, 10, 0, 0));
+  CallRecord taken;
+  taken.endTime = Dec(15, 10, 0, 1);
+  taken.zone = taken.net = taken.node = 2;
+  taken.seconds = 51;
+  h.fake.files.PutBytes(h.settings.outboundPath, testing::CallFileBytes({taken}),
+                        Dec(15, 10, 0, 0));
   h.SetLog({LogLine('+', "15 Dec 09:59:00", "Dialing 2:2/2"),
             LogLine(':', "15 Dec 09:59:10", "Connect 9600"),
             LogLine(':', "15 Dec 09:59:11", "Remote (2:2/2)"),
@@ -243,9 +250,10 @@ TEST(ScanSkipTest, LinesUpToTheResumeMarkAreSkippedAlsoInTheSameTwoSeconds) {
             LogLine('*', "15 Dec 10:00:30", "End of connection attempt")});
   h.Scan();
   const auto calls = h.Outbound();
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].zone, 3);
-  EXPECT_EQ(calls[0].seconds, 25);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], taken);
+  EXPECT_EQ(calls[1].zone, 3);
+  EXPECT_EQ(calls[1].seconds, 25);
   ASSERT_EQ(h.Days().size(), 1u);
   EXPECT_EQ(h.Days()[0].connects, 1);
   EXPECT_EQ(h.Days()[0].outboundCalls, 1);
@@ -286,6 +294,46 @@ TEST(ScanSkipTest, ACallUnderWayAtTheResumeMarkIsRecordedWhole) {
   EXPECT_EQ(call.highCps, 200);
   EXPECT_EQ(h.Outbound(), once.Outbound());
   EXPECT_EQ(h.Days(), once.Days());
+}
+
+// The mark is the stamp of the last line read; the mailer may write more
+// lines in that same second after the scan. A scan by the mark, stopped
+// before any line of this log, records what one scan does: a call whose
+// "End of" line came in the mark's second after the last scan is new, one
+// whose file ends with it is not.
+TEST(ScanSkipTest, AScanByTheMarkCutAtAnyLineRecordsWhatOneScanDoes) {
+  const Lines log = {
+      LogLine('+', "15 Dec 10:00:00", "Dialing 2:2/2"),
+      LogLine(':', "15 Dec 10:00:10", "Connect 9600"),
+      LogLine(':', "15 Dec 10:00:11", "Remote (2:2/2)"),
+      LogLine('+', "15 Dec 10:00:20", "CPS: 200 (4000 bytes)"),
+      LogLine('*', "15 Dec 10:00:20", "Sent-Z 0002.PKT"),
+      LogLine('*', "15 Dec 10:00:20", "End of connection attempt"),
+      LogLine('#', "15 Dec 10:00:21", "Ring"),
+      LogLine(':', "15 Dec 10:00:21", "Connect 9600"),
+      LogLine('*', "15 Dec 10:00:21", "Caller (3:3/3)"),
+      LogLine('*', "15 Dec 10:00:21", "End of WaZOO/EMSI Session."),
+      LogLine('+', "15 Dec 10:00:21", "Dialing 4:4/4"),
+      LogLine(':', "15 Dec 10:00:40", "Connect 9600"),
+      LogLine(':', "15 Dec 10:00:40", "Remote (4:4/4)"),
+      LogLine('*', "15 Dec 10:00:41", "End of connection attempt"),
+      LogLine('+', "15 Dec 10:00:41", "Dialing 5:5/5"),
+      LogLine('*', "15 Dec 10:00:50", "End of connection attempt")};
+  ScanHarness once;
+  once.SetLog(log);
+  ASSERT_EQ(once.Scan(), std::nullopt);
+  ASSERT_EQ(once.Outbound().size(), 3u);
+  ASSERT_EQ(once.Inbound().size(), 1u);
+  for (std::size_t cut = 1; cut < log.size(); ++cut) {
+    ScanHarness h;
+    h.SetLog(Lines(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(cut)));
+    ASSERT_EQ(h.Scan(), std::nullopt) << cut;
+    ASSERT_TRUE(h.fake.files.Delete(h.settings.resumePointPath)) << cut;
+    h.SetLog(log);
+    ASSERT_EQ(h.Scan(), std::nullopt) << cut;
+    EXPECT_EQ(h.Outbound(), once.Outbound()) << "cut after line " << cut;
+    EXPECT_EQ(h.Inbound(), once.Inbound()) << "cut after line " << cut;
+  }
 }
 
 TEST(ScanSkipTest, UnchangedLogAppendsNothing) {

@@ -7,6 +7,10 @@
 #   tools/readme-pictures.sh --check [build-dir]  exit 1 when README.md shows
 #                                                 another viewer than the demo's
 #
+# Either way the figures the README's text quotes from the demo must be the
+# demo's: its scan line ("Scanned ... over 22 days") and the number of calls
+# in "record N of M".
+#
 # The viewer is drawn by vamop VIEW in a detached tmux session of 80x25 (on
 # a socket of its own); the README shows its frame with the last nine calls.
 # The page is vamohtml's, as the README's first vamohtml line writes it,
@@ -33,8 +37,22 @@ done
 
 demo=$work/demo
 "$build/vamosample" "$demo" 2026 12 18 >/dev/null || die "vamosample failed"
-(cd "$demo" && BINKLEY=$demo faketime "$day" "$build/vamop" PACK --quiet </dev/null 2>/dev/null) ||
+(cd "$demo" && BINKLEY=$demo faketime "$day" "$build/vamop" PACK </dev/null 2>/dev/null) >"$work/scan.txt" ||
   die "vamop PACK failed"
+scan_line=$(grep '^Scanned ' "$work/scan.txt") || die "vamop PACK said no 'Scanned' line"
+calls=$(($(stat -c %s "$demo/SAVEOUT.HIS") / 29))
+
+# The README's text, its lines joined: every scan line it quotes, and every
+# "record N of M" it shows, is the demo's.
+text=$(tr '\n' ' ' <"$readme" | tr -s ' ')
+quoted=$(grep -o '`Scanned [^`]*`' <<<"$text" | tr -d '`')
+[ -n "$quoted" ] || die "README.md quotes no scan line of the demo"
+while IFS= read -r line; do
+  [ "$line" = "$scan_line" ] || die "README.md quotes the scan line '$line'; the demo says '$scan_line'"
+done <<<"$quoted"
+while IFS= read -r total; do
+  [ "$total" = "$calls" ] || die "README.md shows 'record ... of $total'; the demo has $calls outbound calls"
+done < <(grep -oE 'record [0-9]+ of [0-9]+' <<<"$text" | awk '{ print $4 }')
 
 # The viewer, as a sysop sees it on 80x25.
 tmux -L "$socket" -f /dev/null new-session -d -s demo -x 80 -y 25 \

@@ -98,6 +98,9 @@ grep -q "libncursesw6" <<<"$depends" || fail ".deb depends on '$depends', not li
 unpacked=$work/unpacked
 dpkg-deb -x "$deb" "$unpacked" || fail "dpkg-deb -x: exit code $?"
 check_tree "$unpacked/usr" ".deb"
+# The walkthrough as the package's own README has it, with its programs and
+# examples only.
+readme=$unpacked/usr/share/doc/vamo/README.md
 try_sample "$unpacked/usr/bin" ".deb"
 set_up "$unpacked/usr/bin" "$unpacked/usr/share/doc/vamo/examples" ".deb"
 for program in $programs; do

@@ -1,7 +1,9 @@
 #pragma once
 // The page's style sheet: light and dark colours, a layout that goes from
 // one column on a phone to two on a wide screen, and a print form whose
-// first page holds the totals (their two tables side by side).
+// first page holds the totals (their two tables side by side, each in half
+// the paper's width: a row's name may take two lines there, a figure never,
+// and neither pushes the page past the paper's edge).
 
 namespace vamo {
 
@@ -59,7 +61,8 @@ inline constexpr char kPageStyle[] =
     "@media print{:root{--bg:#fff;--fg:#000;--mute:#333;--line:#aaa;--card:#fff;"
     "--o:#1f4e99;--i:#b35900;--b:#2a6f45}body{max-width:none;padding:0;font-size:10pt}"
     "body{line-height:1.3}h1{font-size:16pt}h2{font-size:12pt}section{margin:.8rem 0}"
-    ".cards{margin:.5rem 0}#totals .pair{grid-template-columns:1fr 1fr;gap:.8rem}th,td{padding:0 .3rem}"
+    ".cards{margin:.5rem 0}#totals .pair{grid-template-columns:minmax(0,1fr) minmax(0,1fr);gap:.8rem}"
+    "#totals th[scope=row]{white-space:normal}th,td{padding:0 .3rem}"
     ".wide{overflow:visible}table{font-size:8.5pt}th{position:static}"
     ".card{border:1px solid var(--line);padding:.2rem .5rem}.scroll{max-height:none;overflow:visible}"
     ".long{display:none}.print-note{display:block;color:var(--mute)}"

@@ -6,7 +6,8 @@
 # a generated year and three years, rendered at 390 and 1280 pixels, light
 # and dark, are measured from inside: nothing wider than the screen or cut
 # off, chart text of 11 to 16 pixels, no axis labels that meet; printed,
-# the totals are on page 1 and each chart on the page of its heading.
+# the totals are on page 1 with every figure whole, no word runs past the
+# paper's margin, and each chart is on the page of its heading.
 # A scan holding the history's
 # lock keeps the page waiting. Then the bad cases: a missing
 # and a torn history file said and the page still written, a page that
@@ -151,6 +152,29 @@ print_check() {
   [ "$(page_of Totals)" = 1 ] || fail "$what printed: the totals are not on page 1"
   [ "$(awk -v RS='\f' 'NR == 1 { print gsub(/Last call/, "") }' "$work/page.txt")" = 3 ] ||
     fail "$what printed: page 1 does not hold both tables of totals whole"
+  # Every figure of the totals stands whole on page 1, as often as the page
+  # has it: a table cut at the paper's edge loses the ends of its figures.
+  perl -e 'my ($page, $text) = @ARGV;
+    open my $p, "<", $page or die; local $/; my $html = <$p>;
+    my ($totals) = $html =~ m{<section id="totals">(.*?)</section>}s or exit 2;
+    my %want; $want{$1}++ while $totals =~ m{<(?:td|b)>([^<]+?)\s*(?:<small>[^<]*</small>)?</(?:td|b)>}g;
+    open my $t, "<", $text or die; my ($first) = split /\f/, <$t>;
+    $first =~ s/\s+/ /g; $first = " $first ";
+    for my $figure (sort keys %want) {
+      my $seen = () = $first =~ /(?<=\s)\Q$figure\E(?=\s)/g;
+      print "\"$figure\" $seen times of $want{$figure}\n" if $seen < $want{$figure};
+    }' "$pagefile" "$work/page.txt" >"$work/cut.txt"
+  [ $? -eq 0 ] || fail "$what printed: the totals' figures not read"
+  [ ! -s "$work/cut.txt" ] || fail "$what printed: figures of the totals cut on page 1: $(head -3 "$work/cut.txt" | tr '\n' ' ')"
+  # Nor runs a word over the right margin, on any page: the margins are
+  # as wide on the right as on the left.
+  pdftotext -bbox "$work/page.pdf" - 2>/dev/null | perl -ne '
+    $width = $1 if /<page width="([\d.]+)"/;
+    push @words, [$1, $2, $3] if /<word xMin="([\d.]+)" [^>]*xMax="([\d.]+)"[^>]*>([^<]*)</;
+    END { my $left = $width; $_->[0] < $left and $left = $_->[0] for @words;
+          printf "\"%s\" ends at %.1f of %.1f\n", $_->[2], $_->[1], $width - $left
+            for grep { $_->[1] > $width - $left + 0.5 } @words }' >"$work/over.txt"
+  [ ! -s "$work/over.txt" ] || fail "$what printed: over the right margin: $(head -3 "$work/over.txt" | tr '\n' ' ')"
   grep -q 'Left out of print: the table' "$work/page.txt" || fail "$what printed: not said what is left out"
   while IFS=$'\t' read -r heading caption; do
     page=$(page_of "$heading")

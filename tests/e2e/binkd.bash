@@ -80,8 +80,9 @@ end_all() {
 # ours_alive: the ids in the logs that are still a binkd of these nodes:
 # each runs in its node's folder (binkd writes over its command line).
 ours_alive() {
-  local id
-  for id in $(cat "$nodes"/*/log/binkd* 2>/dev/null | sed -n 's/^.\{18\}\[\([0-9]*\)\].*/\1/p' | sort -u); do
+  local id name
+  for id in $(for name in "${node_list[@]}"; do node_log "$name"; done |
+    sed -n 's/^.\{18\}\[\([0-9]*\)\].*/\1/p' | sort -u); do
     [ "$(readlink "/proc/$id/exe" 2>/dev/null)" = "$(command -v binkd)" ] &&
       [[ "$(readlink "/proc/$id/cwd" 2>/dev/null)" = "$nodes"/* ]] && alive "$id" && echo "$id"
   done
@@ -171,8 +172,12 @@ write_configs() {
   for name in "${node_list[@]}"; do write_config "$name"; done
 }
 
-# node_log <node>: its log, the rotated part first.
-node_log() { cat "$nodes/$1/log/binkd.1" "$nodes/$1/log/binkd" 2>/dev/null; }
+# node_log <node>: its log, the rotated parts first, oldest first.
+node_log() {
+  local log=$nodes/$1/log/binkd
+  zcat "$log".4.gz "$log".3.gz "$log".2.gz 2>/dev/null
+  cat "$log".1 "$log" 2>/dev/null
+}
 
 # log_has <node> <extended regular expression>
 log_has() { node_log "$1" | grep -Eq -- "$2"; }
@@ -257,9 +262,20 @@ attach() {
 # packet <node> <other> <size>: a netmail packet of that size for <other>.
 packet() { head -c "$3" /dev/urandom >"$(bso "$1" "$2").out"; }
 
-# rotate <node>: its log renamed as logrotate does (nocreate); binkd makes
-# a new one at its next line.
-rotate() { mv "$nodes/$1/log/binkd" "$nodes/$1/log/binkd.1"; }
+# rotate <node>: its log rotated as Debian's logrotate does (rotate 4,
+# compress, delaycompress, nocreate, missingok, notifempty): binkd.1 is
+# compressed to binkd.2.gz, binkd renamed to binkd.1; binkd makes a new one
+# at its next line.
+rotate() {
+  local log=$nodes/$1/log/binkd n
+  [ -s "$log" ] || return 0
+  rm -f "$log.4.gz"
+  for n in 3 2; do
+    [ -e "$log.$n.gz" ] && mv "$log.$n.gz" "$log.$((n + 1)).gz"
+  done
+  [ -e "$log.1" ] && gzip -9 <"$log.1" >"$log.2.gz" && rm "$log.1"
+  mv "$log" "$log.1"
+}
 
 # binlog_records <file>: binkd's binary log, one session a line:
 #   status address end seconds bytesReceived bytesSent filesReceived filesSent

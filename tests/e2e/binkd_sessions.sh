@@ -3,9 +3,9 @@
 # two nodes that only call (c, and e with a wrong password) and one that
 # never answers (d) exchange files both ways: several files of every
 # flavour, a big file, a wrong password, a refused call, a session killed
-# mid-transfer and resumed by the next call, two sessions at once, and a log
-# rotation between two scans. binkd's binary log of every node must hold
-# the sessions its log shows.
+# mid-transfer and resumed by the next call, two sessions at once, and log
+# rotations between scans, the second one while two sessions are open.
+# binkd's binary log of every node must hold the sessions its log shows.
 #   VAMO_BINKD_KEEP=<directory>  keep the nodes' folders, logs and
 #                                binlogs there (for fixtures)
 source "$(dirname "$0")/harness.bash"
@@ -97,6 +97,8 @@ poll c a
 second=$poll_pid
 wait_for 60 "a to receive slowthree.zip" log_has a '\] receiving slowthree\.zip'
 between_scans "two sessions open"
+for name in a b c e; do rotate "$name"; done
+note "every log rotated again (binkd.1 compressed to binkd.2.gz, binkd renamed to binkd.1)"
 poll_ends "$first" "b's call to a"
 poll_ends "$second" "c's call to a"
 
@@ -123,8 +125,9 @@ node_log a | awk -v two="[$two]" -v three="[$three]" '
   index($0, three " incoming session") { began = 1 }
   index($0, two " done") { overlap = began }
   END { exit !overlap }' || fail "a's sessions $two and $three did not run at once"
-grep -q 'slowbig' "$nodes/a/log/binkd.1" && fail "a's rotated log holds lines written after the rotation"
-grep -q 'slowbig' "$nodes/a/log/binkd" || fail "binkd began no new log after the rotation"
+zgrep -q 'slowbig' "$nodes/a/log/binkd.2.gz" && fail "a's first rotated log holds lines written after the rotation"
+grep -q 'slowbig' "$nodes/a/log/binkd.1" || fail "binkd began no new log after the first rotation"
+grep -q "\\[$two\\] done" "$nodes/a/log/binkd" || fail "binkd began no new log after the second rotation"
 
 # expect_binlog <node> <session>...: its binlog holds these sessions, as
 # "status address bytesReceived bytesSent filesReceived filesSent", in any

@@ -6,6 +6,8 @@
 // second run never takes the first run's live journal for a crash. The
 // reports, the bulletins and the CSV export hold the lock shared while they
 // read, so they never see a day record half merged or a rollback half done.
+// A writer that waits goes before the readers that come after it: readers
+// whose turns overlap never keep a scan out.
 //
 // The lock is the system's advisory lock on an open file: it goes with the
 // process, also when that is killed, so a crash never leaves it behind. The

@@ -90,6 +90,29 @@ int OpenPlain(const std::string& host, int flags, OpenResult& result) {
   return fd;
 }
 
+// A writer that has to wait says so with a record lock on the lock file's
+// first byte (one of the open file, beside its flock, and gone with it).
+// Readers that come after it wait too: readers whose turns overlap would
+// otherwise keep a scan out until it gives up. Without the record lock the
+// writer only waits as before.
+void MarkWriterWaiting(int fd) {
+  struct flock mark {};
+  mark.l_type = F_RDLCK;
+  mark.l_whence = SEEK_SET;
+  mark.l_start = 0;
+  mark.l_len = 1;
+  (void)::fcntl(fd, F_OFD_SETLK, &mark);
+}
+
+bool WriterWaiting(int fd) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 0;
+  probe.l_len = 1;
+  return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
 }  // namespace
 
 std::unique_ptr<LineReader> PosixFileSystem::OpenText(const std::string& path) {
@@ -188,13 +211,20 @@ LockResult PosixFileSystem::Lock(const std::string& path, LockKind kind,
       result.error = FileError::kNotPlainFile;
       return result;
     }
-    for (;;) {
-      if (::flock(fd, operation) == 0) break;
-      if (errno == EINTR) continue;
-      if (errno != EWOULDBLOCK) {
-        ::close(fd);
-        result.error = FileError::kOther;
-        return result;
+    for (bool marked = false;;) {
+      const bool givesWay = kind == LockKind::kShared && WriterWaiting(fd);
+      if (!givesWay) {
+        if (::flock(fd, operation) == 0) break;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
+          ::close(fd);
+          result.error = FileError::kOther;
+          return result;
+        }
+      }
+      if (kind == LockKind::kExclusive && !marked) {
+        MarkWriterWaiting(fd);
+        marked = true;
       }
       if (!waiting && onWait) onWait();
       waiting = true;

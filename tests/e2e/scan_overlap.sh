@@ -96,5 +96,43 @@ wait
   fail "lock held: exit code $(cat "$work/held.code"): $(cat "$work/held.err")"
 same_as_once_whole "$work/held" "lock held"
 
+# Readers whose turns overlap do not keep a scan out: a reader that comes
+# while a scan waits waits behind it. Each reader is a vamocsv whose output
+# nobody takes until told, so it holds the history as long as the test wants.
+base_dir "$work/readers"
+head -n 200000 "$work/base/BINKLEY.LOG" >"$work/readers/BINKLEY.LOG"
+run "$work/readers" PACK
+cp "$work/base/BINKLEY.LOG" "$work/readers/BINKLEY.LOG"
+# reader <name>: its CSV in $work/<name>.csv once $work/<name>.go is there.
+reader() {
+  ("$build/vamocsv" "$work/readers/SAVEOUT.HIS" 2>"$work/$1.err" |
+     { until [ -e "$work/$1.go" ]; do sleep 0.05; done; cat >"$work/$1.csv"; }
+   echo "${PIPESTATUS[0]}" >"$work/$1.code") &
+}
+# await <file> <pattern>: until the file holds the pattern, for up to a minute.
+await() {
+  for _ in $(seq 1200); do
+    grep -q "$2" "$1" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}
+reader early
+until ! flock -n -x "$work/readers/VAMOLOCK.VAM" true; do sleep 0.05; done
+start "$work/readers" writer PACK
+await "$work/writer.err" "waiting for it" || fail "readers: the scan did not wait for the first"
+reader late
+await "$work/late.err" "waiting for it" || fail "readers: the second reader did not wait for the scan"
+touch "$work/early.go"
+await "$work/writer.code" . || fail "readers: the scan did not end"
+[ "$(cat "$work/writer.code")" = 0 ] ||
+  fail "readers: the scan ended with $(cat "$work/writer.code"): $(cat "$work/writer.err")"
+touch "$work/late.go"
+wait
+[ "$(cat "$work/early.code") $(cat "$work/late.code")" = "0 0" ] || fail "readers: a reader failed"
+"$build/vamocsv" "$work/readers/SAVEOUT.HIS" >"$work/after.csv"
+cmp -s "$work/late.csv" "$work/after.csv" || fail "readers: the second reader did not read the scan"
+same_as_once_whole "$work/readers" "scan among readers"
+
 echo "in $waited of $rounds rounds the second run waited for the first"
 finish "runs that meet"

@@ -8,8 +8,9 @@
 #   tools/ensure-deps.sh --list demo|test|package   only print the packages
 set -euo pipefail
 
-# The demo and a plain build: compiler, CMake, Ninja and ncurses only.
-demo=(cmake ninja-build g++ libncurses-dev)
+# The demo and a plain build: compiler, CMake, Ninja, ncurses, and zlib for
+# the logs logrotate compressed.
+demo=(cmake ninja-build g++ libncurses-dev zlib1g-dev)
 # cpack's dependency search (dpkg-shlibdeps, file) and the strip of the programs.
 package=("${demo[@]}" dpkg-dev binutils file)
 # The tests: GoogleTest, the benchmarks, the fuzzers (clang), the viewer in

@@ -189,9 +189,8 @@ std::optional<HistoryShape> ShapeOfHistory(FileSystem& files, const std::string&
   return shape;
 }
 
-std::optional<ResumePoint> UsableResumePoint(FileSystem& files, const std::string& path,
-                                             RandomAccessFile& log,
-                                             const HistoryShape& history) {
+std::optional<ResumePoint> ResumePointOfHistory(FileSystem& files, const std::string& path,
+                                                const HistoryShape& history) {
   OpenResult opened = files.Open(path, OpenMode::kReadNoLink);
   if (!opened.file) return std::nullopt;
   const auto size = opened.file->Size();
@@ -206,7 +205,14 @@ std::optional<ResumePoint> UsableResumePoint(FileSystem& files, const std::strin
     kept.outboundTime = history.outboundTime;
   }
   if (kept != history) return std::nullopt;
-  if (CheckLog(log, point->log.offset) != point->log) return std::nullopt;
+  return point;
+}
+
+std::optional<ResumePoint> UsableResumePoint(FileSystem& files, const std::string& path,
+                                             RandomAccessFile& log,
+                                             const HistoryShape& history) {
+  std::optional<ResumePoint> point = ResumePointOfHistory(files, path, history);
+  if (!point || CheckLog(log, point->log.offset) != point->log) return std::nullopt;
   return point;
 }
 

@@ -103,6 +103,11 @@ std::optional<HistoryShape> ShapeOfHistory(FileSystem& files, const std::string&
                                            const std::string& days,
                                            std::string* failedPath = nullptr);
 
+// The resume point of path, when there is one and it still fits the
+// history, whichever log it was written for; otherwise nullopt.
+std::optional<ResumePoint> ResumePointOfHistory(FileSystem& files, const std::string& path,
+                                                const HistoryShape& history);
+
 // The resume point of path, when there is one and it still fits the log and
 // the history; otherwise nullopt, and the scan goes by the resume mark.
 std::optional<ResumePoint> UsableResumePoint(FileSystem& files, const std::string& path,

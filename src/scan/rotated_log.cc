@@ -1,5 +1,7 @@
 #include "scan/rotated_log.h"
 
+#include <algorithm>
+
 #include "scan/gzip_log.h"
 
 namespace vamo {
@@ -57,12 +59,15 @@ RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
   for (const RotatedLog& log : logs) {
     std::unique_ptr<RandomAccessFile> file = files.Open(log.path, OpenMode::kRead).file;
     if (!file) break;
+    // An empty file fits a point at the start of a log, and says nothing.
+    const std::uint64_t least = std::max<std::uint64_t>(check.offset, 1);
     bool fits = false;
     if (!log.compressed) {
-      fits = CheckLog(*file, check.offset) == check;
+      const auto size = file->Size();
+      fits = size && *size >= least && CheckLog(*file, check.offset) == check;
     } else {
-      Uncompressed start = UncompressGzip(*file, check.offset);
-      if (start.bytes.size() == check.offset) {
+      Uncompressed start = UncompressGzip(*file, least);
+      if (start.bytes.size() == least) {
         const auto text = FileOfBytes(std::move(start.bytes));
         fits = CheckLog(*text, check.offset) == check;
       } else if (!start.fault.empty() && unread.empty()) {

@@ -1,0 +1,47 @@
+#pragma once
+// Where a scan begins. At the resume point in the log, as a rule; when the
+// point no longer fits the log but fits a file logrotate made of it, at
+// the point in that file, and the scan then reads on through every newer
+// rotated file and the log as one chain (log_chain.h); when it fits
+// neither (no point, a log replaced by another), the scan goes by the
+// resume mark in the log.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "history/resume_point.h"
+#include "platform/file_system.h"
+#include "scan/log_chain.h"
+
+namespace vamo {
+
+struct LogStart {
+  std::optional<ResumePoint> point;  // nullopt: go by the resume mark
+  std::unique_ptr<RandomAccessFile> log;  // the log itself; null when not made yet
+  std::unique_ptr<LogChain> chain;        // the point is in a rotated file
+  std::vector<std::string> chained;       // the rotated files' names, oldest first
+  std::string word;                       // a line for the sysop, or empty
+
+  // What the scan reads by offset: the chain, or the log (null when there
+  // is none).
+  RandomAccessFile* file() const { return chain ? chain.get() : log.get(); }
+
+  // The file and offset the next resume point is written for, when the
+  // scan stopped before the byte stop of what it read.
+  struct Place {
+    RandomAccessFile* file = nullptr;
+    std::uint64_t offset = 0;
+  };
+  Place PlaceOf(std::uint64_t stop) const;
+};
+
+// log: the log opened for reading, or null when the mailer has not made it
+// again since logrotate renamed it.
+[[nodiscard]] LogStart FindLogStart(FileSystem& files, const std::string& logPath,
+                                    const std::string& resumePointPath,
+                                    const HistoryShape& history,
+                                    std::unique_ptr<RandomAccessFile> log);
+
+}  // namespace vamo

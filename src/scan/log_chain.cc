@@ -86,7 +86,7 @@ class FileLineReader : public LineReader {
 }  // namespace
 
 LogChain::LogChain(std::vector<std::unique_ptr<RandomAccessFile>> rotated,
-                   std::unique_ptr<RandomAccessFile> live, std::uint64_t startOffset) {
+                   RandomAccessFile* live, std::uint64_t startOffset) {
   std::uint64_t base = 0;
   for (auto& file : rotated) {
     Piece piece;
@@ -99,7 +99,8 @@ LogChain::LogChain(std::vector<std::unique_ptr<RandomAccessFile>> rotated,
     const bool taken = pieces_.empty() && startOffset >= piece.size;
     piece.addedLineEnd = piece.size > 0 && last != '\n' && !taken;
     piece.base = base;
-    piece.file = std::move(file);
+    piece.file = file.get();
+    piece.owned = std::move(file);
     base += piece.size + (piece.addedLineEnd ? 1 : 0);
     pieces_.push_back(std::move(piece));
   }
@@ -107,7 +108,7 @@ LogChain::LogChain(std::vector<std::unique_ptr<RandomAccessFile>> rotated,
     Piece piece;
     piece.base = base;
     piece.live = true;
-    piece.file = std::move(live);
+    piece.file = live;
     pieces_.push_back(std::move(piece));
   }
 }

@@ -23,9 +23,10 @@ class LogChain : public RandomAccessFile {
  public:
   // rotated: oldest first, at least one; the chain's offset 0 is the start
   // of the first. live: the log itself, or null when the mailer has not
-  // made it yet. startOffset: where the scan begins in the first file.
-  LogChain(std::vector<std::unique_ptr<RandomAccessFile>> rotated,
-           std::unique_ptr<RandomAccessFile> live, std::uint64_t startOffset);
+  // made it yet; it must outlive the chain. startOffset: where the scan
+  // begins in the first file.
+  LogChain(std::vector<std::unique_ptr<RandomAccessFile>> rotated, RandomAccessFile* live,
+           std::uint64_t startOffset);
 
   // A file of the chain and an offset in it.
   struct Place {
@@ -49,7 +50,8 @@ class LogChain : public RandomAccessFile {
 
  private:
   struct Piece {
-    std::unique_ptr<RandomAccessFile> file;
+    std::unique_ptr<RandomAccessFile> owned;  // null for the log itself
+    RandomAccessFile* file = nullptr;
     std::uint64_t base = 0;     // the chain's offset of its first byte
     std::uint64_t size = 0;     // its bytes, the added line end not counted
     bool addedLineEnd = false;  // its last line has none of its own

@@ -11,6 +11,7 @@
 #include "history/scan_journal.h"
 #include "history/scan_state.h"
 #include "platform/unreadable_file.h"
+#include "scan/log_start.h"
 #include "scan/scan_commit.h"
 #include "scan/scan_engine.h"
 #include "scan/status_log_years.h"
@@ -44,29 +45,38 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
     return RunEnd{1};
   }
   std::unique_ptr<LineReader> log = os.files.OpenText(settings.statusLogPath);
-  if (!log) {
+  OpenResult logOpened = os.files.Open(settings.statusLogPath, OpenMode::kRead);
+  // Between logrotate's renaming and the mailer's next line there is no
+  // log: what is left of the rotated one may still be read.
+  const auto cannotOpen = [&] {
+    asItWas = false;
     SayUnreadable(os.files, os.console, settings.statusLogPath,
                   "Can't find/open " + os.files.FoundPath(settings.statusLogPath));
     // Nothing scanned is a failure for cron to see.
     return RunEnd{1};
-  }
-  std::unique_ptr<RandomAccessFile> logFile =
-      os.files.Open(settings.statusLogPath, OpenMode::kRead).file;
+  };
+  if (!log && logOpened.error != FileError::kNotFound) return cannotOpen();
 
-  // Where to begin: at the resume point when it fits the log and the
-  // history, else from the first line after the resume mark.
+  // Where to begin: at the resume point when it fits the history and the
+  // log (or a file logrotate made of it), else from the first line after
+  // the resume mark.
   std::string unreadable;
   const auto shape =
       ShapeOfHistory(os.files, files.inbound, files.outbound, files.days, &unreadable);
   asItWas = true;  // until the first change
   if (!shape) return Say(os.console, UnopenableFault(os.files, unreadable, "open or create"));
+  LogStart begin = FindLogStart(os.files, settings.statusLogPath, files.resumePoint, *shape,
+                                std::move(logOpened.file));
+  if (!log && !begin.chain) return cannotOpen();
+  if (!begin.word.empty()) WriteErrorLine(os.console, begin.word);
+  if (begin.chain) log = LinesOf(*begin.chain);
+  RandomAccessFile* const logFile = begin.file();
   SayTornTail(os.console, files.outbound, shape->outboundLength, kCallRecordSize, "call");
   SayTornTail(os.console, files.inbound, shape->inboundLength, kCallRecordSize, "call");
   SayTornTail(os.console, files.days, shape->dayLength, kDayRecordSize, "day");
   ScanState start;
   std::uint64_t startOffset = 0;
-  if (const auto point = logFile ? UsableResumePoint(os.files, files.resumePoint, *logFile, *shape)
-                                 : std::nullopt) {
+  if (const auto& point = begin.point) {
     start = point->state;
     startOffset = point->log.offset;
     // Nothing written to the log since the last scan: nothing would change,
@@ -77,8 +87,7 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
     }
   } else {
     // The resume mark only fits files that a finished scan left together.
-    const ResumeMarkCheck check =
-        CheckResumeMark(os.files, os.clock, files, *shape, logFile.get());
+    const ResumeMarkCheck check = CheckResumeMark(os.files, os.clock, files, *shape, logFile);
     if (check.fault) return Say(os.console, *check.fault);
     if (!check.misfit.empty()) {
       WriteErrorLine(os.console, ResumeMarkMisfitLine(files, check.misfit));
@@ -170,7 +179,8 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
 
   for (const std::string* path : {&files.outbound, &files.inbound, &files.days})
     if (const auto fault = commit.PutOnDisk(*path)) return undo(*fault);
-  if (const auto fault = commit.WriteResumePoint(scan.stopOffset(), scan.state(), logFile.get()))
+  const LogStart::Place stop = begin.PlaceOf(scan.stopOffset());
+  if (const auto fault = commit.WriteResumePoint(stop.offset, scan.state(), stop.file))
     return undo(*fault);
   if (const auto fault = EndScanJournal(os.files, files.journal)) return undo(*fault);
   if (counts != nullptr) *counts = scan.counts();

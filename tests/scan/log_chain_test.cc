@@ -68,6 +68,7 @@ TEST(LinesOfAFile, GoOnFromAnOffset) {
 
 struct Chain {
   FakeFileSystem files;
+  std::unique_ptr<RandomAccessFile> log;
   std::unique_ptr<LogChain> chain;
 
   // Rotated files oldest first, then the log (none when "-").
@@ -78,12 +79,11 @@ struct Chain {
       files.Put(path, rotated[i]);
       opened.push_back(files.Open(path, OpenMode::kRead).file);
     }
-    std::unique_ptr<RandomAccessFile> log;
     if (live != "-") {
       files.Put("/log", live);
       log = files.Open("/log", OpenMode::kRead).file;
     }
-    chain = std::make_unique<LogChain>(std::move(opened), std::move(log), start);
+    chain = std::make_unique<LogChain>(std::move(opened), log.get(), start);
   }
 };
 

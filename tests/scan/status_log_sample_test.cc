@@ -5,6 +5,7 @@
 
 #include "base/packed_date_time.h"
 #include "scan/status_log_scanner.h"
+#include "support/gzip_text.h"
 #include "support/status_log_scan_harness.h"
 
 namespace vamo {
@@ -325,6 +326,207 @@ TEST(ScanSampleLogTest, AnotherLogOrHistoryFallsBackToTheResumeMark) {
   for (const auto& [path, file] : backup) h.fake.files.files[path] = file;
   h.Scan();
   ExpectSampleHistory(h, "history from a backup");
+}
+
+
+// logrotate renames the log (nocreate) and the mailer begins a new one at
+// its next line: rotated holds the old files' texts, oldest first, the
+// newest as <log>.1 and the older ones compressed (<log>.2.gz ...), as
+// Debian's delaycompress leaves them. A log of "-" is not made yet.
+void Rotate(ScanHarness& h, const std::vector<std::string>& rotated, const std::string& log) {
+  const std::string& path = h.settings.statusLogPath;
+  for (std::size_t i = 0; i < rotated.size(); ++i) {
+    const std::size_t number = rotated.size() - i;
+    if (number == 1)
+      h.fake.files.Put(path + ".1", rotated[i]);
+    else
+      h.fake.files.PutBytes(path + "." + std::to_string(number) + ".gz",
+                            testing::Gzip(rotated[i]));
+  }
+  h.fake.files.files.erase(path);
+  if (log != "-") h.SetLogText(log);
+}
+
+// The old log up to line end `at`; without that line's end when the mailer
+// wrote none before the rotation.
+std::string OldLog(std::size_t at, bool lineEnd) {
+  std::string text = LogText(0, at);
+  if (!lineEnd && !text.empty()) text.pop_back();
+  return text;
+}
+
+// A scan, the log rotated, a scan: the second finishes the rotated file
+// where the first stopped, then reads the new log, so every call is
+// recorded once and whole, also one whose first lines are in the old file
+// and the rest in the new one, and the day totals run on across the files.
+TEST(ScanSampleLogTest, ARotationBetweenTwoScansAtAnyLineEndsGivesOneScan) {
+  for (const bool lineEnd : {true, false})
+    for (std::size_t rotateAt = 0; rotateAt <= kLines; ++rotateAt)
+      for (std::size_t cut = 0; cut <= rotateAt; ++cut) {
+        const std::string old = OldLog(rotateAt, lineEnd);
+        ScanHarness h = SampleHarness();
+        h.SetLogText(old.substr(0, std::min(old.size(), LogText(0, cut).size())));
+        ASSERT_FALSE(h.Scan().has_value());
+        Rotate(h, {old}, LogText(rotateAt, kLines));
+        ASSERT_FALSE(h.Scan().has_value());
+        const std::string how = "scan after line " + std::to_string(cut) +
+                                ", rotated after line " + std::to_string(rotateAt) +
+                                (lineEnd ? "" : " without its line end");
+        ExpectSampleHistory(h, how);
+        EXPECT_EQ(h.fake.console.errors, "") << how;
+        // And the next scan goes on in the new log alone, also once that
+        // is rotated in its turn.
+        h.fake.files.files.erase(h.settings.statusLogPath + ".1");
+        ASSERT_FALSE(h.Scan().has_value());
+        ExpectSampleHistory(h, how + ", rescan");
+        Rotate(h, {old, LogText(rotateAt, kLines)}, "-");
+        ASSERT_FALSE(h.Scan().has_value());
+        ExpectSampleHistory(h, how + ", rotated again");
+        if (::testing::Test::HasFailure()) return;
+      }
+}
+
+// The mailer writes a line in pieces: the first scan may stop inside the
+// line that the rotated file then ends with.
+TEST(ScanSampleLogTest, AScanStoppedAtAnyByteOfTheRotatedFileIsContinuedExactly) {
+  for (const std::size_t rotateAt : {std::size_t{5}, std::size_t{27}, std::size_t{33}, kLines - 1})
+    for (const bool lineEnd : {true, false}) {
+      const std::string old = OldLog(rotateAt, lineEnd);
+      for (std::size_t cut = 0; cut <= old.size(); ++cut) {
+        ScanHarness h = SampleHarness();
+        h.SetLogText(old.substr(0, cut));
+        ASSERT_FALSE(h.Scan().has_value());
+        Rotate(h, {old}, LogText(rotateAt, kLines));
+        ASSERT_FALSE(h.Scan().has_value());
+        ExpectSampleHistory(h, "rotated after line " + std::to_string(rotateAt) + ", cut at byte " +
+                                   std::to_string(cut));
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+}
+
+// Two weeks without a scan: the file the last scan stopped in is
+// <log>.2.gz now, and <log>.1 a whole week after it. (A scan of an empty
+// log leaves a point that fits any file: the newest rotated file with
+// lines is taken for its file, right after one rotation only.)
+TEST(ScanSampleLogTest, TwoRotationsWithoutAScanGiveOneScan) {
+  for (const std::size_t cut : {std::size_t{1}, std::size_t{10}, std::size_t{25}, std::size_t{40}})
+    for (std::size_t first = cut; first <= kLines; ++first)
+      for (std::size_t second = first; second <= kLines; ++second) {
+        ScanHarness h = SampleHarness();
+        h.SetLogText(LogText(0, cut));
+        ASSERT_FALSE(h.Scan().has_value());
+        Rotate(h, {LogText(0, first), LogText(first, second)}, LogText(second, kLines));
+        ASSERT_FALSE(h.Scan().has_value());
+        ExpectSampleHistory(h, "scan after line " + std::to_string(cut) + ", rotated after lines " +
+                                   std::to_string(first) + " and " + std::to_string(second));
+        if (::testing::Test::HasFailure()) return;
+      }
+}
+
+// Between logrotate and the mailer's next line there is no log: the scan
+// finishes the rotated file, and the next one reads the new log.
+TEST(ScanSampleLogTest, TheRotatedFileIsFinishedBeforeTheMailerMakesTheNewLog) {
+  const std::size_t cut = 25, rotateAt = 33;
+  ScanHarness h = SampleHarness();
+  h.SetLogText(LogText(0, cut));
+  ASSERT_FALSE(h.Scan().has_value());
+  Rotate(h, {OldLog(rotateAt, false)}, "-");
+  ASSERT_FALSE(h.Scan().has_value());
+  EXPECT_EQ(h.Outbound().size(), 1u);
+  EXPECT_EQ(h.Inbound().size(), 2u);
+  ASSERT_FALSE(h.Scan().has_value());  // nothing new: nothing changes
+  h.SetLogText(LogText(rotateAt, kLines));
+  ASSERT_FALSE(h.Scan().has_value());
+  ExpectSampleHistory(h, "log made after a scan");
+  EXPECT_EQ(h.fake.console.errors, "");
+
+  // Without a rotated file that fits, a missing log is said as ever.
+  ScanHarness other = SampleHarness();
+  other.SetLogText(LogText(0, cut));
+  ASSERT_FALSE(other.Scan().has_value());
+  Rotate(other, {"+ 01 Dec 10:00:00 BINK Begin, BinkleyTerm Version 2.50\n"}, "-");
+  const MaybeRunEnd end = other.Scan();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->exitCode, 1);
+  EXPECT_EQ(other.fake.console.errors, "Can't find/open /mail/BINKLEY.LOG\n");
+}
+
+// A rotated file that is not the one the last scan stopped in (another
+// log put there, or the one it stopped in is gone): the scan goes by the
+// resume mark in the log, as a scan without a resume point does, and takes
+// no call twice.
+TEST(ScanSampleLogTest, RotatedFilesThatDoNotFitFallBackToTheResumeMark) {
+  const std::size_t cut = 25, rotateAt = 33;
+  const std::string another = "+ 10 Dec 10:00:00 BINK Dialing 2:240/6\n";
+  const std::vector<std::vector<std::string>> misfits = {
+      {another}, {another, another}, {}, {LogText(0, cut - 3)}};
+  for (const auto& rotated : misfits) {
+    ScanHarness continued = SampleHarness();
+    ScanHarness byMark = SampleHarness();
+    for (ScanHarness* h : {&continued, &byMark}) {
+      h->SetLogText(LogText(0, cut));
+      ASSERT_FALSE(h->Scan().has_value());
+      Rotate(*h, rotated, LogText(rotateAt, kLines));
+    }
+    byMark.fake.files.files.erase(byMark.settings.resumePointPath);
+    ASSERT_FALSE(continued.Scan().has_value());
+    ASSERT_FALSE(byMark.Scan().has_value());
+    for (const std::string* path : {&continued.settings.outboundPath,
+                                    &continued.settings.inboundPath,
+                                    &continued.settings.dayPath})
+      EXPECT_EQ(continued.fake.files.Bytes(*path), byMark.fake.files.Bytes(*path))
+          << *path << " " << rotated.size();
+  }
+}
+
+// A compressed file that cannot be read where the last scan may have
+// stopped is said; the scan goes by the resume mark.
+TEST(ScanSampleLogTest, ADamagedCompressedLogIsSaid) {
+  ScanHarness h = SampleHarness();
+  h.SetLogText(LogText(0, 25));
+  ASSERT_FALSE(h.Scan().has_value());
+  Rotate(h, {LogText(0, 30), LogText(30, 40)}, LogText(40, kLines));
+  auto& gz = h.fake.files.files[h.settings.statusLogPath + ".2.gz"].bytes;
+  gz.resize(gz.size() / 2);
+  ASSERT_FALSE(h.Scan().has_value());
+  EXPECT_EQ(h.fake.console.errors,
+            "/mail/BINKLEY.LOG.2.gz could not be uncompressed (cut off before its end): if the "
+            "last scan stopped in it, the lines it did not take are not read\n");
+}
+
+// Killed at any change of a scan across a rotation, or failing there once:
+// the next run puts the history back and scans the rotated rest again.
+TEST(ScanSampleLogTest, AScanAcrossARotationThatDiesAtAnyChangeIsUndoneByTheNextRun) {
+  const std::size_t cut = 25, rotateAt = 33;
+  const auto prepared = [&] {
+    ScanHarness h = SampleHarness();
+    h.SetLogText(LogText(0, cut));
+    h.Scan();
+    Rotate(h, {OldLog(rotateAt, false)}, LogText(rotateAt, kLines));
+    h.fake.files.changes = 0;
+    return h;
+  };
+  ScanHarness counted = prepared();
+  counted.Scan();
+  const int changes = counted.fake.files.changes;
+  ASSERT_GT(changes, 5);
+  for (const bool passing : {false, true})
+    for (int k = 1; k <= changes; ++k) {
+      ScanHarness h = prepared();
+      h.fake.files.failAtChange = k;
+      h.fake.files.passingFault = passing;
+      const std::string how = "change " + std::to_string(k) + (passing ? " failing once" : " dying");
+      ASSERT_TRUE(h.Scan().has_value()) << how;
+      h.fake.files.failAtChange.reset();
+      ASSERT_FALSE(h.Scan().has_value()) << how;
+      ExpectSampleHistory(h, how);
+      // The new log's resume point: the rotated file may go.
+      h.fake.files.files.erase(h.settings.statusLogPath + ".1");
+      ASSERT_FALSE(h.Scan().has_value()) << how;
+      ExpectSampleHistory(h, how + ", rescan");
+      if (::testing::Test::HasFailure()) return;
+    }
 }
 
 }  // namespace

@@ -69,6 +69,19 @@ same_as_once() {
     fail "$2: the resume mark differs from one undisturbed scan"
 }
 
+# killed_scan <directory> <seconds>: vamop PACK in <directory> killed with
+# SIGKILL <seconds> after it began to change the history (its journal is
+# there); true when the journal is left, the scan killed half-way.
+killed_scan() {
+  (cd "$1" && exec env BINKLEY="$1" "$bin" PACK </dev/null >/dev/null 2>&1) &
+  local pid=$!
+  while [ ! -e "$1/SCANJRNL.VAM" ] && kill -0 "$pid" 2>/dev/null; do :; done
+  sleep "$2"
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  [ -e "$1/SCANJRNL.VAM" ]
+}
+
 # u16 <file> <offset> and u32 <file> <offset>: a little-endian number.
 u16() { od -An -v --endian=little -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
 u32() { od -An -v --endian=little -tu4 -j "$2" -N4 "$1" | tr -d ' '; }

@@ -28,7 +28,9 @@ rotate() {
 
 base_dir "$work/once"
 cp "$full" "$work/once/BINKLEY.LOG"
+took_start=$(date +%s.%N)
 run "$work/once" PACK
+took=$(awk -v a="$took_start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
 [ "$code" -eq 0 ] || fail "undisturbed scan: exit code $code"
 
 # The rotations fall amid calls: a call that straddles one is one record.
@@ -91,9 +93,6 @@ once_calls=$(($(stat -c %s "$work/once/SAVEOUT.HIS") / 29))
 
 # Scans killed at random moments while they read the rotated file and the
 # new log, each followed by a normal run.
-took_start=$(date +%s.%N)
-run "$work/once_rotated" PACK  # a rescan, for the time of a scan
-fresh=$(awk -v a="$took_start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
 RANDOM=5
 midway=0
 for _ in $(seq 12); do
@@ -104,13 +103,8 @@ for _ in $(seq 12); do
   part "$a" "$b" >>"$work/killed/BINKLEY.LOG"
   rotate "$work/killed"
   part "$b" $((lines + 1)) >"$work/killed/BINKLEY.LOG"
-  (cd "$work/killed" && exec env BINKLEY="$work/killed" "$bin" PACK </dev/null >/dev/null 2>&1) &
-  pid=$!
-  while [ ! -e "$work/killed/SCANJRNL.VAM" ] && kill -0 "$pid" 2>/dev/null; do :; done
-  sleep "$(awk -v t="$fresh" -v r="$RANDOM" 'BEGIN { printf "%.4f", 4 * t * r / 32768 }')"
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  [ -e "$work/killed/SCANJRNL.VAM" ] || continue  # the scan ended before the kill
+  killed_scan "$work/killed" "$(awk -v t="$took" -v r="$RANDOM" 'BEGIN { printf "%.4f", t * r / 32768 }')" ||
+    continue  # the scan ended before the kill
   midway=$((midway + 1))
   run "$work/killed" PACK
   [ "$code" -eq 0 ] || fail "killed scan $midway: exit code $code ($(cat "$work/err.txt"))"

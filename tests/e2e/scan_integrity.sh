@@ -46,13 +46,8 @@ for how in backup afresh; do
     head -n $((lines * 2 / 3)) "$work/base/FULL.LOG" >"$work/crash/BINKLEY.LOG"
     run "$work/crash" PACK
     cp "$work/base/FULL.LOG" "$work/crash/BINKLEY.LOG"
-    (cd "$work/crash" && exec env BINKLEY="$work/crash" "$bin" PACK </dev/null >/dev/null 2>&1) &
-    pid=$!
-    while [ ! -e "$work/crash/SCANJRNL.VAM" ] && kill -0 "$pid" 2>/dev/null; do :; done
-    sleep "$(awk -v t="$took" -v r="$RANDOM" 'BEGIN { printf "%.4f", t * r / 32768 / 6 }')"
-    kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    [ -e "$work/crash/SCANJRNL.VAM" ] || continue  # the scan ended before the kill
+    killed_scan "$work/crash" "$(awk -v t="$took" -v r="$RANDOM" 'BEGIN { printf "%.4f", t * r / 32768 / 6 }')" ||
+      continue  # the scan ended before the kill
     midway=$((midway + 1))
     round=$((round + 1))
     if [ "$how" = backup ]; then

@@ -23,13 +23,7 @@ midway=0
 for round in $(seq 1 20); do
   fresh_dir "$work/killed"
   moment=$(awk -v t="$took" -v r="$RANDOM" 'BEGIN { printf "%.4f", t * r / 32768 }')
-  (cd "$work/killed" && exec env BINKLEY="$work/killed" "$bin" PACK </dev/null >/dev/null 2>&1) &
-  pid=$!
-  while [ ! -e "$work/killed/SCANJRNL.VAM" ] && kill -0 "$pid" 2>/dev/null; do :; done
-  sleep "$moment"
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  [ -e "$work/killed/SCANJRNL.VAM" ] && midway=$((midway + 1))
+  killed_scan "$work/killed" "$moment" && midway=$((midway + 1))
   run "$work/killed" PACK
   [ "$code" -eq 0 ] || fail "round $round: run after the kill: exit code $code ($(cat "$work/err.txt"))"
   for file in SAVEOUT.HIS SAVEIN.HIS TRANSFER.HIS; do

@@ -57,8 +57,13 @@ RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
   std::vector<std::unique_ptr<RandomAccessFile>> newer;  // newest first
   std::string unread;  // a compressed file that could not be looked into
   for (const RotatedLog& log : logs) {
-    std::unique_ptr<RandomAccessFile> file = files.Open(log.path, OpenMode::kRead).file;
-    if (!file) break;
+    OpenResult opened = files.Open(log.path, OpenMode::kRead);
+    if (!opened.file) {
+      rest.word = log.path + " could not be opened (" + FileErrorText(opened) +
+                  "): if the last scan stopped in it, the lines it did not take are not read";
+      return rest;
+    }
+    std::unique_ptr<RandomAccessFile> file = std::move(opened.file);
     // An empty file fits a point at the start of a log, and says nothing.
     const std::uint64_t least = std::max<std::uint64_t>(check.offset, 1);
     bool fits = false;

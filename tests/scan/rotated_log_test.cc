@@ -115,6 +115,14 @@ TEST(RotatedLogs, ACompressedFileThatCannotBeReadIsSaid) {
   EXPECT_EQ(rest.word, "/bink/binkd.2.gz could not be uncompressed (incorrect header check): if "
                        "the last scan stopped in it, the lines it did not take are not read");
 
+  // One that cannot be opened.
+  files.unopenable.insert("/bink/binkd.2.gz");
+  rest = FindRotatedRest(files, "/bink/binkd", PointInFirstWeek());
+  EXPECT_TRUE(rest.files.empty());
+  EXPECT_EQ(rest.word, "/bink/binkd.2.gz could not be opened (" + FileErrorText(FileError::kAccessDenied) +
+                       "): if the last scan stopped in it, the lines it did not take are not read");
+  files.unopenable.clear();
+
   // One that fits, too long once uncompressed.
   PutGzip(files, "/bink/binkd.2.gz", kFirstWeek);
   rest = FindRotatedRest(files, "/bink/binkd", PointInFirstWeek(), kFirstWeek.size() - 1);

@@ -16,6 +16,7 @@
 
 #include "export/csv_export.h"
 #include "export/page_numbers.h"
+#include "history/day_record.h"
 #include "history/hourly_usage.h"
 #include "reports/summary_report.h"
 #include "support/call_files.h"
@@ -458,6 +459,55 @@ TEST_F(HtmlPageTest, FiguresHaveTheReportsFormsEverywhere) {
   const std::size_t cost = page.find("<title id=\"cost-t\">");
   const std::size_t axis = page.find("<g class=\"ya\">", cost);
   EXPECT_EQ(page.substr(axis, 45), "<g class=\"ya\"><text x=\"0\" y=\"190\">0.00</text>");
+}
+
+// Every chart says its unit, at the top of its axis and in its heading
+// where the heading alone does not tell it; the chart of the day file names
+// its two series as they are, the bytes sent and received.
+TEST_F(HtmlPageTest, ChartsSayTheirUnitsAndTheVolumeIsSentAndReceived) {
+  Put("SAVEOUT.HIS", CallFileBytes({Call(2026, 12, 1, 10, 600, 1, 1, 100),
+                                    Call(2026, 12, 2, 11, 1200, 1, 1, 200)}));
+  Put("SAVEIN.HIS", CallFileBytes({Call(2026, 12, 2, 12, 300, 1, 1, 0)}));
+  DayRecord day;
+  day.day = PackDateTime(2026, 12, 2, 0, 0, 0);
+  day.bytesReceived = 3000000;
+  day.bytesSent = 1000000;
+  const auto record = EncodeDayRecord(day);
+  Put("TRANSFER.HIS", {record.begin(), record.end()});
+  ASSERT_EQ(Run({"--currency", "EUR"}), 0);
+  const std::string page = fake_.files.Text(kPage);
+  struct Case {
+    const char* id;
+    const char* heading;
+    const char* unit;  // behind the axis' highest value
+  };
+  const Case cases[] = {
+      {"calls", "Calls per day", " calls"},
+      {"time", "Connect time per day (minutes)", " min"},
+      {"cost", "Cost of outgoing calls per month (EUR)", " EUR"},
+      {"hours", "Usage by hour of day (minutes per day)", " min"},
+      {"volume", "Transfer volume per day (MB)", " MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::size_t chart = page.find("<title id=\"" + std::string(c.id) + "-t\">");
+    ASSERT_NE(chart, std::string::npos);
+    const std::size_t heading = page.rfind("<h2>", chart);
+    EXPECT_EQ(page.substr(heading, page.find("</h2>", heading) - heading),
+              std::string("<h2>") + c.heading);
+    const std::size_t axis = page.find("<g class=\"ya\">", chart);
+    const std::size_t end = page.find("</g>", axis);
+    const std::size_t top = page.rfind("</text>", end);
+    const std::string label = page.substr(page.rfind('>', top) + 1, top - page.rfind('>', top) - 1);
+    EXPECT_TRUE(label.ends_with(c.unit)) << label;
+  }
+  const std::size_t volume = page.find("<title id=\"volume-t\">");
+  const std::string caption =
+      page.substr(page.find("<figcaption>", volume), page.find("</figcaption>", volume) - page.find("<figcaption>", volume));
+  EXPECT_NE(caption.find("<span class=\"key o\"></span>sent<span class=\"key i\"></span>received"),
+            std::string::npos)
+      << caption;
+  EXPECT_EQ(caption.find("outgoing"), std::string::npos) << caption;
 }
 
 }  // namespace

@@ -14,8 +14,9 @@
 # The viewer is drawn by vamop VIEW in a detached tmux session of 80x25 (on
 # a socket of its own); the README shows its frame with the last nine calls.
 # The page is vamohtml's, as the README's first vamohtml line writes it,
-# photographed by headless Chromium; only the viewer is checked, since the
-# page's pixels follow the fonts of the machine.
+# photographed by headless Chromium. Its pixels follow the fonts of the
+# machine, so what is checked is the text of the totals it shows, which the
+# redraw keeps beside it in doc/vamohtml-sample.txt.
 set -u
 check=false
 if [ "${1:-}" = --check ]; then
@@ -75,11 +76,26 @@ grep -qxF "$marker" "$readme" || die "README.md has no line '$marker'"
 shown=$(awk -v m="$marker" '$0 == m { on = 1; next }
                             on && /^    / { print; seen = 1; next }
                             on && (seen || !/^$/) { exit }' "$readme")
+# The page, from the first vamohtml line of the README, and the text of
+# the totals at its top, a line a figure or word.
+(cd "$demo" && BINKLEY=$demo faketime "$day" "$build/vamohtml" </dev/null) || die "vamohtml failed"
+page_text=$(perl -0ne 'm{<section id="totals">(.*?)</section>}s or exit 1; my $t = $1;
+  $t =~ s/<[^>]*>/\n/g; print join("\n", grep { /\S/ } map { s/^\s+|\s+$//gr } split /\n/, $t), "\n"' \
+  "$demo/vamo.html") || die "the demo's page has no totals"
 if $check; then
-  [ "$shown" = "$picture" ] && exit 0
-  echo "README.md shows another viewer than the demo draws (tools/readme-pictures.sh redraws it):"
-  diff <(echo "$shown") <(echo "$picture")
-  exit 1
+  good=true
+  if [ "$shown" != "$picture" ]; then
+    echo "README.md shows another viewer than the demo draws (tools/readme-pictures.sh redraws it):"
+    diff <(echo "$shown") <(echo "$picture")
+    good=false
+  fi
+  if [ "$page_text" != "$(cat "$source/doc/vamohtml-sample.txt" 2>/dev/null)" ]; then
+    echo "doc/vamohtml-sample.png shows other totals than the demo's page (tools/readme-pictures.sh redraws it):"
+    diff <(cat "$source/doc/vamohtml-sample.txt" 2>/dev/null) <(echo "$page_text") | head -10
+    good=false
+  fi
+  $good
+  exit
 fi
 printf '%s\n' "$picture" >"$work/picture.txt"
 awk -v m="$marker" -v file="$work/picture.txt" '
@@ -90,10 +106,9 @@ awk -v m="$marker" -v file="$work/picture.txt" '
   state == 2 && /^$/ { state = 3; next }
   { print }' "$readme" >"$work/README.md" && cp "$work/README.md" "$readme"
 
-# The page, from the first vamohtml line of the README, into doc/.
+# The page's picture into doc/, and the text of its totals beside it.
 command -v chromium >/dev/null || die "chromium is missing (tools/ensure-deps.sh test): the page's picture is as it was"
-(cd "$demo" && BINKLEY=$demo faketime "$day" "$build/vamohtml" -o "$work/vamo.html" </dev/null) ||
-  die "vamohtml failed"
 timeout 120 chromium --headless --no-sandbox --disable-gpu --no-first-run --hide-scrollbars \
   --user-data-dir="$work/profile" --window-size=900,1400 --screenshot="$source/doc/vamohtml-sample.png" \
-  "file://$work/vamo.html" >/dev/null 2>&1 || die "chromium could not photograph the page"
+  "file://$demo/vamo.html" >/dev/null 2>&1 || die "chromium could not photograph the page"
+printf '%s\n' "$page_text" >"$source/doc/vamohtml-sample.txt"

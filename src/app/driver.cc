@@ -10,12 +10,17 @@
 #include "app/scan_progress.h"
 #include "platform/quiet_console.h"
 
+#include "frame/binkd_setup.h"
 #include "frame/line_rules.h"
 #include "frame/mailer_config_reader.h"
 #include "frame/run_end.h"
 #include "frame/tariff_settings_reader.h"
 #include "history/call_cost.h"
 #include "history/history_lock.h"
+#include "history/remote_systems.h"
+#include "nodelist/nodelist.h"
+#include "scan/binkd_log_reader.h"
+#include "scan/mailer_log_scan.h"
 #include "scan/status_log_scanner.h"
 #include "mailerstats/mailer_statistics.h"
 #include "reports/bulletins.h"
@@ -125,9 +130,26 @@ MaybeRunEnd PrepareRun(Os& os, RunState& state) {
   }
   if (auto end = ReadTariffSettings(os, state.mailerDirectory, state.tariff))
     return end;
-  if (auto end = ReadMailerConfig(os, state.mailerDirectory, state.arguments,
-                                  state.mailer))
+  // The mailer's configuration, or binkd's in its place.
+  std::string configPath = JoinPath(state.mailerDirectory, MailerConfigName(state.arguments));
+  const bool binkd = !state.tariff.binkdConfigPath.empty();
+  if (binkd) {
+    if (auto end = ReadBinkdSetup(os, state.mailerDirectory, state.arguments, state.tariff,
+                                  state.mailer, configPath))
+      return end;
+  } else if (auto end = ReadMailerConfig(os, state.mailerDirectory, state.arguments,
+                                         state.mailer)) {
     return end;
+  }
+  if (!state.tariff.nodelistDirectory.empty())
+    state.mailer.nodelistDirectory = state.tariff.nodelistDirectory;
+  // A binkd system may run without a nodelist: none named and none in the
+  // mailer directory, every call is priced as one to a node not listed.
+  bool withNodelist = true;
+  if (binkd && state.mailer.nodelistDirectory.empty()) {
+    for (const char* name : {kNodelistDataName, kNodelistIndexName})
+      withNodelist = withNodelist && os.files.Examine(JoinPath(state.mailerDirectory, name));
+  }
   PlaceInMailerDirectory(state.mailerDirectory, state.mailer);
   if (HasWord(state.arguments, "/EE")) {
     state.mailer.taskText.clear();
@@ -142,14 +164,14 @@ MaybeRunEnd PrepareRun(Os& os, RunState& state) {
     return RunEnd{1};
   }
   state.historyNames = HistoryFileNames(state.mailer.taskText);
-  state.keptFiles = KeptFilesOfRun(
-      state.mailerDirectory,
-      JoinPath(state.mailerDirectory, MailerConfigName(state.arguments)), state.mailer);
+  state.keptFiles = KeptFilesOfRun(state.mailerDirectory, configPath, state.mailer);
 
   // The nodelist stays open to the end of the run.
-  if (auto end = OpenNodelist(os.files, os.console,
-                              state.mailer.nodelistDirectory, state.nodelist))
-    return end;
+  if (withNodelist) {
+    if (auto end = OpenNodelist(os.files, os.console, state.mailer.nodelistDirectory,
+                                state.nodelist))
+      return end;
+  }
 
   state.today = os.clock.Now();
   state.selection = ReadRunSelection(state.arguments);
@@ -196,7 +218,7 @@ double ProgressQuietSeconds(Environment& environment) {
 // A history file the scan could not use (a day file that is a directory,
 // say) is said and leaves the history as it was: the viewer and the reports
 // still run on it, and the run ends with the scan's exit code (historyFault).
-MaybeRunEnd ScanMailerLog(Os& os, RunState& state, MaybeRunEnd& historyFault) {
+MaybeRunEnd ScanTheLog(Os& os, RunState& state, MaybeRunEnd& historyFault) {
   ScanSettings settings;
   settings.inboundPath = JoinPath(state.mailerDirectory, state.historyNames.inbound);
   settings.outboundPath = JoinPath(state.mailerDirectory, state.historyNames.outbound);
@@ -204,6 +226,7 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state, MaybeRunEnd& historyFault) {
   const ScanKeepNames keep = ScanKeepFileNames(state.mailer.taskText);
   settings.resumePointPath = JoinPath(state.mailerDirectory, keep.resumePoint);
   settings.journalPath = JoinPath(state.mailerDirectory, keep.journal);
+  settings.remoteSystemsPath = JoinPath(state.mailerDirectory, kRemoteSystemsName);
   settings.statusLogPath = state.mailer.statusLogPath;
   settings.taskNumber = state.mailer.taskNumber;
   settings.today = state.today;
@@ -218,9 +241,13 @@ MaybeRunEnd ScanMailerLog(Os& os, RunState& state, MaybeRunEnd& historyFault) {
   Os scanOs{os.files, os.clock, os.environment, console};
   CostContext cost = MakeCostContext(state.tariff, state.mailer.ownZone,
                                      state.nodelist, console);
+  cost.unplacedCostsNothing = !state.tariff.binkdConfigPath.empty();
   settings.pricingFailed = [&cost] { return cost.end.has_value(); };
   ScanCounts counts;
-  const MaybeRunEnd end = ScanStatusLog(scanOs, settings, PriceBy(cost), &counts);
+  const MaybeRunEnd end =
+      state.tariff.binkdConfigPath.empty()
+          ? ScanStatusLog(scanOs, settings, PriceBy(cost), &counts)
+          : ScanMailerLog(scanOs, settings, PriceBy(cost), LogOf<BinkdLogReader>{}, &counts);
   if (progress) progress->Clear();
   if (const auto unplaced = UnplacedCallsLine(cost)) WriteErrorLine(os.console, *unplaced);
   if (end) {
@@ -247,7 +274,7 @@ constexpr int kFileNotWrittenCode = 1;
 ActionsOutcome RunActions(Os& os, RunState& state, Terminal* terminal) {
   ActionsOutcome outcome;
   if (!state.selection.skipScan) {
-    if ((outcome.end = ScanMailerLog(os, state, outcome.historyFault))) return outcome;
+    if ((outcome.end = ScanTheLog(os, state, outcome.historyFault))) return outcome;
   }
   if (!state.selection.noViewer) {
     ViewerSetup setup{os.files, state.mailerDirectory, state.historyNames,

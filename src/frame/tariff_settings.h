@@ -42,6 +42,12 @@ struct TariffSettings {
   std::vector<TariffZone> zones;            // zone n is zones[n - 1]; at most 20
   std::vector<HolidayEntry> holidays;       // at most 20
   std::vector<PhonePrefixEntry> phoneTable; // file order; at most 200
+  // Not of the tariff, but of the run: BINKD names binkd's configuration,
+  // whose log the scan then reads instead of the status log; NODELIST the
+  // directory of the nodelist, instead of the mailer configuration's. Both
+  // as written (letter case kept), empty when not given.
+  std::string binkdConfigPath;
+  std::string nodelistDirectory;
 };
 
 }  // namespace vamo

@@ -21,14 +21,15 @@ constexpr std::size_t kHoursPerDay = 24;
 
 constexpr std::string_view kTopLevelKeywords[] = {
     "UNITCHARGE", "DEFMYZONE", "DEFOTHERZONE", "OVERLAY", "ZONE", "BEGIN HOLY",
-    "BEGIN PHONETABLE"};
+    "BEGIN PHONETABLE", "BINKD", "NODELIST"};
 
 // Every word a line of the file may begin with, for naming the one a typo
 // was meant to be.
 constexpr std::string_view kLineWords[] = {
     "UNITCHARGE", "DEFMYZONE", "DEFOTHERZONE", "OVERLAY",  "ZONE",     "BEGIN",
     "END",        "HOLY",      "PHONETABLE",   "LOWCONNECT", "HIGHCONNECT", "SUNDAY",
-    "MONDAY",     "TUESDAY",   "WEDNESDAY",    "THURSDAY", "FRIDAY",   "SATURDAY"};
+    "MONDAY",     "TUESDAY",   "WEDNESDAY",    "THURSDAY", "FRIDAY",   "SATURDAY",
+    "BINKD",      "NODELIST"};
 
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
@@ -167,6 +168,15 @@ PhonePrefixEntry MakePhoneEntry(const ConfigLines& lines, const ConfigLine& line
   return entry;
 }
 
+// A path as written: file names keep their letter case. A line without
+// one is said; it leaves the value empty.
+std::string PathWord(const ConfigLines& lines, const ConfigLine& line, std::string_view keyword,
+                     std::string_view what) {
+  std::string path = LineWord(line.written, 2);
+  if (path.empty()) lines.Warn(line, std::string(keyword) + " without " + std::string(what));
+  return path;
+}
+
 void ReportIgnored(Console& console, std::size_t ignored, std::size_t limit,
                    std::string_view what) {
   if (ignored == 0) return;
@@ -198,6 +208,10 @@ void ParseTariffSettings(LineReader& reader, Console& console,
           static_cast<std::uint8_t>(lines.Number(*line, 2, "DEFOTHERZONE", 8));
     } else if (HasKeyword(text, "OVERLAY")) {
       out.overlay = lines.Number(*line, 2, "OVERLAY");
+    } else if (HasKeyword(text, "BINKD")) {
+      out.binkdConfigPath = PathWord(lines, *line, "BINKD", "the path of binkd.cfg");
+    } else if (HasKeyword(text, "NODELIST")) {
+      out.nodelistDirectory = PathWord(lines, *line, "NODELIST", "the nodelist's directory");
     } else if (HasKeyword(text, "ZONE")) {
       inZoneNotTaken = false;
       // Zone number 0 (or no number) leaves the block to the top level,

@@ -163,6 +163,7 @@ std::uint16_t CallCost(CostContext& context, const CallEnd& call) {
     unitLength = UnitLength(context, tariff.zones[tariffZone - 1], call.day, call.month,
                             call.year, call.hour);
   if (unitLength == 0) {
+    if (context.unplacedCostsNothing) return 0;
     WarnUnplaced(context, address, *node, found);
     return tariff.unitCharge;
   }

@@ -72,6 +72,9 @@ struct CostContext {
   std::uint64_t unplacedCalls = 0;
   // A tariff without a UNITCHARGE line prices every call at 0.00: said once.
   bool saidNoUnitCharge = false;
+  // Sessions over the Internet (binkd's) cost nothing unless the tariff
+  // places their node: such a call costs 0, without a warning.
+  bool unplacedCostsNothing = false;
 };
 
 // The one way to make a context: the parts a run lends it, by name.
@@ -79,7 +82,8 @@ CostContext MakeCostContext(const TariffSettings& tariff, std::uint8_t ownZone,
                             Nodelist& nodelist, Console& console);
 
 // Cost in hundredths, low 16 bits, of a finished call. A node the tariff
-// cannot place is charged one unit, with a warning on the console.
+// cannot place is charged one unit, with a warning on the console (or 0,
+// without one, when unplacedCostsNothing).
 std::uint16_t CallCost(CostContext& context, const CallEnd& call);
 
 // After the scan: how often the phone table warning applied, as one line

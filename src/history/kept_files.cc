@@ -7,6 +7,7 @@
 #include "frame/tariff_settings_reader.h"
 #include "history/history_files.h"
 #include "history/history_lock.h"
+#include "history/remote_systems.h"
 #include "history/scan_journal.h"
 #include "nodelist/nodelist.h"
 #include "platform/quiet_console.h"
@@ -36,6 +37,7 @@ std::vector<std::string> KeptNamePatterns() {
           JournalBeingWrittenName(scan.journal),
           SetAsideName(scan.journal),
           kHistoryLockName,
+          kRemoteSystemsName,
           kTariffSettingsName,
           kMailerConfigName,
           kScheduleName};

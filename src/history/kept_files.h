@@ -9,7 +9,8 @@
 // mailer directory also by name, so that no output becomes the history of a
 // task that has none yet. Kept in the mailer directory: the history files of
 // every task (SAVEI*.HIS, SAVEO*.HIS, TRANS*.HIS), the scan's own files
-// (SCANP*.VAM, SCANJ*.VAM, SCANJ*.OLD, VAMOLOCK.VAM, *.HIS.NEW), VAMO.CFG,
+// (SCANP*.VAM, SCANJ*.VAM, SCANJ*.OLD, VAMOLOCK.VAM, *.HIS.NEW), the remote
+// systems' words (REMOTES.VAM), VAMO.CFG,
 // BINKLEY.CFG and BINKLEY.SCD; named
 // elsewhere: the mailer configuration given by /C, the status log and the
 // nodelist files.

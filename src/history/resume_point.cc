@@ -10,13 +10,16 @@
 namespace vamo {
 namespace {
 
-constexpr std::string_view kMagic = "VAMORSP4";
-// Older layouts: without the dialed address, and also with the resume mark.
+constexpr std::string_view kMagic = "VAMORSP5";
+// Older layouts: without the open sessions; also without the dialed
+// address; and also with the resume mark.
+constexpr std::string_view kSessionlessMagic = "VAMORSP4";
 constexpr std::string_view kUndialedMagic = "VAMORSP3";
 constexpr std::string_view kOlderMagic = "VAMORSP2";
 constexpr std::uint64_t kCheckBytes = 256;
 constexpr std::size_t kMaxAddressText = 1024;
-constexpr std::size_t kMaxFileBytes = 4096;
+constexpr std::size_t kMaxSessionText = 255;
+constexpr std::size_t kMaxFileBytes = 4096 + kMaxOpenSessions * (3 * (kMaxSessionText + 4) + 17);
 
 // A call's start as a scan keeps it: hours since midnight, read from the
 // log's two-column hour, minute and second fields (0 to 65535 each, as a
@@ -97,6 +100,17 @@ std::vector<std::uint8_t> EncodeResumePoint(const ResumePoint& point) {
   const WrittenDay written = state.day.written.value_or(WrittenDay{});
   PutDayRecord(out, written.sum);
   out.U8(written.appended ? 1 : 0);
+
+  out.U32(static_cast<std::uint32_t>(state.sessions.size()));
+  for (const OpenSession& session : state.sessions) {
+    out.U32(session.id);
+    out.U8(static_cast<std::uint8_t>(session.direction));
+    out.U64(static_cast<std::uint64_t>(session.startSecond));
+    out.U16(session.highCps);
+    out.Text(session.system);
+    out.Text(session.sysop);
+    out.Text(session.location);
+  }
   return out.Sealed();
 }
 
@@ -104,8 +118,12 @@ std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes
   ResumePoint point;
   point.olderLayout = FieldReader(bytes).Tag(kOlderMagic);
   const bool undialed = point.olderLayout || FieldReader(bytes).Tag(kUndialedMagic);
+  const bool sessionless = undialed || FieldReader(bytes).Tag(kSessionlessMagic);
   FieldReader in(bytes);
-  if (!in.Tag(point.olderLayout ? kOlderMagic : undialed ? kUndialedMagic : kMagic))
+  if (!in.Tag(point.olderLayout  ? kOlderMagic
+              : undialed         ? kUndialedMagic
+              : sessionless      ? kSessionlessMagic
+                                 : kMagic))
     return std::nullopt;
   point.log.offset = in.U64();
   point.log.headSum = in.U64();
@@ -151,6 +169,22 @@ std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes
   writtenDay.sum = GetDayRecord(in);
   writtenDay.appended = in.U8() != 0;
   if (written) state.day.written = writtenDay;
+  if (!sessionless) {
+    const std::uint32_t count = in.U32();
+    if (count > kMaxOpenSessions) return std::nullopt;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      OpenSession& session = state.sessions.emplace_back();
+      session.id = in.U32();
+      const std::uint8_t sessionDirection = in.U8();
+      if (sessionDirection > 1) return std::nullopt;
+      session.direction = static_cast<CallDirection>(sessionDirection);
+      session.startSecond = static_cast<std::int64_t>(in.U64());
+      session.highCps = in.U16();
+      session.system = in.Text(kMaxSessionText);
+      session.sysop = in.Text(kMaxSessionText);
+      session.location = in.Text(kMaxSessionText);
+    }
+  }
   if (!in.Whole()) return std::nullopt;
   // A day said to be in the day file needs a record there: a scan going on
   // from such a point could never write the day, and every run would fail.

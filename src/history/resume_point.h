@@ -15,7 +15,7 @@
 //
 // File layout, little-endian, fields one after the other:
 //
-//   "VAMORSP4"                         8 bytes
+//   "VAMORSP5"                         8 bytes
 //   log offset                         u64  first byte not yet taken
 //   log head sum, log tail sum         u64  FNV-1a of up to 256 bytes at the
 //                                           start and just before the offset
@@ -34,9 +34,14 @@
 //   day portion                        24-byte DayRecord, active u8; written
 //                                      u8, the 24-byte DayRecord written so
 //                                      far, appended u8
+//   open sessions                      u32 count (at most kMaxOpenSessions),
+//                                      then each: id u32, direction u8, start
+//                                      second u64, high CPS u16, system name,
+//                                      sysop, location (texts as above)
 //   sum                                u64  FNV-1a of everything before
 //
-// "VAMORSP3", written by older runs, has no dialed address text.
+// "VAMORSP4", written by older runs, has no open sessions.
+// "VAMORSP3", older, has no dialed address text either.
 // "VAMORSP2", older still, has none either, and has the resume mark as a
 // PackedDateTime in local time (u32) in the place of the last-write time; it
 // fits when that mark reads the same in this run's time zone.
@@ -50,6 +55,9 @@
 #include "platform/file_system.h"
 
 namespace vamo {
+
+// The most sessions a resume point keeps open: a mailer runs a few at once.
+inline constexpr std::size_t kMaxOpenSessions = 64;
 
 // The bytes of the log around a point, to tell the same log from another.
 struct LogCheck {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/packed_date_time.h"
 #include "history/day_portions.h"
@@ -44,6 +45,23 @@ struct DayPortion {
   friend bool operator==(const DayPortion&, const DayPortion&) = default;
 };
 
+// A session of a mailer that runs several at once (binkd), from its start
+// line to its end, found by the process id its lines carry.
+struct OpenSession {
+  std::uint32_t id = 0;
+  CallDirection direction = CallDirection::kOutbound;
+  // Of its start line: seconds from 1 Jan 1980 by the calendar, so that a
+  // session over midnight or New Year has its length.
+  std::int64_t startSecond = 0;
+  std::uint16_t highCps = 0;
+  // What the remote said of itself.
+  std::string system;
+  std::string sysop;
+  std::string location;
+
+  friend bool operator==(const OpenSession&, const OpenSession&) = default;
+};
+
 struct ScanState {
   // Lines stamped at or before this were taken by a scan before the chain of
   // scans that the resume point continues.
@@ -55,6 +73,8 @@ struct ScanState {
   PackedDateTime followingStamp = 0;
   CallContext context;
   DayPortion day;
+  // The sessions begun and not yet ended, oldest first.
+  std::vector<OpenSession> sessions;
 
   friend bool operator==(const ScanState&, const ScanState&) = default;
 };

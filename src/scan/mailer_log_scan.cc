@@ -6,6 +6,7 @@
 #include "history/history_files.h"
 #include "history/history_lock.h"
 #include "history/lock_guarded_files.h"
+#include "history/remote_systems.h"
 #include "history/resume_mark_check.h"
 #include "history/resume_point.h"
 #include "history/scan_journal.h"
@@ -41,7 +42,8 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   // configuration, not a log not written yet: said, and the run fails.
   if (const auto facts = os.files.Examine(settings.statusLogPath); facts && !facts->regular) {
     WriteErrorLine(os.console, settings.statusLogPath +
-                                   " is not a regular file - it cannot be the status log");
+                                   " is not a regular file - it cannot be " +
+                                   std::string(mailerLog.name()));
     return RunEnd{1};
   }
   std::unique_ptr<LineReader> log = os.files.OpenText(settings.statusLogPath);
@@ -136,10 +138,9 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   if (!inboundAtMark) return undo({files.inbound, "read"});
   scan.SetCallsAtMark(*outboundAtMark, *inboundAtMark);
   scan.SetLogSize(logFile ? logFile->Size() : std::nullopt);
-  mailerLog.ReadLines(scan);
   // A log of many lines without a call is said to be of another kind; the
   // scan itself did what it could.
-  if (const std::string word = scan.WordOnTheLog(); !word.empty())
+  if (const std::string word = mailerLog.ReadLines(scan); !word.empty())
     WriteErrorLine(os.console, word);
   scan.FlushCalls();
   log.reset();
@@ -184,6 +185,14 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
     return undo(*fault);
   if (const auto fault = EndScanJournal(os.files, files.journal)) return undo(*fault);
   if (counts != nullptr) *counts = scan.counts();
+  // The remote systems' own words only add to the history, which is whole
+  // by now: a store that cannot be written is said, and loses no call.
+  if (!settings.remoteSystemsPath.empty()) {
+    if (const auto fault = AddRemoteSystems(os.files, settings.remoteSystemsPath, scan.heard())) {
+      asItWas = true;
+      return Say(os.console, *fault);
+    }
+  }
   return std::nullopt;
 }
 

@@ -20,6 +20,7 @@
 #include "history/call_end.h"
 #include "history/day_portions.h"
 #include "history/history_files.h"
+#include "history/remote_systems.h"
 #include "history/scan_state.h"
 #include "platform/file_system.h"
 #include "platform/os.h"
@@ -189,6 +190,9 @@ class ScanEngine {
 
   // The line in hand began, connected or ended a call.
   void SawCallLine() { sawCallLine_ = true; }
+  bool sawCallLine() const { return sawCallLine_; }
+  // The first lines read, as they looked.
+  const LogShapeSample& shape() const { return shape_; }
 
   // A connection made, on the day of the line in hand.
   void CountConnect() {
@@ -205,6 +209,20 @@ class ScanEngine {
   void CountFileSent() {
     if (!skipping_) state_.day.totals.filesSent = PlusOne(state_.day.totals.filesSent);
   }
+  // Files of a call recorded, told at its end; a day that ends a call goes
+  // to the day file, also when it saw no connect.
+  void CountCallEnd(std::uint8_t received, std::uint8_t sent) {
+    state_.day.active = true;
+    DayRecord& totals = state_.day.totals;
+    totals.filesReceived = WrappingSum(totals.filesReceived, static_cast<std::int16_t>(received));
+    totals.filesSent = WrappingSum(totals.filesSent, static_cast<std::int16_t>(sent));
+  }
+
+  // What a remote system said of itself, for the store beside the history.
+  void HeardRemote(const NodeAddress& address, RemoteSystem words) {
+    heard_.Put(address, std::move(words));
+  }
+  const RemoteSystems& heard() const { return heard_; }
 
   // The calls of the history files that ended at the resume mark (see
   // CallsEndingAtMark): of the calls of the log that end then, only the
@@ -218,8 +236,9 @@ class ScanEngine {
   // to the day, it is priced by its end and address, and it waits for its
   // call file. record holds everything but cost and task. A call that
   // ended before the resume mark is in the history already.
-  void RecordCall(CallRecord record, NodeAddress address, CallDirection direction) {
-    if (skipping_ && !NewAtMark(record, direction)) return;
+  // True when the call was recorded.
+  bool RecordCall(CallRecord record, NodeAddress address, CallDirection direction) {
+    if (skipping_ && !NewAtMark(record, direction)) return false;
     const LogStamp& current = state_.current;
     DayRecord& totals = state_.day.totals;
     totals.bytesReceived = WrappingSum(totals.bytesReceived, record.bytesReceived);
@@ -242,6 +261,7 @@ class ScanEngine {
       totals.outboundCalls = PlusOne(totals.outboundCalls);
       ++counts_.outboundCalls;
     }
+    return true;
   }
 
  private:
@@ -323,6 +343,8 @@ class ScanEngine {
   ScanCounts savedCounts_;
   std::size_t savedOutbound_ = 0;
   std::size_t savedInbound_ = 0;
+
+  RemoteSystems heard_;
 
   std::string failedPath_;
 };

@@ -26,7 +26,10 @@ struct ScanSettings {
   std::string dayPath;       // day totals
   std::string resumePointPath;  // where the last scan stopped in the log
   std::string journalPath;      // what a scan in progress may have changed
-  std::string statusLogPath;
+  // What the remote systems said of themselves (remote_systems.h); empty:
+  // not kept.
+  std::string remoteSystemsPath;
+  std::string statusLogPath;   // the mailer's log: the status log, or binkd's
   std::int32_t taskNumber = 0;  // its low 8 bits go into every record
   LocalDateTime today;          // the log's stamps have no year; today gives it
   ScanProgress* progress = nullptr;  // none: nothing is told

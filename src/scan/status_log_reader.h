@@ -31,6 +31,8 @@ inline std::uint16_t CallSeconds(double startHours, double endHours) {
 
 class StatusLogReader {
  public:
+  static constexpr std::string_view kLogName = "the status log";
+
   explicit StatusLogReader(ScanEngine& engine)
       : engine_(engine), address_(ParseAddress(engine.state().context.addressText)) {
     withoutHundredths_.reserve(kMaxLineLength + kHundredthsWidth);
@@ -77,6 +79,8 @@ class StatusLogReader {
     savedAddress_ = address_;
   }
   void Restore() { address_ = savedAddress_; }
+
+  std::string WordOnTheLog() const { return engine_.WordOnTheLog(); }
 
  private:
   CallContext& context() { return engine_.state().context; }

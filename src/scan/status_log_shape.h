@@ -28,6 +28,11 @@ class LogShapeSample {
   // status log of a quiet mailer.
   std::string Describe(std::string_view logPath, std::int64_t newLines) const;
 
+  // A line of the sample had binkd's "[pid]" behind its stamp.
+  bool looksLikeBinkd() const { return !firstBinkd_.empty(); }
+  // The first line of the sample, control characters shown as "?".
+  const std::string& firstLine() const { return firstLine_; }
+
  private:
   int looked_ = 0;
   bool english_ = false;

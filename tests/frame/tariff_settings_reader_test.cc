@@ -161,6 +161,38 @@ TEST_F(TariffSettingsReaderTest, OtherTopLevelKeysKeepTheirWidth) {
   EXPECT_TRUE(s.zones.empty());
 }
 
+// Paths keep their letters as written; the last line of a keyword counts;
+// inside a block or out of the first column the line is none.
+TEST_F(TariffSettingsReaderTest, BinkdAndNodelistLinesGivePathsAsWritten) {
+  struct Case {
+    std::string text;
+    std::string binkd, nodelist, said;
+  };
+  const Case cases[] = {
+      {"BINKD /etc/binkd/binkd.cfg\nNODELIST Nodes/V7\n", "/etc/binkd/binkd.cfg", "Nodes/V7", ""},
+      {"binkd binkd.cfg ; relative: beside VAMO.CFG\n", "binkd.cfg", "", ""},
+      {"BINKD a.cfg\nBINKD b.cfg\n", "b.cfg", "", ""},
+      {"  BINKD a.cfg\n", "", "", "VAMO.CFG:1: BINKD does not begin in the first column"},
+      {"BINKD\n", "", "", "VAMO.CFG:1: BINKD without the path of binkd.cfg"},
+      {"NODELIST\n", "", "", "VAMO.CFG:1: NODELIST without the nodelist's directory"},
+      {"ZONE 1 A\nNODELIST /n\nEND ZONE\n", "", "",
+       "VAMO.CFG:2: NODELIST inside a zone block"},
+      {"BINK /etc/binkd.cfg\n", "", "", "did you mean BINKD?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fake_.console.errors.clear();
+    const TariffSettings s = Read(c.text);
+    EXPECT_EQ(s.binkdConfigPath, c.binkd);
+    EXPECT_EQ(s.nodelistDirectory, c.nodelist);
+    if (c.said.empty()) {
+      EXPECT_EQ(fake_.console.errors, "");
+    } else {
+      EXPECT_NE(fake_.console.errors.find(c.said), std::string::npos) << fake_.console.errors;
+    }
+  }
+}
+
 TEST_F(TariffSettingsReaderTest, EmptyFileLeavesEverythingZero) {
   const TariffSettings s = Read("");
   EXPECT_EQ(s.unitCharge, 0);

@@ -29,6 +29,9 @@ ResumePoint SomePoint() {
   state.day.written = WrittenDay{DayRecord{PackDateTime(1993, 12, 15, 0, 0, 0), 1, 2, 3, 4,
                                            5, 6, 7, 8},
                                  true};
+  state.sessions = {{908, CallDirection::kInbound, 1483228799, 65535, "Bravo Point Net",
+                     "Bert Bravo", "Koeln, Germany"},
+                    {24471, CallDirection::kOutbound, 0, 0, "", "", ""}};
   return point;
 }
 
@@ -72,6 +75,18 @@ TEST(ResumePointFormat, AStartTimeNoLogLineGivesIsRefused) {
     point.state.context.startTime = TimeOfDay(stamp);
     EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), point) << line;
   }
+}
+
+// Sessions a scan could not have kept open are refused like a damaged file.
+TEST(ResumePointFormat, OpenSessionsNoScanKeepsAreRefused) {
+  ResumePoint point = SomePoint();
+  point.state.sessions.resize(kMaxOpenSessions);
+  EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), point);
+  point.state.sessions.emplace_back();
+  EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), std::nullopt);
+  point = SomePoint();
+  point.state.sessions[1].direction = static_cast<CallDirection>(2);
+  EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), std::nullopt);
 }
 
 TEST(ResumePointFormat, ADayWrittenIntoAnEmptyDayFileIsRefused) {
@@ -149,26 +164,42 @@ TEST_F(UsableResumePointTest, AnotherLogOrAnotherHistoryIsNotContinued) {
 }
 
 // The fields of an encoded point between its tag and its sum, without the
-// dialed address text, which older layouts do not have: its four bytes of
-// length 0 stand before the day portion's 51.
-std::vector<std::uint8_t> UndialedFields(const std::vector<std::uint8_t>& bytes) {
+// open sessions, which older layouts do not have: their count 0 is the last
+// four bytes.
+std::vector<std::uint8_t> SessionlessFields(const std::vector<std::uint8_t>& bytes) {
   std::vector<std::uint8_t> fields(bytes.begin() + 8, bytes.end() - 8);
+  EXPECT_EQ(std::vector<std::uint8_t>(fields.end() - 4, fields.end()),
+            std::vector<std::uint8_t>(4, 0));
+  fields.resize(fields.size() - 4);
+  return fields;
+}
+
+// The same without the dialed address text, which older layouts still do
+// not have: its four bytes of length 0 stand before the day portion's 51.
+std::vector<std::uint8_t> UndialedFields(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> fields = SessionlessFields(bytes);
   const auto dialed = fields.end() - 51 - 4;
   EXPECT_EQ(std::vector<std::uint8_t>(dialed, dialed + 4), std::vector<std::uint8_t>(4, 0));
   fields.erase(dialed, dialed + 4);
   return fields;
 }
 
-// A resume point of the layout before the dialed address goes on being used.
-TEST_F(UsableResumePointTest, TheLayoutWithoutTheDialedNodeFits) {
-  FieldWriter older;
-  older.Tag("VAMORSP3");
-  older.Bytes(UndialedFields(EncodeResumePoint(point_)));
-  fake_.files.PutBytes("/bink/SCANPOS.VAM", older.Sealed());
-  const auto usable = Usable(point_.history);
-  ASSERT_TRUE(usable);
-  EXPECT_FALSE(usable->olderLayout);
-  EXPECT_EQ(usable->state, point_.state);
+// Resume points of the layouts before the open sessions, and before the
+// dialed address, go on being used.
+TEST_F(UsableResumePointTest, TheLayoutsWithoutOpenSessionsOrDialedNodeFit) {
+  const std::pair<std::string_view, std::vector<std::uint8_t> (*)(const std::vector<std::uint8_t>&)>
+      layouts[] = {{"VAMORSP4", SessionlessFields}, {"VAMORSP3", UndialedFields}};
+  for (const auto& [tag, fields] : layouts) {
+    SCOPED_TRACE(tag);
+    FieldWriter older;
+    older.Tag(tag);
+    older.Bytes(fields(EncodeResumePoint(point_)));
+    fake_.files.PutBytes("/bink/SCANPOS.VAM", older.Sealed());
+    const auto usable = Usable(point_.history);
+    ASSERT_TRUE(usable);
+    EXPECT_FALSE(usable->olderLayout);
+    EXPECT_EQ(usable->state, point_.state);
+  }
 }
 
 // A resume point of the older layout kept the resume mark in local time: it

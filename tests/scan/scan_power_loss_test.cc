@@ -3,9 +3,14 @@
 // more run gives the history of scans that were never stopped. The log is
 // one whose day runs into another month, so the journal must keep the last
 // two day records: the day's first portion went into the day file under one
-// key, and the second scan merges the whole into the record before it.
+// key, and the second scan merges the whole into the record before it. The
+// same holds for a binkd log, whose sessions run at once and stay open over
+// the end of a scan.
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "base/packed_date_time.h"
 #include "scan/status_log_scanner.h"
@@ -43,10 +48,23 @@ History Of(const ScanHarness& h) {
   return {h.Outbound(), h.Inbound(), h.Days(), h.ResumeMark()};
 }
 
+// The log of a binkd that others call, and it calls, two at a time too.
+Lines BinkdLog() {
+  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures" / "binkd_a.log");
+  Lines log;
+  for (std::string line; std::getline(in, line);) log.push_back(line);
+  return log;
+}
+
 // A harness holding the history of a first scan of the log's first lines.
-ScanHarness AfterFirstScan(const Lines& log, std::size_t firstLines) {
+ScanHarness AfterFirstScan(const Lines& log, std::size_t firstLines, bool binkd) {
   ScanHarness h;
   h.settings.today = LocalDateTime{1993, 12, 7, 2, 12, 0, 0, 0};
+  if (binkd) {
+    h.binkd = true;
+    h.settings.today = LocalDateTime{2027, 1, 5, 2, 12, 0, 0, 0};
+    h.settings.remoteSystemsPath = "/mail/REMOTES.VAM";
+  }
   // An older day in the file before the log's days.
   DayRecord older;
   older.day = PackDateTime(1993, 12, 5, 0, 0, 0);
@@ -63,38 +81,43 @@ ScanHarness AfterFirstScan(const Lines& log, std::size_t firstLines) {
 }
 
 TEST(ScanPowerLossTest, AScanStoppedAtAnyPointThenOneMoreRunGivesTheUndisturbedHistory) {
-  const Lines log = MonthJumpLog();
-  for (std::size_t first = 0; first < log.size(); first += 3) {
-    ScanHarness undisturbed = AfterFirstScan(log, first);
-    undisturbed.fake.files.KeepOnlySynced();
-    ASSERT_EQ(undisturbed.Scan(), std::nullopt);
-    const History expected = Of(undisturbed);
-    const int points = undisturbed.fake.files.changes;
-    ASSERT_GT(points, 8);
-    for (const bool powerLoss : {false, true}) {
-      for (int k = 1; k <= points; ++k) {
-        const std::string how = "first scan of " + std::to_string(first) + " lines, stopped at " +
-                                std::to_string(k) + (powerLoss ? " by a power loss" : " by a kill");
-        ScanHarness h = AfterFirstScan(log, first);
-        h.fake.files.KeepOnlySynced();
-        h.fake.files.failAtChange = k;
-        ASSERT_TRUE(h.Scan().has_value()) << how;
-        if (powerLoss) {
-          h.fake.files.PowerLoss();
-        } else {
-          h.fake.files.failAtChange.reset();
+  for (const bool binkd : {false, true}) {
+    const Lines log = binkd ? BinkdLog() : MonthJumpLog();
+    ASSERT_GT(log.size(), 20u);
+    for (std::size_t first = 0; first < log.size(); first += binkd ? 7 : 3) {
+      ScanHarness undisturbed = AfterFirstScan(log, first, binkd);
+      undisturbed.fake.files.KeepOnlySynced();
+      ASSERT_EQ(undisturbed.Scan(), std::nullopt);
+      const History expected = Of(undisturbed);
+      const int points = undisturbed.fake.files.changes;
+      ASSERT_GT(points, 8);
+      for (const bool powerLoss : {false, true}) {
+        for (int k = 1; k <= points; ++k) {
+          const std::string how = std::string(binkd ? "binkd log, " : "") + "first scan of " +
+                                  std::to_string(first) + " lines, stopped at " +
+                                  std::to_string(k) +
+                                  (powerLoss ? " by a power loss" : " by a kill");
+          ScanHarness h = AfterFirstScan(log, first, binkd);
+          h.fake.files.KeepOnlySynced();
+          h.fake.files.failAtChange = k;
+          ASSERT_TRUE(h.Scan().has_value()) << how;
+          if (powerLoss) {
+            h.fake.files.PowerLoss();
+          } else {
+            h.fake.files.failAtChange.reset();
+          }
+          h.fake.console = {};
+          ASSERT_EQ(h.Scan(), std::nullopt) << how << ": " << h.fake.console.errors;
+          EXPECT_EQ(Of(h), expected) << how;
+          EXPECT_FALSE(h.fake.files.Has(h.settings.journalPath)) << how;
+          // Only a journal cut off while it was written, before any change,
+          // is set aside.
+          const std::string& errors = h.fake.console.errors;
+          EXPECT_TRUE(errors.find("set aside") == std::string::npos ||
+                      errors.find("(cut off or damaged)") != std::string::npos)
+              << how << ": " << errors;
+          if (::testing::Test::HasFailure()) return;
         }
-        h.fake.console = {};
-        ASSERT_EQ(h.Scan(), std::nullopt) << how << ": " << h.fake.console.errors;
-        EXPECT_EQ(Of(h), expected) << how;
-        EXPECT_FALSE(h.fake.files.Has(h.settings.journalPath)) << how;
-        // Only a journal cut off while it was written, before any change,
-        // is set aside.
-        const std::string& errors = h.fake.console.errors;
-        EXPECT_TRUE(errors.find("set aside") == std::string::npos ||
-                    errors.find("(cut off or damaged)") != std::string::npos)
-            << how << ": " << errors;
-        if (::testing::Test::HasFailure()) return;
       }
     }
   }

@@ -3,6 +3,7 @@
 // as the bytes of a call file.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "history/call_record.h"
@@ -26,6 +27,15 @@ inline std::vector<std::uint8_t> CallFileBytes(const std::vector<CallRecord>& re
     bytes.insert(bytes.end(), encoded.begin(), encoded.end());
   }
   return bytes;
+}
+
+// The records of a call file's bytes; a torn last record is left out.
+inline std::vector<CallRecord> CallFileRecords(const std::vector<std::uint8_t>& bytes) {
+  std::vector<CallRecord> records;
+  for (std::size_t at = 0; at + kCallRecordSize <= bytes.size(); at += kCallRecordSize)
+    records.push_back(DecodeCallRecord(
+        std::span<const std::uint8_t, kCallRecordSize>(bytes.data() + at, kCallRecordSize)));
+  return records;
 }
 
 }  // namespace vamo::testing

@@ -3,6 +3,8 @@
 #include <span>
 
 #include "base/packed_date_time.h"
+#include "scan/binkd_log_reader.h"
+#include "scan/mailer_log_scan.h"
 
 namespace vamo::testing {
 namespace {
@@ -64,6 +66,7 @@ MaybeRunEnd ScanHarness::Scan() {
     questions.push_back(call);
     return Price(call.day, call.hour);
   };
+  if (binkd) return ScanMailerLog(fake.os, settings, price, LogOf<BinkdLogReader>{});
   return ScanStatusLog(fake.os, settings, price);
 }
 

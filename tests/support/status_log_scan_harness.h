@@ -44,6 +44,7 @@ class ScanHarness {
 
   FakeOs fake;
   ScanSettings settings;
+  bool binkd = false;  // the log is binkd's
   std::vector<CallEnd> questions;  // every call priced, in order
   // The pricer answers day * 100 + hour, so a record shows when it was priced.
   static std::uint16_t Price(int day, int hour) {

@@ -3,7 +3,8 @@
 // split gives (LF ends a line, a CR before it is dropped, a line is cut to
 // the kept length, the last line without LF is unterminated), each with the
 // offset where the next line starts; and positioned at any of those
-// offsets it must go on with the lines from there.
+// offsets it must go on with the lines from there. The reader of rotated
+// logs, through the file's offsets, must give the same lines.
 //
 // Input: one byte choosing the kept length, then the file's bytes. A long
 // run of one byte stands for the long lines that cross the read buffer.
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/posix_file_system.h"
+#include "scan/log_chain.h"
 
 namespace {
 
@@ -84,6 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!reader) std::abort();
   const std::vector<Line> expected = PlainSplit(bytes, maxLength);
   if (readAll(*reader) != expected) std::abort();
+
+  // The reader through a file's offsets, which reads rotated logs, gives
+  // the same lines.
+  const auto file = files.Open(path, vamo::OpenMode::kRead).file;
+  if (!file) std::abort();
+  if (readAll(*vamo::LinesOf(*file)) != expected) std::abort();
 
   // Positioned after one of the lines, it reads the rest.
   if (!expected.empty()) {

@@ -17,6 +17,8 @@ namespace {
 
 constexpr char kMailerConfigName[] = "BINKLEY.CFG";
 constexpr char kScheduleName[] = "BINKLEY.SCD";
+// Debian keeps 4 rotated logs; a few more cost nothing.
+constexpr int kKeptRotations = 9;
 
 // The kept names of the mailer directory; "*" stands for any task text.
 // The history's own naming rules give them, so a new kept file cannot be
@@ -77,7 +79,15 @@ KeptFiles KeptFilesOfRun(const std::string& mailerDirectory,
   KeptFiles kept;
   kept.mailerDirectories = {mailerDirectory};
   kept.files.push_back(mailerConfigPath);
-  if (!config.statusLogPath.empty()) kept.files.push_back(config.statusLogPath);
+  if (!config.statusLogPath.empty()) {
+    kept.files.push_back(config.statusLogPath);
+    // The files logrotate made of it: the scan reads on in them.
+    for (int number = 1; number <= kKeptRotations; ++number) {
+      const std::string rotated = config.statusLogPath + "." + std::to_string(number);
+      kept.files.push_back(rotated);
+      kept.files.push_back(rotated + ".gz");
+    }
+  }
   kept.files.push_back(config.nodelistDirectory + kNodelistIndexName);
   kept.files.push_back(config.nodelistDirectory + kNodelistDataName);
   return kept;

@@ -13,6 +13,7 @@
 // systems' words (REMOTES.VAM), VAMO.CFG,
 // BINKLEY.CFG and BINKLEY.SCD; named
 // elsewhere: the mailer configuration given by /C, the status log and the
+// files logrotate made of it (<log>.1, <log>.2.gz ... up to 9), and the
 // nodelist files.
 //
 // Every writer of output does, before it creates anything:

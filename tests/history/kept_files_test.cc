@@ -26,6 +26,8 @@ class KeptFilesTest : public ::testing::Test {
                              "BINKLEY.SCD", "Binkley.Cfg", "VAMOLOCK.VAM"})
       Put("/Bink/" + std::string(name));
     Put("/log/binkley.log");
+    Put("/log/binkley.log.1");
+    Put("/log/binkley.log.2.gz");
     Put("/nodelist/NODEX.NDX");
     Put("/nodelist/NODEX.DAT");
     Put("/other.cfg");
@@ -63,6 +65,8 @@ TEST_F(KeptFilesTest, EveryKeptFileIsFoundUnderAnyNameThatLeadsToIt) {
       {bink_ + "/binkley.scd", bink_ + "/BINKLEY.SCD"},
       {root_ + "/OTHER.CFG", root_ + "/other.cfg"},
       {root_ + "/LOG/BINKLEY.LOG", root_ + "/log/binkley.log"},
+      {root_ + "/log/binkley.log.1", root_ + "/log/binkley.log.1"},
+      {root_ + "/log/binkley.log.2.gz", root_ + "/log/binkley.log.2.gz"},
       {root_ + "/nodelist/nodex.ndx", root_ + "/nodelist/NODEX.NDX"},
       {root_ + "/nodelist/NODEX.DAT", root_ + "/nodelist/NODEX.DAT"},
       // Reached through links: to a file, to the directory, a hard link.
@@ -89,6 +93,7 @@ TEST_F(KeptFilesTest, EveryKeptFileIsFoundUnderAnyNameThatLeadsToIt) {
       {bink_ + "/ALLNODES.REP", ""},
       {bink_ + "/MAILI.ASC", ""},
       {root_ + "/log/other.log", ""},
+      {root_ + "/log/binkley.log.old", ""},
   };
   for (const Case& c : cases) {
     const std::optional<std::string> kept = KeptFileConflict(files_, kept_, c.target);

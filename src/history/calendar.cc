@@ -45,4 +45,10 @@ int Weekday(int day, int month, int year) {
   return static_cast<int>(((sum % 7) + 7) % 7);
 }
 
+std::int64_t SecondsOnOneScale(PackedDateTime stamp) {
+  const DateTimeFields at = UnpackDateTime(stamp);
+  const auto days = static_cast<std::int64_t>(JulianDay(at.day, at.month, at.year) + 0.5);
+  return ((days * 24 + at.hour) * 60 + at.minute) * 60 + at.second;
+}
+
 }  // namespace vamo

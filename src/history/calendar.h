@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/packed_date_time.h"
+
 namespace vamo {
 
 // Julian day number of the date at 0 h (Gregorian correction from 1582 on).
@@ -18,5 +20,9 @@ int Weekday(int day, int month, int year);
 // gives 1). Zero or negative when the last date lies before the first.
 std::int64_t DaysSpanned(int firstDay, int firstMonth, int firstYear,
                          int lastDay, int lastMonth, int lastYear);
+
+// Seconds on one scale for any stamp, so that two stamps can be compared
+// and subtracted across days, months and years.
+std::int64_t SecondsOnOneScale(PackedDateTime stamp);
 
 }  // namespace vamo

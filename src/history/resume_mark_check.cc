@@ -11,15 +11,8 @@ std::string BareName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Seconds on one scale for any two stamps.
-std::int64_t Seconds(PackedDateTime stamp) {
-  const DateTimeFields at = UnpackDateTime(stamp);
-  const auto days = static_cast<std::int64_t>(JulianDay(at.day, at.month, at.year) + 0.5);
-  return ((days * 24 + at.hour) * 60 + at.minute) * 60 + at.second;
-}
-
 bool After(PackedDateTime stamp, PackedDateTime mark, int leewayMinutes) {
-  return Seconds(stamp) > Seconds(mark) + std::int64_t{leewayMinutes} * 60;
+  return SecondsOnOneScale(stamp) > SecondsOnOneScale(mark) + std::int64_t{leewayMinutes} * 60;
 }
 
 // The last whole record's stamp (end of call, or day), or nullopt when the

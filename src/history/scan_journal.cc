@@ -4,6 +4,7 @@
 
 #include "base/ascii_case.h"
 #include "history/byte_fields.h"
+#include "history/calendar.h"
 #include "history/call_record.h"
 #include "history/day_record.h"
 #include "history/history_files.h"
@@ -12,8 +13,13 @@
 namespace vamo {
 namespace {
 
-constexpr std::string_view kMagic = "VAMOJNL2";
+constexpr std::string_view kMagic = "VAMOJNL3";
+constexpr std::string_view kPreviousMagic = "VAMOJNL2";  // no scan time
 constexpr std::string_view kOlderMagic = "VAMOJNL1";
+// How much later than the scan's beginning its last call may end: the
+// minutes a long first scan takes while the mailer writes on, and the hour
+// the clock is put forward for daylight saving time, with room to spare.
+constexpr std::int64_t kScanTimeLeewaySeconds = 3 * 60 * 60;
 constexpr std::size_t kMaxKept = 4096;
 constexpr std::uint64_t kGuardBytes = 4096;
 constexpr int kFaultCode = 1;
@@ -225,6 +231,30 @@ JournalFit CheckFileFits(FileSystem& files, const std::string& path, const FileB
   return fit;
 }
 
+// Whether the call file at path holds, behind what it held before the scan,
+// a call that ended too long after the scan began for the scan to write it.
+JournalFit CheckCallsFitScanTime(FileSystem& files, const std::string& path,
+                                 const FileBefore& before, PackedDateTime scanTime) {
+  JournalFit fit;
+  if (scanTime == 0) return fit;
+  OpenResult opened = files.Open(path, OpenMode::kRead);
+  if (!opened.file) return fit;  // said by CheckFileFits
+  const auto count = WholeRecordCount(*opened.file, kCallRecordSize);
+  if (!count) {
+    fit.fault = FileFault{path, "read"};
+    return fit;
+  }
+  if (*count <= before.length / kCallRecordSize) return fit;
+  const auto last = ReadCallRecord(*opened.file, *count - 1);
+  if (!last) {
+    fit.fault = FileFault{path, "read"};
+  } else if (SecondsOnOneScale(last->endTime) >
+             SecondsOnOneScale(scanTime) + kScanTimeLeewaySeconds) {
+    fit.misfit = BareName(path) + " holds calls of later scans";
+  }
+  return fit;
+}
+
 std::optional<FileFault> SetAside(FileSystem& files, Console& console, const std::string& path,
                                   const std::string& why) {
   const std::string aside = SetAsideName(path);
@@ -314,16 +344,22 @@ std::vector<std::uint8_t> EncodeScanJournal(const ScanJournal& journal) {
   for (const FileBefore* before :
        {&journal.inbound, &journal.outbound, &journal.days, &journal.resumePoint})
     Put(out, *before);
+  out.U32(journal.scanTime);
   return out.Sealed();
 }
 
 std::optional<ScanJournal> DecodeScanJournal(std::span<const std::uint8_t> bytes) {
   FieldReader in(bytes);
-  if (!in.Tag(kMagic)) return std::nullopt;
+  const bool timed = in.Tag(kMagic);
+  if (!timed) {
+    in = FieldReader(bytes);
+    if (!in.Tag(kPreviousMagic)) return std::nullopt;
+  }
   ScanJournal journal;
   for (FileBefore* before :
        {&journal.inbound, &journal.outbound, &journal.days, &journal.resumePoint})
     *before = Get(in);
+  if (timed) journal.scanTime = in.U32();
   if (!in.Whole()) return std::nullopt;
   if (!Sound(journal.inbound, kCallRules) || !Sound(journal.outbound, kCallRules) ||
       !Sound(journal.days, kDayRules) || !Sound(journal.resumePoint, kResumeRules) ||
@@ -366,6 +402,11 @@ JournalFit CheckJournalFits(FileSystem& files, const ScanFiles& paths,
                               Guarded{paths.outbound, journal.outbound, kCallRules},
                               Guarded{paths.days, journal.days, kDayRules}}) {
     JournalFit fit = CheckFileFits(files, file.path, file.before, file.rules);
+    if (fit.fault || !fit.misfit.empty()) return fit;
+  }
+  for (const auto& [path, before] : {std::pair{&paths.inbound, &journal.inbound},
+                                     std::pair{&paths.outbound, &journal.outbound}}) {
+    JournalFit fit = CheckCallsFitScanTime(files, *path, *before, journal.scanTime);
     if (fit.fault || !fit.misfit.empty()) return fit;
   }
   return {};

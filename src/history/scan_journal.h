@@ -20,6 +20,11 @@
 // changes are all there (or a journal from a backup came back after later
 // scans): nothing is undone, the journal is deleted.
 //
+// A scan writes only calls that ended by the time it ran, which the journal
+// keeps: a call file whose last call ended hours later holds later scans,
+// and the journal came back from a backup. Rolled back, it would take those
+// scans away (and the log they were read from may be rotated since).
+//
 // A journal that is not rolled back - it does not fit, is damaged, or was
 // written by an older vamop, which did not say which files it guarded - is
 // set aside under another name with one line, when the history is sound
@@ -34,12 +39,14 @@
 // leaves no resume mark), so that it knows which files it made: a rollback
 // deletes only those.
 //
-// File layout, little-endian: "VAMOJNL2", then for the inbound, outbound
+// File layout, little-endian: "VAMOJNL3", then for the inbound, outbound
 // and day file and the resume point each: state u8 (0 missing, 1 there,
 // 2 made by the scan), device u64, inode u64, length u64, last-write time
 // (seconds u64, nanoseconds u32), kept-from u64, kept bytes (u32 length,
-// bytes), guard sum u64 (FNV-1a of up to 4096 bytes before kept-from); then
-// the FNV-1a sum (u64) of everything before. A journal that is not whole
+// bytes), guard sum u64 (FNV-1a of up to 4096 bytes before kept-from); the
+// local date and time the scan began (packed u32); then the FNV-1a sum
+// (u64) of everything before. "VAMOJNL2", written by older runs, has no
+// date and time. A journal that is not whole
 // was cut off while it was written (before the first change, so the history
 // is as it was) or damaged since.
 
@@ -48,6 +55,7 @@
 #include <string>
 #include <vector>
 
+#include "base/packed_date_time.h"
 #include "frame/run_end.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -78,6 +86,8 @@ struct FileBefore {
 
 struct ScanJournal {
   FileBefore inbound, outbound, days, resumePoint;
+  // The local time the scan began; 0 when not known (an older layout).
+  PackedDateTime scanTime = 0;
 
   friend bool operator==(const ScanJournal&, const ScanJournal&) = default;
 };

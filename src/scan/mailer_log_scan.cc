@@ -103,6 +103,8 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   // Before the first change, what it may change goes on the disk.
   ScanJournal journal;
   auto fault = TakeJournal(os.files, files, journal);
+  const LocalDateTime& now = settings.today;
+  journal.scanTime = PackDateTime(now.year, now.month, now.day, now.hour, now.minute, now.second);
   if (!fault) fault = WriteScanJournal(os.files, files.journal, journal);
   if (fault) {
     // A full disk, say: the empty history files made for the journal go

@@ -6,6 +6,7 @@
 
 #include "history/byte_fields.h"
 #include "history/resume_point.h"
+#include "support/call_files.h"
 #include "support/fake_os.h"
 
 namespace vamo {
@@ -214,6 +215,71 @@ TEST_F(ScanJournalTest, AJournalOlderThanTheResumePointUndoesNothing) {
   expectDeleted("journal from a backup");
 }
 
+// A scan writes only calls that ended by the time it ran. A journal that
+// comes back from a backup with SCANPOS.VAM, or when that was lost, after
+// later scans (the log rotated since, say) would take those scans away.
+TEST_F(ScanJournalTest, AJournalIsNotRolledBackOverCallsOfLaterScans) {
+  using testing::CallEndingAt;
+  const auto calls = [](std::vector<CallRecord> records) {
+    return testing::CallFileBytes(records);
+  };
+  const CallRecord first = CallEndingAt(1993, 12, 14, 10, 0, 0, 60);
+  struct Case {
+    const char* name;
+    std::vector<CallRecord> added;  // behind the first call, since the journal
+    bool resumePointLost;           // else: put back with the journal
+    bool rolledBack;
+  } cases[] = {
+      {"killed part way", {CallEndingAt(1993, 12, 14, 11, 59, 0, 60)}, false, true},
+      {"killed part way, the mailer writing on", {CallEndingAt(1993, 12, 14, 14, 30, 0, 60)},
+       false, true},
+      {"later scans, SCANPOS.VAM lost",
+       {CallEndingAt(1993, 12, 14, 11, 59, 0, 60), CallEndingAt(1993, 12, 14, 20, 0, 0, 60)},
+       true, false},
+      {"later scans, SCANPOS.VAM put back with the journal",
+       {CallEndingAt(1993, 12, 14, 11, 59, 0, 60), CallEndingAt(1993, 12, 15, 9, 0, 0, 60)},
+       false, false},
+  };
+  for (const Case& c : cases) {
+    fake_.files = testing::FakeFileSystem{};
+    fake_.console = {};
+    fake_.files.PutBytes(kFiles.outbound, calls({first}), 1001);
+    PutResumePointThatFits(1003);
+    const auto before = fake_.files.files;
+    ScanJournal journal;
+    ASSERT_EQ(TakeJournal(fake_.files, kFiles, journal), std::nullopt);
+    journal.scanTime = PackDateTime(1993, 12, 14, 12, 0, 0);
+    ASSERT_EQ(WriteScanJournal(fake_.files, kFiles.journal, journal), std::nullopt);
+    std::vector<CallRecord> all{first};
+    all.insert(all.end(), c.added.begin(), c.added.end());
+    {
+      auto out = fake_.files.Open(kFiles.outbound, OpenMode::kReadWrite).file;
+      ASSERT_TRUE(out->WriteAt(0, calls(all)));
+      ASSERT_TRUE(out->SetStamp(5000));
+    }
+    if (c.resumePointLost) fake_.files.files.erase(kFiles.resumePoint);
+    const auto meanwhile = fake_.files.files;
+    const MaybeRunEnd end = RecoverInterruptedScan(fake_.files, fake_.console, kFiles);
+    if (c.rolledBack) {
+      EXPECT_EQ(end, std::nullopt) << c.name;
+      EXPECT_EQ(fake_.console.errors, "") << c.name;
+      for (const auto& [path, file] : before) {
+        EXPECT_EQ(fake_.files.Bytes(path), file.bytes) << c.name << " " << path;
+        EXPECT_EQ(fake_.files.StampOf(path), file.stamp) << c.name << " " << path;
+      }
+      EXPECT_EQ(fake_.files.files.size(), before.size()) << c.name;
+    } else {
+      EXPECT_EQ(end, RunEnd{1}) << c.name;
+      EXPECT_EQ(fake_.console.errors,
+                "SCANJRNL.VAM does not fit the history (SAVEOUT.HIS holds calls of later "
+                "scans), which holds part of a scan that did not end: nothing changed; put back "
+                "the history files and SCANPOS.VAM from one backup\n")
+          << c.name;
+      EXPECT_EQ(fake_.files.files, meanwhile) << c.name;
+    }
+  }
+}
+
 // A journal with a right sum but fields no scan writes - forged, or from an
 // older layout - is never applied: nothing is deleted, lengthened or cut.
 TEST_F(ScanJournalTest, ForgedFieldsAreNeverApplied) {
@@ -283,8 +349,16 @@ TEST_F(ScanJournalTest, ForgedFieldsAreNeverApplied) {
 TEST_F(ScanJournalTest, AJournalCutOffOrDamagedIsSetAside) {
   ScanJournal journal;
   ASSERT_EQ(TakeJournal(fake_.files, kFiles, journal), std::nullopt);
+  journal.scanTime = PackDateTime(1993, 12, 14, 12, 0, 0);
   const auto bytes = EncodeScanJournal(journal);
   EXPECT_EQ(DecodeScanJournal(bytes), journal);
+  // The layout before the scan's time: the same fields without it.
+  FieldWriter previous;
+  previous.Tag("VAMOJNL2");
+  previous.Bytes(std::span(bytes).subspan(8, bytes.size() - 8 - 4 - 8));
+  ScanJournal untimed = journal;
+  untimed.scanTime = 0;
+  EXPECT_EQ(DecodeScanJournal(previous.Sealed()), untimed);
   for (std::size_t length = 0; length < bytes.size(); ++length)
     EXPECT_EQ(DecodeScanJournal(std::span(bytes).first(length)), std::nullopt) << length;
   for (std::size_t at = 0; at < bytes.size(); at += 7) {

@@ -2,11 +2,12 @@
 // a nodelist text. The same arguments give the same log. For the sample
 // mailer directory and the benchmark.
 //
-//   status_log_generator NODELIST_TEXT OUTPUT CALLS DAYS YEAR MONTH DAY [SEED [SYSTEMS]]
+//   status_log_generator NODELIST_TEXT OUTPUT CALLS DAYS YEAR MONTH DAY [SEED [SYSTEMS [regular]]]
 //
 // The log covers DAYS days ending on YEAR-MONTH-DAY. With SYSTEMS, the calls
 // go to and come from only that many of the nodelist's nodes (and their
-// points); without it, from any node.
+// points); without it (or 0), from any node. "regular" makes the very regular
+// log instead: every call alike, to one of five systems.
 
 #include <cstdio>
 #include <fstream>
@@ -17,9 +18,10 @@
 #include "lib/status_log_generator.h"
 
 int main(int argc, char** argv) {
-  if (argc < 8 || argc > 10) {
+  if (argc < 8 || argc > 11 || (argc == 11 && std::string(argv[10]) != "regular")) {
     std::fprintf(stderr,
-                 "usage: %s NODELIST_TEXT OUTPUT CALLS DAYS YEAR MONTH DAY [SEED [SYSTEMS]]\n",
+                 "usage: %s NODELIST_TEXT OUTPUT CALLS DAYS YEAR MONTH DAY"
+                 " [SEED [SYSTEMS [regular]]]\n",
                  argv[0]);
     return 1;
   }
@@ -37,7 +39,8 @@ int main(int argc, char** argv) {
   plan.lastMonth = std::stoi(argv[6]);
   plan.lastDay = std::stoi(argv[7]);
   if (argc >= 9) plan.seed = static_cast<std::uint32_t>(std::stoul(argv[8]));
-  if (argc == 10) plan.systems = std::stoi(argv[9]);
+  if (argc >= 10) plan.systems = std::stoi(argv[9]);
+  plan.regular = argc == 11;
 
   std::FILE* out = std::fopen(argv[2], "wb");
   if (out == nullptr) {

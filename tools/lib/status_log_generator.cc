@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "lib/pseudo_random.h"
+
 namespace vamo {
 namespace {
 
@@ -41,24 +43,7 @@ Date PreviousDay(Date d) {
   return d;
 }
 
-// A fixed pseudo-random sequence (xorshift), so a seed gives one log.
-class Random {
- public:
-  explicit Random(std::uint32_t seed) : state_(seed * 2654435761u + 1u) {}
-  std::uint32_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return state_;
-  }
-  int Between(int low, int high) {
-    return low + static_cast<int>(Next() % static_cast<std::uint32_t>(high - low + 1));
-  }
-  bool Chance(int percent) { return Between(1, 100) <= percent; }
-
- private:
-  std::uint32_t state_;
-};
+using Random = PseudoRandom;
 
 class LogWriter {
  public:
@@ -418,6 +403,29 @@ bool WriteStatusLog(const std::vector<NodelistEntry>& entries,
       writer.Call(starts[i], next - 1);
     }
     log.Line(' ', closing, "Waiting for calls");
+    return true;
+  }
+  if (plan.regular) {
+    const std::size_t few = std::min<std::size_t>(5, dialable.size());
+    for (std::int64_t i = 0; i < calls; ++i) {
+      const std::int64_t start = span * i / calls;
+      const std::int64_t width = span * (i + 1) / calls - start;
+      const NodelistEntry& remote = dialable[static_cast<std::size_t>(i) % few];
+      log.Line('+', start + 1, "Dialing " + Address(remote.address));
+      log.Line(':', start + width * 3 / 8, "Connect 14400");
+      log.Line('+', start + width * 4 / 8,
+               remote.systemName + " (" + Address(remote.address) + ")");
+      log.Line('*', start + width * 6 / 8, "CPS: 1600 (24000 bytes)");
+      log.Line('*', start + width * 6 / 8, "Sent-Z " + PacketName(random, ".MO0"));
+      log.Line('*', start + width * 7 / 8, "End of connection attempt");
+      if (StatusLogDay* day = log.Today()) {
+        ++day->connects;
+        ++day->outboundCalls;
+        ++day->goodOutboundCalls;
+        day->lastRemote = remote.address;
+      }
+    }
+    log.Line(' ', span - 86400 + plan.closingSecond, "Waiting for calls");
     return true;
   }
   for (std::int64_t i = 0; i < calls; ++i) {

@@ -41,6 +41,10 @@ struct StatusLogPlan {
   // weeklyPollPrefix, is polled once a week in the night mail hours.
   std::string favouritePrefix;
   std::string weeklyPollPrefix;
+  // A very regular log instead: every call an outbound call to one of five
+  // systems in the same six lines (dialing, connect, the remote system, one
+  // file sent and its rate, the end) - few message kinds, every call alike.
+  bool regular = false;
 };
 
 // What the log holds of one day, counted as the scanner counts it: calls by

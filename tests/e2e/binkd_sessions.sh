@@ -45,6 +45,15 @@ attach a b flo pic.zip 307200
 attach b a hlo reply.zip 64000
 call a b
 
+note "c calls a with nothing to send or receive"
+call c a
+
+note "e calls a with a wrong password"
+attach e a flo refused.txt 900
+call e a
+
+# Every node but d has a log now, and every log gets lines between each
+# scan and the next rotation.
 between_scans "the first"
 
 note "c calls a: a big file to a, a bigger hold file back"
@@ -52,8 +61,7 @@ attach c a flo big.zip 25165824
 attach a c hlo bigback.zip 3145728
 call c a
 
-note "e calls a with a wrong password"
-attach e a flo refused.txt 900
+note "e calls a with the wrong password again"
 call e a
 
 note "b calls d: nobody listens"
@@ -143,20 +151,20 @@ instead of:
 $want"
 }
 # a: b's call with 4 files in (2 attached, 1 crash, a packet) and 2 hold
-# files out; its call to b; c's big file; e's wrong password; c's call
-# refused as busy (no address accepted); the resumed slowbig.zip; the two
-# at once. The killed session has no record.
-expect_binlog a "2 2:5020/2.0 156780 461600 4 2" "1 2:5020/2.0 64000 307200 1 1" \
-  "2 2:5020/3.0 25165824 3145728 1 1" "3 2:5020/5.0 0 0 0 0" "3 0:0/0.0 0 0 0 0" \
+# files out; its call to b; c's empty poll and big file; e's two wrong
+# passwords; c's call refused as busy (no address accepted); the resumed
+# slowbig.zip; the two at once. The killed session has no record.
+expect_binlog a "2 2:5020/2.0 156780 461600 4 2" "1 2:5020/2.0 64000 307200 1 1" "2 2:5020/3.0 0 0 0 0" \
+  "3 2:5020/5.0 0 0 0 0" "2 2:5020/3.0 25165824 3145728 1 1" "3 2:5020/5.0 0 0 0 0" "3 0:0/0.0 0 0 0 0" \
   "2 2:5020/3.0 6291456 0 1 0" "2 2:5020/3.0 2097152 0 1 0" "2 2:5020/2.0 8388608 0 1 0"
 # b: its call to a, a's call, its share of the two at once; the refused
 # call to d has no record.
 expect_binlog b "1 2:5020/1.0 461600 156780 2 4" "2 2:5020/1.0 307200 64000 1 1" "1 2:5020/1.0 0 8388608 0 1"
-# c: the big file, the session whose peer was killed, the busy answer, the
-# resumed file, its share of the two at once.
-expect_binlog c "1 2:5020/1.0 3145728 25165824 1 1" "3 2:5020/1.0 0 0 0 0" "3 2:5020/1.0 0 0 0 0" \
-  "1 2:5020/1.0 0 6291456 0 1" "1 2:5020/1.0 0 2097152 0 1"
-expect_binlog e "3 2:5020/1.0 0 0 0 0"
+# c: the empty poll, the big file, the session whose peer was killed, the
+# busy answer, the resumed file, its share of the two at once.
+expect_binlog c "1 2:5020/1.0 0 0 0 0" "1 2:5020/1.0 3145728 25165824 1 1" "3 2:5020/1.0 0 0 0 0" \
+  "3 2:5020/1.0 0 0 0 0" "1 2:5020/1.0 0 6291456 0 1" "1 2:5020/1.0 0 2097152 0 1"
+expect_binlog e "3 2:5020/1.0 0 0 0 0" "3 2:5020/1.0 0 0 0 0"
 [ -e "$nodes/d/binkd.sts" ] && fail "d, which never ran, has a binlog"
 
 # Each binlog holds the sessions of its node's log, the end (start +

@@ -5,7 +5,9 @@
 # flavour, a big file, a wrong password, a refused call, a session killed
 # mid-transfer and resumed by the next call, two sessions at once, and log
 # rotations between scans, the second one while two sessions are open.
-# binkd's binary log of every node must hold the sessions its log shows.
+# binkd's binary log of every node must hold the sessions its log shows, and
+# vamop's history of each node's log, scanned between them, the sessions of
+# its binary log, field for field.
 #   VAMO_BINKD_KEEP=<directory>  keep the nodes' folders, logs and
 #                                binlogs there (for fixtures)
 source "$(dirname "$0")/harness.bash"
@@ -30,8 +32,23 @@ echo not-the-password >"$nodes/e/wrong-a"
 serve a || exit 1
 serve b || exit 1
 
-# between_scans <what>: the moment a scan of every node's log would run.
-between_scans() { note "(a scan of every log: $1)"; }
+# Each node's log scanned by vamop into a mailer directory of its own, whose
+# VAMO.CFG names the node's binkd.cfg; d never ran and has no log.
+scanned=(a b c e)
+for name in "${scanned[@]}"; do
+  mkdir -p "$work/mailer/$name"
+  { cat "$source/examples/VAMO.CFG"; echo "BINKD $nodes/$name/binkd.cfg"; } >"$work/mailer/$name/VAMO.CFG"
+done
+
+# between_scans <what>: vamop PACK of every node's log.
+between_scans() {
+  note "vamop scans every log: $1"
+  local name
+  for name in "${scanned[@]}"; do
+    run "$work/mailer/$name" PACK
+    [ "$code" -eq 0 ] || fail "the scan of $name's log ($1): exit code $code: $(cat "$work/err.txt")"
+  done
+}
 
 note "b calls a: several files both ways (normal and crash attaches and a packet; a's hold files)"
 attach b a flo arcmail.su1 30000 nodediff.a23 122880
@@ -179,6 +196,49 @@ for name in a b c e; do
 $from_binlog
 and its log:
 $from_log"
+done
+
+# history <node> <file>: the calls vamocsv exports from the node's history
+# file, as "endTime address seconds bytesReceived bytesSent filesReceived
+# filesSent".
+exported_calls() {
+  [ -e "$work/mailer/$1/$2" ] || return 0
+  "$build/vamocsv" "$work/mailer/$1/$2" | tr -d '\r' | tail -n +2 |
+    awk -F, '{ print $1, $2, $3, $4, $5, $8, $9 }' | sort
+}
+
+# from_binlog <node> <to|from>: the node's binlog sessions of that way in the
+# same fields: status 1 we called, 2 they called, 3 failed, the way its log
+# shows (the done line of the same end, address and figures). A call record
+# keeps its end as a DOS time, in steps of two seconds.
+from_binlog() {
+  local status addr end seconds rest way kept
+  binlog_records "$nodes/$1/binkd.sts" |
+    while read -r status addr end seconds rest; do
+      printf -v kept '%s%02d' "${end:0:17}" $((10#${end:17:2} / 2 * 2))
+      case $status in
+        1) way=to ;;
+        2) way=from ;;
+        *) way=$(log_sessions "$1" | awk -v key="$status $addr $(date -d "$end" '+%d %b %H:%M:%S') $rest" '
+             { way = $NF; $NF = ""; sub(/ $/, "") }
+             $0 == key { print way; exit }') ;;
+      esac
+      [ "$way" = "$2" ] && echo "$kept $addr $seconds $rest"
+    done | sort
+}
+
+# vamop's history of each node's log holds the sessions of its binlog, field
+# for field.
+for name in "${scanned[@]}"; do
+  for file in SAVEOUT.HIS:to SAVEIN.HIS:from; do
+    got=$(exported_calls "$name" "${file%:*}")
+    want=$(from_binlog "$name" "${file#*:}")
+    [ "$got" = "$want" ] || fail "$name: endTime address seconds bytesReceived bytesSent filesReceived filesSent
+vamocsv of ${file%:*}:
+${got:-(none)}
+the binlog's sessions ${file#*:} others:
+${want:-(none)}"
+  done
 done
 
 finish "binkd sessions"

@@ -22,7 +22,7 @@ std::string FailureLine(const std::string& directory, const LockResult& result) 
   const std::string path = HistoryLockPath(directory);
   if (result.error == FileError::kNotPlainFile)
     return path + " is a link or not a plain file; vamop does not lock through it";
-  return "Can't create or lock " + path + ": " + FileErrorText(result.error);
+  return "Can't create or lock " + path + ": " + FileErrorText(result.error, result.reason);
 }
 
 // A reader never reports a history that holds part of a scan: it waits

@@ -165,6 +165,7 @@ struct LockResult {
   std::unique_ptr<FileLock> lock;  // null when not taken
   bool busy = false;               // another holder kept it for the whole wait
   FileError error = FileError::kNone;
+  std::string reason;  // the system's own words for the error, as in OpenResult
 };
 
 class FileSystem {

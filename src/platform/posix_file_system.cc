@@ -204,6 +204,7 @@ LockResult PosixFileSystem::Lock(const std::string& path, LockKind kind,
     const int fd = ::open(host.c_str(), O_RDONLY | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
       result.error = ErrorFromErrno(errno);
+      result.reason = std::strerror(errno);
       return result;
     }
     if (!IsPlainFile(fd)) {
@@ -217,6 +218,7 @@ LockResult PosixFileSystem::Lock(const std::string& path, LockKind kind,
         if (::flock(fd, operation) == 0) break;
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) {
+          result.reason = std::strerror(errno);
           ::close(fd);
           result.error = FileError::kOther;
           return result;

@@ -151,4 +151,40 @@ unreadable SAVEOUT.HIS, vamocsv|1|Can't open SAVEOUT.HIS: permission denied|$csv
 ROWS
 fi
 
+# A mailer directory on a file system mounted read-only: every program
+# says so with the system's reason, not as a missing permission. Only root
+# can mount one; where it may not (a container), these rows are left out.
+ro=$(mktemp -d /tmp/vamo-readonly.XXXXXX)
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=16m tmpfs "$ro" 2>/dev/null; then
+  checked=$ro/bink
+  # read_only_rows: as rows above, run by root, the mount read-only.
+  read_only_rows() {
+    local what want line command
+    mount -o remount,ro "$ro" || fail "the tmpfs could not be made read-only"
+    while IFS='|' read -r what want line command; do
+      [ -n "$what" ] || continue
+      fingerprint "$checked" >"$work/before.txt"
+      # shellcheck disable=SC2086
+      (cd "$checked" && BINKLEY="$checked" $command </dev/null >"$work/out.txt" 2>"$work/err.txt")
+      code=$?
+      expect "$what" "$want" "$line" untouched
+    done
+    mount -o remount,rw "$ro"
+  }
+  "$build/vamosample" "$checked" >/dev/null || fail "vamosample could not write the sample"
+  read_only_rows <<ROWS
+read-only file system, first scan|1|Can't create or lock $checked/VAMOLOCK.VAM: Read-only file system|$bin PACK
+ROWS
+  (cd "$checked" && BINKLEY="$checked" "$bin" PACK --quiet </dev/null 2>/dev/null) ||
+    fail "the scan before the mount was made read-only failed"
+  echo "+ 18 Dec 00:00:01 BINK a new line" >>"$checked/BINKLEY.LOG"
+  read_only_rows <<ROWS
+read-only file system, history|1|Can't create $checked/SCANJRNL.VAM: Read-only file system|$bin PACK
+vamocsv on a read-only file system|1|Can't create out.csv: Read-only file system|$csv -o out.csv SAVEOUT.HIS
+vamohtml on a read-only file system|1|Can't create page.html: Read-only file system|$build/vamohtml -o page.html
+ROWS
+  umount "$ro"
+fi
+rmdir "$ro"
+
 finish "the mistakes of a newcomer"

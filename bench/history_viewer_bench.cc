@@ -1,6 +1,6 @@
 // Opening the history viewer on a call file of 10 and of 1,000,000 records,
 // to the first screen and out again with Esc, and moving by one row, by
-// one page and to a day. The viewer reads only the records it shows, so the figures for
+// one page, to a day, and to the calls of one node alone. The viewer reads only the records it shows, so the figures for
 // 1,000,000 records match those of 22 (one full page, the same 20 rows
 // drawn) and stay close to those of 10 (10 rows drawn); the counters give
 // the record reads per iteration.
@@ -16,6 +16,7 @@
 #include "counting_file_system.h"
 #include "scratch_directory.h"
 #include "history/call_record.h"
+#include "history/call_record_stream.h"
 #include "history/history_files.h"
 #include "base/packed_date_time.h"
 #include "platform/posix_file_system.h"
@@ -80,6 +81,27 @@ void BM_OpenAndGoToDay(benchmark::State& state) {
   keys.push_back(kEnterKey);
   Run(state, keys);
 }
+// "f" on the last call: one pass over the file for the node's calls and
+// totals, then its last page; moving among them reads what it draws.
+void BM_OpenAndFilter(benchmark::State& state) { Run(state, {CharacterKey('f')}); }
+void BM_OpenFilterAndPageUp(benchmark::State& state) {
+  Run(state, {CharacterKey('f'), kPageUpKey});
+}
+// What one pass over the whole file reads, to compare the filter with.
+void BM_BaselineOnePass(benchmark::State& state) {
+  const std::string& directory = Directory(state.range(0));
+  CountingFileSystem files;
+  for (auto _ : state) {
+    OpenResult opened = files.Open(directory + "/SAVEOUT.HIS", OpenMode::kRead);
+    CallRecordStream stream(*opened.file);
+    CallRecord record;
+    std::uint64_t seconds = 0;
+    while (stream.Next(record)) seconds += record.seconds;
+    benchmark::DoNotOptimize(seconds);
+  }
+  state.counters["reads"] =
+      benchmark::Counter(static_cast<double>(files.reads), benchmark::Counter::kAvgIterations);
+}
 void BM_OpenToFirstScreen(benchmark::State& state) { Run(state, {}); }
 void BM_OpenAndMoveUpOneRow(benchmark::State& state) { Run(state, {kUpKey}); }
 void BM_OpenAndPageUp(benchmark::State& state) { Run(state, {kPageUpKey}); }
@@ -88,6 +110,9 @@ BENCHMARK(BM_OpenToFirstScreen)->Arg(10)->Arg(22)->Arg(1000000);
 BENCHMARK(BM_OpenAndMoveUpOneRow)->Arg(10)->Arg(22)->Arg(1000000);
 BENCHMARK(BM_OpenAndPageUp)->Arg(10)->Arg(22)->Arg(1000000);
 BENCHMARK(BM_OpenAndGoToDay)->Arg(22)->Arg(1000000);
+BENCHMARK(BM_BaselineOnePass)->Arg(1000000);
+BENCHMARK(BM_OpenAndFilter)->Arg(1000000);
+BENCHMARK(BM_OpenFilterAndPageUp)->Arg(1000000);
 
 }  // namespace
 

@@ -28,11 +28,30 @@ ListLayout ListLayout::For(const CellScreen& cells) {
   layout.listRows = cells.rows() - 5;
   layout.listWidth = cells.columns() - 3;
   std::size_t spare = static_cast<std::size_t>(layout.listWidth) - kClassicListWidth;
-  if (spare >= kWholeAddressWidth - kClassicAddressWidth) {
-    layout.addressWidth = kWholeAddressWidth;
-    spare -= kWholeAddressWidth - kClassicAddressWidth;
-    if (spare >= kSmallestNameWidth + 1) layout.nameWidth = std::min(spare - 1, kNameWidth);
+  // Each column in turn where it fits, a name at its smallest first.
+  const auto take = [&spare](std::size_t width) {
+    if (spare < width) return false;
+    spare -= width;
+    return true;
+  };
+  if (!take(kWholeAddressWidth - kClassicAddressWidth)) return layout;
+  layout.addressWidth = kWholeAddressWidth;
+  if (!take(kSmallestNameWidth + 1)) return layout;
+  layout.nameWidth = kSmallestNameWidth;
+  if (take(kDurationWidth)) {
+    layout.duration = true;
+    if (take(kSmallestNameWidth + 1)) layout.locationWidth = kSmallestNameWidth;
+    if (take(kSmallestNameWidth + 1)) layout.sysopWidth = kSmallestNameWidth;
   }
+  const auto widen = [&spare](std::size_t& width, std::size_t whole) {
+    if (width == 0) return;
+    const std::size_t more = std::min(spare, whole - width);
+    width += more;
+    spare -= more;
+  };
+  widen(layout.nameWidth, kNameWidth);
+  widen(layout.sysopWidth, kNameWidth);
+  widen(layout.locationWidth, kLocationWidth);
   return layout;
 }
 
@@ -44,17 +63,23 @@ std::string AddressOf(const CallRecord& record) {
 std::string ColumnHeader(const ListLayout& layout) {
   std::string header = kColumnHeader;
   header.insert(kHeaderAfterAddress, layout.addressWidth - kClassicAddressWidth, ' ');
-  if (layout.nameWidth > 0) header += "System";
-  return header;
+  if (layout.duration) header += "  Online ";
+  if (layout.nameWidth > 0) header += PadRight("System", layout.nameWidth + 1);
+  if (layout.locationWidth > 0) header += PadRight("Location", layout.locationWidth + 1);
+  if (layout.sysopWidth > 0) header += "Sysop";
+  while (!header.empty() && header.back() == ' ') header.pop_back();
+  return header + ' ';
 }
 
 // The position always shows whole: where the figures need the room, the
 // key texts get shorter (the same texts on every record of a history, room
 // for its highest number).
-std::string PositionKeyLine(std::size_t width, std::int32_t current, std::int32_t last) {
+std::string PositionKeyLine(std::size_t width, std::int32_t current, std::int32_t last,
+                            bool oneNode) {
   const std::string arrows = std::string("  ") + '\x18' + "=Prev  " + '\x19' + "=Next";
-  const std::string keys[] = {" Alt-S=Swap-History" + arrows + "  F1=Help",
-                              " Alt-S=Swap" + arrows + "  F1=Help", " F1=Help"};
+  const std::string keys[] = {
+      (oneNode ? " f=All-Calls" : " Alt-S=Swap-History") + arrows + "  F1=Help",
+      (oneNode ? " f=All" : " Alt-S=Swap") + arrows + "  F1=Help", " F1=Help"};
   const std::string end = "ESC=End ";
   const auto position = [last](std::int32_t record) {
     if (last < 0) return std::string("no calls  ");
@@ -88,6 +113,30 @@ std::string CallListLine(const CallRecord& record, std::size_t addressWidth) {
   line += ' ';
   line += RightAligned(record.highCps, 5);
   line += FormatHundredths(record.cost);
+  return line;
+}
+
+}  // namespace vamo
+
+namespace vamo {
+
+std::string WideListLine(const CallRecord& record, const ListLayout& layout,
+                         const NodeNames& names) {
+  std::string line = CallListLine(record, layout.addressWidth);
+  // The columns beyond start where the costs end (a widened number pushes them).
+  line.resize(std::max(line.size(), kClassicListWidth - 1 + layout.addressWidth -
+                                        kClassicAddressWidth),
+              ' ');
+  if (layout.duration) line += PadLeft(FormatDuration(record.seconds), kDurationWidth);
+  const auto column = [&line](const std::string& name, std::size_t width) {
+    if (width > 0) line += " " + PadRight(name.substr(0, width), width);
+  };
+  column(names.system, layout.nameWidth);
+  column(names.location, layout.locationWidth);
+  column(names.sysop, layout.sysopWidth);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  const auto width = static_cast<std::size_t>(layout.listWidth);
+  if (line.size() > width) line.resize(width);
   return line;
 }
 

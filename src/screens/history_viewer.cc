@@ -5,6 +5,8 @@
 #include "base/packed_date_time.h"
 #include "frame/text_format.h"
 #include "screens/call_list.h"
+#include "screens/call_list_view.h"
+#include "screens/node_calls.h"
 #include "screens/node_information.h"
 #include "screens/node_names.h"
 #include "screens/viewer_find.h"
@@ -32,6 +34,7 @@ constexpr KeyHelp kViewerKeys[] = {
     {"d", "go to the first call of a day (or the next day with calls)"},
     {"/", "find the next call to an address (or its beginning) or a name"},
     {"n, N", "find the next, the previous call to it again"},
+    {"f", "only the calls of this node, with their totals; again: all"},
     {"Ctrl-L", "draw the whole screen again"},
     {"F1, ?", "this help"},
     {"Esc, q", "leave the viewer"},
@@ -46,12 +49,12 @@ class HistoryViewer {
 
   ViewerResult Run() {
     ScreenLayer layer(screen_, [this] { DrawAgain(); });
-    layout_ = ListLayout::For(screen_.cells());
+    list_.SetLayout(ListLayout::For(screen_.cells()));
     Open();
     state_.shownName = state_.names.outbound.substr(0, 12);
     if (ShowFile()) KeyLoop();
     state_.file.reset();
-    screen_.CloseWindow(list_);
+    screen_.CloseWindow(listWindow_);
     screen_.CloseWindow(main_);
     return std::move(result_);
   }
@@ -59,16 +62,33 @@ class HistoryViewer {
  private:
   void Open() {
     const int columns = screen_.cells().columns();
-    screen_.OpenWindow(main_, 1, 1, columns - 1, layout_.listRows + 2, kBlack, kLightGrey);
+    const ListLayout& layout = list_.layout();
+    screen_.OpenWindow(main_, 1, 1, columns - 1, layout.listRows + 2, kBlack, kLightGrey);
     screen_.SetFrame(main_, kSingleFrame, kLightCyan, kLightGrey, false);
     screen_.GoTo(2, 1);
     screen_.SetForeground(kWhite);
-    screen_.WriteText(ColumnHeader(layout_));
+    screen_.WriteText(ColumnHeader(layout));
     screen_.EndLine();
-    screen_.WriteText(" " + std::string(static_cast<std::size_t>(columns - 4), '-'));
-    screen_.EndLine();
-    screen_.OpenWindow(list_, 2, 3, layout_.listWidth, layout_.listRows, kBlack, kLightGrey);
+    DrawRule();
+    screen_.OpenWindow(listWindow_, 2, 3, layout.listWidth, layout.listRows, kBlack, kLightGrey);
     screen_.HideCursor();
+  }
+
+  // The rule under the header; while one node's calls are shown, their
+  // totals in it. Once the list window is open, its row 0 is the rule's row.
+  void DrawRule() {
+    const bool fromList = screen_.current() == &listWindow_;
+    const auto width = static_cast<std::size_t>(screen_.cells().columns() - 3);
+    const std::string rule = " " + std::string(width - 1, '-');
+    const std::string totals = node_ ? NodeTotalsLine(*node_, width - 4) : std::string();
+    screen_.GoTo(fromList ? 0 : 1, fromList ? 0 : 2);
+    screen_.SetForeground(kWhite);
+    screen_.WriteText(rule.substr(0, 3));
+    screen_.SetForeground(kBlue);
+    screen_.WriteText(totals);
+    screen_.SetForeground(kWhite);
+    screen_.WriteText(rule.substr(3 + totals.size()));
+    screen_.SetForeground(kBlack);
   }
 
   void DrawTitle() {
@@ -79,19 +99,20 @@ class HistoryViewer {
   // where there is room, the position in the list. A search asks for its
   // address there, and says there when it found nothing.
   void DrawKeyLine() {
-    const auto width = static_cast<std::size_t>(layout_.listWidth);
+    const ListLayout& layout = list_.layout();
+    const auto width = static_cast<std::size_t>(layout.listWidth);
     std::string line;
     if (!prompt_.empty()) {
       line = prompt_;
     } else if (!notice_.empty()) {
       line = " " + notice_;
     } else {
-      line = PositionKeyLine(width, state_.currentRecord, state_.lastRecord);
+      line = PositionKeyLine(width, list_.Position(), list_.Last(), list_.OneNode());
     }
     line = PadRight(line, width);
     screen_.SetForeground(kWhite);
     screen_.SetBackground(kCyan);
-    screen_.GoTo(1, layout_.listRows + 2);
+    screen_.GoTo(1, layout.listRows + 2);
     screen_.WriteText(line);
     screen_.SetForeground(kBlack);
     screen_.SetBackground(kLightGrey);
@@ -116,39 +137,22 @@ class HistoryViewer {
     state_.lastRecord =
         static_cast<std::int32_t>(std::min<std::uint64_t>(count.value_or(0), 0x7FFFFFFF)) - 1;
     state_.record = CallRecord{};
-
-    if (state_.lastRecord > layout_.listRows) {
-      state_.currentRecord = state_.lastRecord;
-      state_.currentRow = layout_.listRows;
-      DrawKeyLine();
-      return FillList(state_.lastRecord - (layout_.listRows - 1));
-    }
-    state_.currentRecord = 0;
-    state_.currentRow = 1;
+    SetNode(std::nullopt);
     DrawKeyLine();
-    if (!FillList(0)) return false;
-    return state_.Empty() || DrawRecordRow(0, 1);
+    return list_.Open();
   }
 
   // The terminal took another size: the same calls, the highlight on the
   // same one, laid out for the new size. The record buffer is kept (a
   // window over the list may hold a corrected address in it).
   void DrawAgain() {
-    layout_ = ListLayout::For(screen_.cells());
+    list_.SetLayout(ListLayout::For(screen_.cells()));
     Open();
     DrawTitle();
     const CallRecord buffer = state_.record;
-    if (!state_.Empty() && !result_.end) {
-      state_.currentRow = std::min(state_.currentRow, layout_.listRows);
-      std::int32_t first = state_.currentRecord - state_.currentRow + 1;
-      // A bigger page shows more of the calls before rather than blank rows.
-      if (first + layout_.listRows - 1 > state_.lastRecord)
-        first = std::max(state_.lastRecord - layout_.listRows + 1, 0);
-      state_.currentRow = state_.currentRecord - first + 1;
-      if (FillList(first)) {
-        state_.record = buffer;
-        HighlightRow(state_.currentRow);
-      }
+    if (!list_.Empty() && !result_.end && list_.LayOutAgain()) {
+      state_.record = buffer;
+      list_.Highlight();
     }
     state_.record = buffer;
     DrawKeyLine();
@@ -156,7 +160,7 @@ class HistoryViewer {
 
   void KeyLoop() {
     for (;;) {
-      if (!state_.Empty()) HighlightRow(state_.currentRow);
+      if (!list_.Empty()) list_.Highlight();
       DrawKeyLine();
       const std::uint8_t code = screen_.ReadKeyCode();
       if (result_.end) return;
@@ -169,14 +173,14 @@ class HistoryViewer {
   // False when the run ends.
   bool Act(std::uint8_t code) {
     switch (code) {
-      case key_code::kDown: return Down();
-      case key_code::kUp: return Up();
-      case key_code::kHome: return Home();
-      case key_code::kEnd: return EndKey();
-      case key_code::kPageUp: return PageUp();
-      case key_code::kPageDown: return PageDown();
+      case key_code::kDown: return list_.Down();
+      case key_code::kUp: return list_.Up();
+      case key_code::kHome: return list_.Home();
+      case key_code::kEnd: return list_.End();
+      case key_code::kPageUp: return list_.PageUp();
+      case key_code::kPageDown: return list_.PageDown();
       case key_code::kEnter:
-        if (state_.Empty()) return true;
+        if (list_.Empty()) return true;
         return ShowNode();
       case key_code::kAltG:
         return OpenScreen(setup_.screens.usageGraph, true);
@@ -197,6 +201,7 @@ class HistoryViewer {
       case '/': return Search(true, true);
       case 'n': return Search(false, true);
       case 'N': return Search(false, false);
+      case 'f': return OneNodeOrAll();
       default:
         screen_.WriteText(std::string(1, static_cast<char>(kBellCharacter)));
         return true;
@@ -204,15 +209,63 @@ class HistoryViewer {
   }
 
   bool ShowNode() {
+    const CallRecord before = state_.record;
     NodeWindowResult shown = ShowNodeInformation(screen_, state_, setup_.files,
                                                  setup_.nodelist, setup_.tariff);
-    names_.clear();  // a corrected address may name another system
     if (result_.end) return false;
-    if (!shown.end) return true;
-    std::vector<std::string> message;
-    if (!shown.message.empty()) message.push_back(shown.message);
-    End(shown.end->exitCode, std::move(message));
-    return false;
+    if (shown.end) {
+      std::vector<std::string> message;
+      if (!shown.message.empty()) message.push_back(shown.message);
+      End(shown.end->exitCode, std::move(message));
+      return false;
+    }
+    if (SameNode(before, state_.record)) return true;
+    names_.clear();  // a corrected address may name another system
+    // The corrected call is no longer the node's: its calls are counted
+    // anew, and the highlight stays where the call was.
+    if (!node_) return true;
+    NodeCalls calls = CallsOfNode(*state_.file, state_.lastRecord, NodeRecord(*node_));
+    if (calls.failed || calls.records.empty()) return ShowAll();
+    const std::int32_t record = state_.currentRecord;
+    SetNode(std::move(calls));
+    return list_.MoveTo(list_.PositionFrom(record), true);
+  }
+
+  // "f": the calls of the highlighted call's node alone, their totals in
+  // the rule under the header; again: every call, the highlight still on
+  // the same one.
+  bool OneNodeOrAll() {
+    if (list_.OneNode()) return ShowAll();
+    if (list_.Empty()) return true;
+    NodeCalls calls = CallsOfNode(*state_.file, state_.lastRecord, state_.record);
+    if (calls.failed) {
+      notice_ = "Can't read " + state_.shownName + " to its end";
+      return true;
+    }
+    const std::int32_t record = state_.currentRecord;
+    SetNode(std::move(calls));
+    return list_.MoveTo(list_.PositionFrom(record), true);
+  }
+
+  bool ShowAll() {
+    const std::int32_t record = state_.currentRecord;
+    SetNode(std::nullopt);
+    return list_.MoveTo(record, true);
+  }
+
+  void SetNode(std::optional<NodeCalls> calls) {
+    node_ = std::move(calls);
+    list_.ShowOnly(node_ ? std::optional(node_->records) : std::nullopt);
+    DrawRule();
+  }
+
+  static CallRecord NodeRecord(const NodeCalls& calls) {
+    CallRecord record;
+    record.zone = calls.zone;
+    record.net = calls.net;
+    record.node = calls.node;
+    record.point = calls.point;
+    return record;
   }
 
   bool Continue(MaybeRunEnd end) {
@@ -227,70 +280,8 @@ class HistoryViewer {
   bool OpenScreen(const ViewerScreen& open, bool readsHistory) {
     if (!open) return true;
     if (!Continue(open(screen_, state_))) return false;
-    if (!readsHistory || state_.Empty()) return true;
-    return DrawRecordRow(state_.currentRecord, state_.currentRow);
-  }
-
-  bool Down() {
-    if (state_.currentRecord >= state_.lastRecord) return true;
-    if (!DrawRecordRow(state_.currentRecord, state_.currentRow)) return false;
-    if (state_.currentRow < layout_.listRows)
-      ++state_.currentRow;
-    else
-      screen_.ScrollUp();
-    ++state_.currentRecord;
-    return DrawRecordRow(state_.currentRecord, state_.currentRow);
-  }
-
-  bool Up() {
-    if (state_.currentRecord <= 0) return true;
-    if (!DrawRecordRow(state_.currentRecord, state_.currentRow)) return false;
-    if (state_.currentRow > 1)
-      --state_.currentRow;
-    else
-      screen_.ScrollDown();
-    --state_.currentRecord;
-    return DrawRecordRow(state_.currentRecord, state_.currentRow);
-  }
-
-  bool Home() {
-    if (state_.Empty()) return true;
-    if (!FillList(0)) return false;
-    state_.currentRecord = 0;
-    state_.currentRow = 1;
-    return DrawRecordRow(0, 1);
-  }
-
-  // The last page; a history that fits on one page keeps its first record on
-  // row 1 and the highlight goes to its last record.
-  bool EndKey() {
-    if (state_.Empty()) return true;
-    const std::int32_t first = std::max(state_.lastRecord - (layout_.listRows - 1), 0);
-    if (!FillList(first)) return false;
-    state_.currentRecord = state_.lastRecord;
-    state_.currentRow = state_.lastRecord - first + 1;
-    return true;
-  }
-
-  bool PageUp() {
-    const std::int32_t target = state_.currentRecord - layout_.PageStep();
-    if (target < 1) return true;
-    std::int32_t first = target - state_.currentRow + 1;
-    if (first < 0) {
-      first = 0;
-      state_.currentRow = target + 1;
-    }
-    if (!FillList(first)) return false;
-    state_.currentRecord = target;
-    return DrawRecordRow(target, state_.currentRow);
-  }
-
-  bool PageDown() {
-    const std::int32_t target = state_.currentRecord + layout_.PageStep();
-    if (target >= state_.lastRecord) return true;
-    if (!FillList(target - state_.currentRow + 1)) return false;
-    state_.currentRecord = target;
-    return DrawRecordRow(target, state_.currentRow);
+    if (!readsHistory || list_.Empty()) return true;
+    return list_.DrawCurrent();
   }
 
   // A question in the key line; the answer, or nullopt after Esc.
@@ -302,7 +293,8 @@ class HistoryViewer {
     const auto place = [this, label] {
       screen_.SetForeground(kWhite);
       screen_.SetBackground(kCyan);
-      screen_.GoTo(static_cast<int>(std::string_view(label).size()) + 1, layout_.listRows + 2);
+      screen_.GoTo(static_cast<int>(std::string_view(label).size()) + 1,
+                   list_.layout().listRows + 2);
     };
     std::optional<std::string> typed = screen_.EditLine(offered, length, place);
     screen_.SetForeground(kBlack);
@@ -314,7 +306,8 @@ class HistoryViewer {
     return typed->substr(begin, typed->find_last_not_of(' ') + 1 - begin);
   }
 
-  // "d": the first call of the typed day, or of the next day with calls.
+  // "d": the first call of the typed day, or of the next day with calls
+  // (of the node alone while its calls are shown).
   bool GoToDay() {
     const std::optional<std::string> typed = Ask(kDayLabel, "", kDayLength);
     if (!typed) return true;
@@ -324,8 +317,9 @@ class HistoryViewer {
       notice_ = "Not a day: " + *typed;
       return true;
     }
-    if (state_.Empty() || !state_.file) {
-      notice_ = "No call on or after " + *typed;
+    const std::string none = "No call on or after " + *typed;
+    if (list_.Empty() || !state_.file) {
+      notice_ = none;
       return true;
     }
     const FoundRecord found = FirstCallFromDay(*state_.file, state_.lastRecord, *day);
@@ -333,11 +327,12 @@ class HistoryViewer {
       notice_ = "Can't read " + state_.shownName;
       return true;
     }
-    if (!found.record) {
-      notice_ = "No call on or after " + *typed;
+    const std::int32_t position = found.record ? list_.PositionFrom(*found.record) : -1;
+    if (position < 0 || position > list_.Last()) {
+      notice_ = none;
       return true;
     }
-    return MoveTo(*found.record);
+    return list_.MoveTo(position);
   }
 
   // "/" asks for an address or a name (the last one sought is offered
@@ -350,7 +345,7 @@ class HistoryViewer {
       if (!typed) return true;
       sought_ = *typed;
     }
-    if (state_.Empty() || !state_.file) {
+    if (list_.Empty() || !state_.file) {
       notice_ = "No call to " + sought_;
       return true;
     }
@@ -358,6 +353,7 @@ class HistoryViewer {
     const FoundRecord found = FindCall(
         *state_.file, state_.lastRecord, state_.currentRecord, forward,
         [this, address](const CallRecord& record) {
+          if (node_ && !SameNode(record, NodeRecord(*node_))) return false;
           if (address) return AddressOf(record).starts_with(sought_);
           const NodeNames& names = names_.Of(record);
           return NameContains(names.system, sought_) || NameContains(names.sysop, sought_);
@@ -367,80 +363,12 @@ class HistoryViewer {
                              : "No call to " + sought_;
       return true;
     }
-    if (!MoveTo(*found.record)) return false;
+    if (!list_.MoveTo(list_.PositionFrom(*found.record))) return false;
     if (!address) {
       const NodeNames& names = names_.Of(state_.record);
       notice_ = "Found " + AddressOf(state_.record) + " " + names.system + ", " + names.sysop;
     }
     return true;
-  }
-
-  // The highlight on the record: on its row when it is on the page, else on
-  // a page that keeps the highlight's row where the list allows.
-  bool MoveTo(std::int32_t target) {
-    const std::int32_t shownFirst = state_.currentRecord - state_.currentRow + 1;
-    if (target < shownFirst || target >= shownFirst + layout_.listRows) {
-      std::int32_t first = std::max(target - state_.currentRow + 1, 0);
-      if (first + layout_.listRows - 1 > state_.lastRecord)
-        first = std::max(state_.lastRecord - layout_.listRows + 1, 0);
-      if (!FillList(first)) return false;
-      state_.currentRow = target - first + 1;
-    } else {
-      if (!DrawRecordRow(state_.currentRecord, state_.currentRow)) return false;
-      state_.currentRow = target - shownFirst + 1;
-    }
-    state_.currentRecord = target;
-    return DrawRecordRow(target, state_.currentRow);
-  }
-
-  bool FillList(std::int32_t first) {
-    int row = 1;
-    for (std::int32_t index = first; index <= state_.lastRecord && row <= layout_.listRows;
-         ++index, ++row) {
-      if (!DrawRecordRow(index, row)) return false;
-    }
-    for (; row <= layout_.listRows; ++row) {
-      screen_.GoTo(1, row);
-      screen_.ClearLine();
-    }
-    return true;
-  }
-
-  bool DrawRecordRow(std::int32_t index, int row) {
-    const std::optional<CallRecord> record =
-        ReadCallRecord(*state_.file, static_cast<std::uint64_t>(index));
-    if (!record) {
-      SeekError(index);
-      return false;
-    }
-    state_.record = *record;
-    WriteRow(row, kLightGrey);
-    return true;
-  }
-
-  void HighlightRow(int row) {
-    WriteRow(row, kCyan);
-    screen_.SetBackground(kLightGrey);
-  }
-
-  // The record buffer's line in the given background; the rest of the row,
-  // if any, in the list colours. A line never runs into the next row.
-  void WriteRow(int row, std::uint8_t background) {
-    std::string line = CallListLine(state_.record, layout_.addressWidth);
-    if (layout_.nameWidth > 0) {
-      // The name column starts where the costs end (a widened number pushes it).
-      line.resize(std::max(line.size(), kClassicListWidth - 1 + layout_.addressWidth -
-                                            kClassicAddressWidth),
-                  ' ');
-      line += " " + names_.Of(state_.record).system.substr(0, layout_.nameWidth);
-    }
-    const auto width = static_cast<std::size_t>(layout_.listWidth);
-    if (line.size() > width) line.resize(width);
-    screen_.GoTo(1, row);
-    screen_.SetBackground(background);
-    screen_.WriteText(line);
-    screen_.SetBackground(kLightGrey);
-    if (line.size() < width) screen_.WriteText(std::string(width - line.size(), ' '));
   }
 
   void SeekError(std::int32_t index) {
@@ -464,11 +392,12 @@ class HistoryViewer {
   Screen& screen_;
   ViewerSetup& setup_;
   ViewerState state_;
-  ListLayout layout_;
   Window main_;
-  Window list_;
+  Window listWindow_;
   ViewerResult result_;
   NodeNameCache names_{setup_.nodelist, setup_.tariff};
+  CallListView list_{screen_, state_, names_, [this](std::int32_t index) { SeekError(index); }};
+  std::optional<NodeCalls> node_;  // the node whose calls alone are shown
   std::string sought_;   // the address (or its beginning) or name searched last
   std::string prompt_;   // the question in the key line while one is asked
   std::string notice_;  // shown in the key line until the next key

@@ -17,7 +17,8 @@ const NodeNames& NodeNameCache::Of(const CallRecord& record) {
        static_cast<std::uint16_t>(record.node), static_cast<std::uint16_t>(record.point)},
       node);
   if (!lookup.found || lookup.end) return names_[address];
-  return names_[address] = {ProperCase(node.systemName), ProperCase(node.sysopName)};
+  return names_[address] = {ProperCase(node.systemName), ProperCase(node.sysopName),
+                           ProperCase(node.location)};
 }
 
 }  // namespace vamo

@@ -14,6 +14,7 @@ namespace vamo {
 struct NodeNames {
   std::string system;
   std::string sysop;
+  std::string location;
 };
 
 class NodeNameCache {

@@ -47,6 +47,17 @@ awk -v d="$(reads history_viewer_bench BM_OpenAndGoToDay/1000000)" \
   -v p="$(reads history_viewer_bench BM_OpenAndPageUp/1000000)" \
   'BEGIN { exit !(d != "" && p != "" && d <= p + 21) }' ||
   fail "history_viewer_bench: going to a day in a million records reads more than a page and 21"
+# The calls of one node: one pass over the file and a page, and a page
+# among them costs a page's reads, as in the whole list.
+pass=$(reads history_viewer_bench BM_BaselineOnePass/1000000)
+awk -v f="$(reads history_viewer_bench BM_OpenAndFilter/1000000)" -v b="$pass" \
+  -v s="$(reads history_viewer_bench BM_OpenToFirstScreen/1000000)" \
+  'BEGIN { exit !(f != "" && b > 0 && f <= s + b + 21) }' ||
+  fail "history_viewer_bench: the calls of one node in a million records read more than a pass and two pages"
+awk -v f="$(reads history_viewer_bench BM_OpenAndFilter/1000000)" \
+  -v p="$(reads history_viewer_bench BM_OpenFilterAndPageUp/1000000)" \
+  'BEGIN { exit !(f != "" && p != "" && p - f <= 21) }' ||
+  fail "history_viewer_bench: a page among one node's calls reads more than a page"
 
 bench viewer_screens_bench
 baseline=$(reads viewer_screens_bench BM_BaselineOnePassOverTheHistory)

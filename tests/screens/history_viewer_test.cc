@@ -330,22 +330,34 @@ TEST_F(HistoryViewerTest, BiggerTerminalsShowMoreCallsTheWholeAddressAndTheSyste
     std::string header;
     std::string last;
   };
+  // Each column as soon as it fits: the system, the duration, the location
+  // and the sysop; the room left lengthens the names up to their whole length.
   const std::string header = "T# Day      Time     Address" + std::string(16, ' ') +
-                             "Inbound   Outbound  FIn FOut  CPS  Costs System";
+                             "Inbound   Outbound  FIn FOut  CPS  Costs ";
   const std::string last = " 2 01.03.93 11:39 " + PadRight("2:240/5.0", 23) + "  " +
-                           "     1.099     2.000    1  2  1600   1.23 Joes Bbs";
-  const Case cases[] = {{100, 40, 35, header, last}, {200, 60, 55, header, last}};
+                           "     1.099     2.000    1  2  1600   1.23";
+  const Case cases[] = {
+      {100, 40, 35, header + "System", last + " Joes Bbs"},
+      {105, 30, 25, header + "System", last + " Joes Bbs"},
+      {106, 30, 25, header + "  Online System", last + "  0:01:30 Joes Bbs"},
+      {130, 30, 25, header + "  Online System         Location Sysop",
+       last + "  0:01:30 Joes Bbs       Bonn     Joe Syso"},
+      {200, 60, 55,
+       header + "  Online " + PadRight("System", 26) + PadRight("Location", 21) + "Sysop",
+       last + "  0:01:30 " + PadRight("Joes Bbs", 26) + PadRight("Bonn", 21) + "Joe Sysop"},
+  };
   for (const Case& c : cases) {
     keys_ = {};
     RunViewerAt(c.columns, c.rows, {});
     const CellScreen& shown = Shown(0);
     ASSERT_EQ(shown.columns(), c.columns);
     EXPECT_EQ(ListRows(shown), c.listRows);
-    EXPECT_EQ(shown.Text(2, 1, static_cast<int>(c.header.size())), c.header);
+    EXPECT_EQ(shown.Text(2, 1, static_cast<int>(c.header.size()) + 1), c.header + " ")
+        << c.columns;
     EXPECT_EQ(HighlightedRows(shown), std::vector<int>{c.listRows});
     std::string last = ListRow(shown, c.listRows);
     last.erase(last.find_last_not_of(' ') + 1);
-    EXPECT_EQ(last, c.last);
+    EXPECT_EQ(last, c.last) << c.columns;
     std::string before = ListRow(shown, c.listRows - 1);
     EXPECT_NE(before.find("2:2426/1510.1000 "), std::string::npos) << before;
     EXPECT_EQ(KeyLine(shown).substr(KeyLine(shown).size() - 26), "record 100 of 100  ESC=End");
@@ -396,7 +408,8 @@ TEST_F(HistoryViewerTest, HelpListsEveryKeyAndQLeaves) {
   EXPECT_FALSE(result.end);
   const std::string help = Shown(1).Text();
   for (const char* key : {"Keys of the history viewer", "Up, Down", "PgUp, PgDn", "Home, End",
-                          "Enter", "Alt-S", "Alt-G", "Alt-T", "Alt-D", "/", "n", "F1, ?",
+                          "Enter", "Alt-S", "Alt-G", "Alt-T", "Alt-D", "/", "n, N", "d", "f",
+                          "Ctrl-L", "only the calls of this node", "F1, ?",
                           "Esc, q", "leave the viewer"})
     EXPECT_NE(help.find(key), std::string::npos) << key;
   // Any key closes the help and does nothing else.

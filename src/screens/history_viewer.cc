@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t kSearchLength = kNameWidth;
 constexpr std::size_t kDayLength = 10;  // yyyy-mm-dd
 
+constexpr int kWheelStep = 3;
+
 constexpr char kSearchLabel[] = " Find address or name: ";
 constexpr char kDayLabel[] = " Go to day (dd.mm.yy, yyyy-mm-dd, today): ";
 
@@ -36,6 +38,8 @@ constexpr KeyHelp kViewerKeys[] = {
     {"n, N", "find the next, the previous call to it again"},
     {"f", "only the calls of this node, with their totals; again: all"},
     {"Ctrl-L", "draw the whole screen again"},
+    {"wheel, click", "move in the list, highlight a call (Shift-drag selects text)"},
+    {"m", "mouse off: the terminal selects text by dragging; again: on"},
     {"F1, ?", "this help"},
     {"Esc, q", "leave the viewer"},
 };
@@ -52,7 +56,11 @@ class HistoryViewer {
     list_.SetLayout(ListLayout::For(screen_.cells()));
     Open();
     state_.shownName = state_.names.outbound.substr(0, 12);
-    if (ShowFile()) KeyLoop();
+    if (ShowFile()) {
+      mouse_ = screen_.ReportMouse(true);
+      KeyLoop();
+      if (mouse_) screen_.ReportMouse(false);
+    }
     state_.file.reset();
     screen_.CloseWindow(listWindow_);
     screen_.CloseWindow(main_);
@@ -162,9 +170,14 @@ class HistoryViewer {
     for (;;) {
       if (!list_.Empty()) list_.Highlight();
       DrawKeyLine();
-      const std::uint8_t code = screen_.ReadKeyCode();
+      const KeyPress key = screen_.ReadKeyOrMouse();
       if (result_.end) return;
       if (!notice_.empty()) notice_.clear();
+      if (key == kMouseKey) {
+        if (!OnMouse(screen_.Mouse()) || result_.end) return;
+        continue;
+      }
+      const std::uint8_t code = KeyCodeOf(key);
       if (code == key_code::kEsc || code == 'q') return;
       if (!Act(code) || result_.end) return;
     }
@@ -202,10 +215,40 @@ class HistoryViewer {
       case 'n': return Search(false, true);
       case 'N': return Search(false, false);
       case 'f': return OneNodeOrAll();
+      case 'm': return MouseOnOrOff();
       default:
         screen_.WriteText(std::string(1, static_cast<char>(kBellCharacter)));
         return true;
     }
+  }
+
+  // The wheel moves the highlight three calls, the list scrolling at its
+  // ends; a click on a call highlights it.
+  bool OnMouse(const MouseEvent& event) {
+    using Kind = MouseEvent::Kind;
+    if (event.kind == Kind::kWheelUp || event.kind == Kind::kWheelDown) {
+      for (int step = 0; step < kWheelStep; ++step)
+        if (!(event.kind == Kind::kWheelUp ? list_.Up() : list_.Down())) return false;
+      return true;
+    }
+    // List row 1 is screen row 3, inside the frame.
+    const int columns = screen_.cells().columns();
+    if (event.column < 1 || event.column > columns - 2) return true;
+    const std::optional<std::int32_t> position = list_.PositionOnRow(event.row - 2);
+    return !position || list_.MoveTo(*position);
+  }
+
+  // "m": the mouse to the terminal again (dragging selects text without
+  // Shift), or back to the list.
+  bool MouseOnOrOff() {
+    if (!screen_.ReportMouse(!mouse_)) {
+      notice_ = "The terminal reports no mouse: dragging selects text";
+      return true;
+    }
+    mouse_ = !mouse_;
+    notice_ = mouse_ ? "Mouse on: wheel and click move in the list; Shift-drag selects text"
+                     : "Mouse off: dragging selects text; m gives it to the list again";
+    return true;
   }
 
   bool ShowNode() {
@@ -398,6 +441,7 @@ class HistoryViewer {
   NodeNameCache names_{setup_.nodelist, setup_.tariff};
   CallListView list_{screen_, state_, names_, [this](std::int32_t index) { SeekError(index); }};
   std::optional<NodeCalls> node_;  // the node whose calls alone are shown
+  bool mouse_ = false;   // the terminal reports the mouse to the list
   std::string sought_;   // the address (or its beginning) or name searched last
   std::string prompt_;   // the question in the key line while one is asked
   std::string notice_;  // shown in the key line until the next key

@@ -9,6 +9,16 @@ namespace vamo {
 // Not a key: the terminal has taken another size (Size() tells it), and
 // the screens lay out anew. No keyboard gives scan code FF.
 inline constexpr KeyPress kResizeKey{0, 0xFF};
+// Not a key either: a click or a turn of the mouse wheel, where the
+// terminal reports the mouse (KeyInput::Mouse() tells which and where).
+inline constexpr KeyPress kMouseKey{0, 0xFE};
+
+struct MouseEvent {
+  enum class Kind { kNone, kClick, kWheelUp, kWheelDown };
+  Kind kind = Kind::kNone;
+  int column = 0, row = 0;  // the screen cell, from 0
+  friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
+};
 
 class KeyInput {
  public:
@@ -21,6 +31,11 @@ class KeyInput {
   virtual void Show(const CellScreen& /*screen*/) {}
   // The size for the screens: the terminal's, at least the smallest they fit.
   virtual ScreenSize Size() const { return {}; }
+  // The mouse event of the last kMouseKey.
+  virtual MouseEvent Mouse() const { return {}; }
+  // Asks the terminal to report clicks and the wheel (on) or to leave the
+  // mouse to the terminal again (off); false where it reports no mouse.
+  virtual bool ReportMouse(bool /*on*/) { return false; }
 };
 
 }  // namespace vamo

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "textui/mouse_report.h"
 #include "textui/terminal_keys.h"
 
 namespace vamo {
@@ -206,12 +207,27 @@ std::optional<KeyPress> KeySequenceReader::Next() {
     const char second = pending_[1];
     if (second == '[' || second == 'O') {
       if (pending_ == "\x1bO") return std::nullopt;  // Alt-O, or the start of ESC O x
+      if (pending_.starts_with(kOldMouseReport)) {
+        if (pending_.size() < kOldMouseReportLength) return std::nullopt;
+        const std::optional<MouseEvent> event =
+            MouseReportEvent(std::string_view(pending_).substr(0, kOldMouseReportLength));
+        pending_.erase(0, kOldMouseReportLength);
+        if (!event) continue;
+        mouse_ = *event;
+        return kMouseKey;
+      }
       bool bad = false;
       const std::size_t length = SequenceLength(0, bad);
       if (length == 0) return std::nullopt;
       const std::string sequence = pending_.substr(0, length);
       pending_.erase(0, length);
       if (bad) continue;
+      if (sequence.starts_with("\x1b[<")) {
+        const std::optional<MouseEvent> event = MouseReportEvent(sequence);
+        if (!event) continue;
+        mouse_ = *event;
+        return kMouseKey;
+      }
       if (const std::optional<KeyPress> key = Decode(sequence)) return key;
       continue;
     }

@@ -6,7 +6,8 @@
 // terminal's own description (terminfo) may add or correct some, and a
 // sequence nobody knows is dropped whole, never read as Esc and characters.
 // An Esc that nothing follows within a short wait is Esc; Esc followed at
-// once by a letter is Alt with that letter. Bytes may arrive in any pieces.
+// once by a letter is Alt with that letter. A report of the mouse is
+// kMouseKey (textui/mouse_report.h). Bytes may arrive in any pieces.
 
 #include <cstdint>
 #include <map>
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "textui/key_codes.h"
+#include "textui/key_input.h"
 
 namespace vamo {
 
@@ -48,6 +50,9 @@ class KeySequenceReader {
   // start of a sequence that never ended is dropped.
   std::optional<KeyPress> TimedOut();
 
+  // The click or turn of the wheel of the last kMouseKey.
+  const MouseEvent& mouse() const { return mouse_; }
+
  private:
   // One whole sequence starting at pending_[0] == ESC: its length, or 0
   // when more bytes are needed; bad tells that it is malformed (its bytes
@@ -59,6 +64,7 @@ class KeySequenceReader {
   TerminalKeys terminalKeys_;
   bool utf8_;
   std::string pending_;
+  MouseEvent mouse_;
 };
 
 // The PC key a common escape sequence stands for (the whole sequence, ESC

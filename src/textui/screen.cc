@@ -234,6 +234,13 @@ void Screen::LayOutAgain() {
 KeyPress Screen::ReadKey() {
   for (;;) {
     const KeyPress key = NextKey();
+    if (key != kResizeKey && key != kMouseKey) return key;
+  }
+}
+
+KeyPress Screen::ReadKeyOrMouse() {
+  for (;;) {
+    const KeyPress key = NextKey();
     if (key != kResizeKey) return key;
   }
 }
@@ -268,7 +275,7 @@ std::optional<std::string> Screen::EditLine(std::string text, std::size_t maxLen
     GoTo(column + static_cast<int>(cursor), row);
     ShowCursor();
     const KeyPress key = NextKey();
-    if (key == kResizeKey) continue;
+    if (key == kResizeKey || key == kMouseKey) continue;
     if (key.character == '\r') {
       result = text;
       break;

@@ -96,6 +96,11 @@ class Screen {
   // Waits for a key; the screen is shown first.
   std::uint8_t ReadKeyCode();
   KeyPress ReadKey();
+  // Waits for a key or, where the terminal reports the mouse, a click or a
+  // turn of the wheel: kMouseKey, and Mouse() tells which and where.
+  KeyPress ReadKeyOrMouse();
+  MouseEvent Mouse() const { return keys_.Mouse(); }
+  bool ReportMouse(bool on) { return keys_.ReportMouse(on); }
   // Line input at the output position over maxLength + 1 cells, starting
   // with text and the cursor at its end. Left, Right, Home, End, Backspace
   // and Del edit; other keys that type no character are ignored. Enter

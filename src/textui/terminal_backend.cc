@@ -21,6 +21,7 @@
 
 #include "textui/cp437.h"
 #include "textui/key_sequence_reader.h"
+#include "textui/mouse_report.h"
 #include "textui/terminal_signals.h"
 
 // Last: term.h defines many short lower-case macros; two of them are
@@ -146,7 +147,13 @@ class CursesScreen : public KeyInput {
     escapeDelayMs_ = EscapeDelayMs();
     alternateScreen_ = HasCapability("smcup");
     const char* clearing = alternateScreen_ ? nullptr : Capability("clear");
-    SetBytesAfterEnd(clearing == nullptr ? "" : clearing);
+    clearing_ = clearing == nullptr ? "" : clearing;
+    // A terminal whose description knows the mouse's key can report it,
+    // and keeps Shift with the mouse for selecting text. Others (vt100) are
+    // never asked, nor is the linux console, whose gpm would give up its
+    // selection: there the mouse selects text as it always did.
+    mouseKnown_ = HasCapability("kmous") && !TermName().starts_with("linux");
+    SetBytesAfterEnd(clearing_);
     pairs_.fill(-1);
     terminal_ = TerminalSizeNow();
     tooSmall_ = TooSmall(terminal_);
@@ -165,6 +172,7 @@ class CursesScreen : public KeyInput {
         erase();
         refresh();
       }
+      if (mouseOn_) WriteMouseMode(false);
       curs_set(1);
       endwin();  // leaves the cursor on the last row, so what follows has a line of its own
     }
@@ -174,6 +182,18 @@ class CursesScreen : public KeyInput {
   }
 
   ScreenSize Size() const override { return size_; }
+
+  MouseEvent Mouse() const override { return reader_.mouse(); }
+
+  bool ReportMouse(bool on) override {
+    if (!mouseKnown_) return false;
+    mouseOn_ = on;
+    WriteMouseMode(on);
+    // An ending signal ends the reports too, or the shell after us would
+    // get them as typed text.
+    SetBytesAfterEnd((on ? std::string(kMouseReportsOff) : std::string()) + clearing_);
+    return true;
+  }
 
   void Show(const CellScreen& screen) override { Draw(screen); }
 
@@ -241,6 +261,20 @@ class CursesScreen : public KeyInput {
     return {COLS, LINES};
   }
 
+  // The terminal's mouse reports on or off, written at once: the screen's
+  // own output has been shown by then.
+  void WriteMouseMode(bool on) const {
+    if (!mouseKnown_) return;
+    std::fflush(stdout);
+    const std::string_view bytes = on ? kMouseReportsOn : kMouseReportsOff;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t written = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+      if (written <= 0) return;
+      done += static_cast<std::size_t>(written);
+    }
+  }
+
   // Ctrl-S and Ctrl-Q are keys here, not the terminal's flow control that
   // would freeze the picture.
   static void TakeFlowControlKeys() {
@@ -255,7 +289,10 @@ class CursesScreen : public KeyInput {
   bool AnswerSignals(const CellScreen& screen) {
     const LoopSignals signals = signals_.Take();
     if (signals.stop) {
-      signals_.Stop([] {
+      // Mouse reports would reach the shell as typed text.
+      signals_.Stop([this](bool owner) {
+        if (mouseOn_) WriteMouseMode(false);
+        if (!owner) return;
         endwin();
         std::fflush(stdout);
       });
@@ -264,6 +301,7 @@ class CursesScreen : public KeyInput {
     // terminal since. Everything is set up again as before: modes, the
     // alternate screen, the cursor, the whole picture.
     if ((signals.stop || signals.continued) && !isendwin()) endwin();
+    if ((signals.stop || signals.continued) && mouseOn_) WriteMouseMode(true);
     bool repaint = signals.stop || signals.continued || signals.resized;
     const ScreenSize now = TerminalSizeNow();
     if (now.columns != terminal_.columns || now.rows != terminal_.rows) {
@@ -370,6 +408,9 @@ class CursesScreen : public KeyInput {
   std::array<short, 256> pairs_{};
   int nextPair_ = 1;
   TerminalSignals signals_;
+  std::string clearing_;  // what clears a terminal without an alternate screen
+  bool mouseKnown_ = false;
+  bool mouseOn_ = false;
 };
 
 }  // namespace

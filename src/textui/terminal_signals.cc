@@ -114,21 +114,19 @@ LoopSignals TerminalSignals::Take() {
   return taken;
 }
 
-void TerminalSignals::Stop(const std::function<void()>& giveBack) {
+void TerminalSignals::Stop(const std::function<void(bool)>& giveBack) {
   // Under a parent program (sh -c, make) the parent stops at once, and its
   // shell may have taken the terminal back already: then the shell's modes
   // and prompt stay as they are (the picture is restored on fg anyway).
-  // Else the writes must not stop us (SIGTTOU) should the shell take it
+  // The writes must not stop us (SIGTTOU) should the shell take it
   // meanwhile, or its fg would wake us only to stop ourselves for good.
-  if (tcgetpgrp(STDIN_FILENO) == getpgrp()) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    struct sigaction writes {};
-    sigaction(SIGTTOU, &ignore, &writes);
-    giveBack();
-    sigaction(SIGTTOU, &writes, nullptr);
-  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction writes {};
+  sigaction(SIGTTOU, &ignore, &writes);
+  giveBack(tcgetpgrp(STDIN_FILENO) == getpgrp());
+  sigaction(SIGTTOU, &writes, nullptr);
   // An fg already given while we gave the terminal back: no stop now.
   sigset_t pending;
   sigemptyset(&pending);

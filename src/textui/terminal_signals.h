@@ -35,10 +35,11 @@ class TerminalSignals {
   // The signals since the last look; the flags are cleared.
   LoopSignals Take();
 
-  // Ctrl-Z: giveBack gives the terminal back (not when the parent's shell
-  // has taken it already), then the process stops the way it would have
-  // without us, until fg.
-  void Stop(const std::function<void()>& giveBack);
+  // Ctrl-Z: giveBack gives the terminal back, told whether it still has it
+  // (the parent's shell may have taken it already: then only what the
+  // shell would suffer from is undone, not the modes it has set), then the
+  // process stops the way it would have without us, until fg.
+  void Stop(const std::function<void(bool owner)>& giveBack);
 
  private:
   static constexpr std::size_t kEnding = 9;

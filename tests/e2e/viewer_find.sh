@@ -1,7 +1,9 @@
 #!/bin/bash
 # Finding calls in the viewer, in tmux, on the sample and on a history of
 # 1,000,000 calls: d goes to a day, / finds an address or a name and N goes
-# back, f lists one node's calls with their totals and f again all of them.
+# back, f lists one node's calls with their totals and f again all of them,
+# a click highlights a call and the wheel moves; the terminal reports the
+# mouse only while the viewer asks (m gives it back), never on TERM=linux.
 # Each answer is waited for with a generous limit, never timed.
 source "$(dirname "$0")/harness.bash"
 
@@ -24,6 +26,14 @@ answer() {
   $T send-keys -t app "$@"
   within_patience moved_from "$before" || fail "no move after $*"
 }
+
+# mouse <button> <column> <row>: the terminal's report of a press there (SGR
+# form, 1-based); button 0 is a click, 64 and 65 the wheel up and down.
+mouse() { $T send-keys -t app -H $(printf '\033[<%d;%d;%dM' "$1" "$2" "$3" | od -An -tx1); }
+# reports: whether the pane asked for mouse reports (normal and SGR form).
+reports() { $T display-message -p -t app '#{mouse_standard_flag}#{mouse_sgr_flag}'; }
+reporting() { [ "$(reports)" = 11 ]; }
+not_reporting() { [ "$(reports)" = 00 ]; }
 
 # The sample: the date of a call on the second page.
 start 80 25 VIEW
@@ -74,9 +84,47 @@ $T send-keys -t app N
 within_patience moved_from "$calls" || fail "sample: N did not move"
 [ "$(highlighted | awk '{ print $5 }')" = "$node" ] || fail "sample: N found $(highlighted)"
 
+# The mouse: a click on list row 4 (the terminal's row 7) highlights its
+# call, the wheel moves three calls, clicks on the key line and the frame do
+# nothing; m leaves the mouse to the terminal, and m again takes it back;
+# the reports end with the viewer.
+within_patience reporting || fail "sample: no mouse reports asked for"
+$T send-keys -t app End
+wait_for "$(at "$calls")"
+mouse 0 10 7
+wait_for "$(at $((calls - 16)))"
+[ "$(highlighted)" = "$(screen | sed -n 7p)" ] || fail "sample: the click highlighted $(highlighted)"
+mouse 65 10 7
+wait_for "$(at $((calls - 13)))"
+mouse 64 40 20
+wait_for "$(at $((calls - 16)))"
+mouse 0 10 25
+mouse 0 1 9
+mouse 64 10 7
+wait_for "$(at $((calls - 19)))"
+$T send-keys -t app m
+wait_for "Mouse off: dragging selects text"
+within_patience not_reporting || fail "sample: m did not end the mouse reports"
+$T send-keys -t app m
+wait_for "Mouse on: wheel and click"
+within_patience reporting || fail "sample: m again did not ask for the mouse"
 $T send-keys -t app Escape
 ended
 [ "$status" = 0 ] || fail "sample: exit code $status"
+not_reporting || fail "sample: the mouse reports stayed after the viewer"
+
+# TERM=linux and vt100 know no mouse: the terminal is never asked, dragging
+# selects text as always, and m says so.
+for term in linux vt100; do
+  start 80 25 VIEW
+  wait_for "$(at "$calls")"
+  $T send-keys -t app m
+  wait_for "The terminal reports no mouse"
+  not_reporting || fail "TERM=$term: mouse reports asked for"
+  $T send-keys -t app Escape
+  ended
+done
+unset term
 
 # / with a name, at 130 columns, where the list shows each call's system:
 # the system of a call on the last page, typed in lower case, is found and
@@ -134,6 +182,11 @@ answer PPage
 answer NPage
 $T send-keys -t app f
 wait_for "$(at 500001)"
+mouse 65 10 7
+wait_for "$(at 500004)"
+mouse 0 10 7
+within_patience eval '[ "$(highlighted)" = "$(screen | sed -n 7p)" ]' ||
+  fail "1,000,000 calls: the click highlighted $(highlighted)"
 $T send-keys -t app Escape
 ended
 [ "$status" = 0 ] || fail "1,000,000 calls: exit code $status"

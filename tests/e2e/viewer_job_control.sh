@@ -1,10 +1,11 @@
 #!/bin/bash
 # The viewer under the ways sysops start and end it, in tmux: Ctrl-Z and fg
-# twenty times in a row when another program started it (sh -c, make);
-# Ctrl-C and SIGTERM on terminals without an alternate screen, which must
-# not keep the picture; rxvt's Shift-Up and Shift-Down; the position in the
-# key line at 80 columns with 1,000,000 calls; a change of size while a
-# search is typed.
+# twenty times in a row when another program started it (sh -c, make), the
+# mouse reports given back to the shell meanwhile; Ctrl-C and SIGTERM on
+# terminals without an alternate screen, which must not keep the picture,
+# and where the mouse is reported, which must end the reports; rxvt's
+# Shift-Up and Shift-Down; the position in the key line at 80 columns with
+# 1,000,000 calls; a change of size while a search is typed.
 source "$(dirname "$0")/harness.bash"
 
 fresh
@@ -35,6 +36,11 @@ shell_has_terminal() {
     END { exit !(owner && !running) }'
 }
 
+# reports: whether the pane asked for mouse reports (normal and SGR form).
+reports() { $T display-message -p -t app '#{mouse_standard_flag}#{mouse_sgr_flag}'; }
+reporting() { [ "$(reports)" = 11 ]; }
+not_reporting() { [ "$(reports)" = 00 ]; }
+
 # stop_and_go <what> <command>: the command started at the prompt, then
 # Ctrl-Z and fg twenty times, and each time a key that moves the viewer.
 stop_and_go() {
@@ -45,8 +51,10 @@ stop_and_go() {
   for round in $(seq 20); do
     $T send-keys -t app C-z
     within_patience shell_has_terminal || { fail "$what: not stopped after Ctrl-Z $round"; return; }
+    within_patience not_reporting || fail "$what: the mouse reports stayed for the shell after Ctrl-Z $round"
     $T send-keys -t app fg Enter
     wait_for " VAMO SAVEOUT.HIS " || { fail "$what: the viewer did not come back after fg $round"; return; }
+    within_patience reporting || fail "$what: no mouse reports after fg $round"
     record=$((record - 1))
     $T send-keys -t app Up
     wait_for "$(at "$record")" || { fail "$what: keys do not work after fg $round"; return; }
@@ -83,6 +91,20 @@ for term in linux vt100; do
   done
 done
 unset term
+
+# Ctrl-C and SIGTERM where the mouse is reported: the reports end with it.
+for ending in Ctrl-C SIGTERM; do
+  start 80 25 VIEW
+  wait_for "$(at "$calls")" || continue
+  within_patience reporting || fail "$ending: no mouse reports"
+  if [ "$ending" = Ctrl-C ]; then
+    $T send-keys -t app C-c
+  else
+    kill -TERM "$(vamop_pid)"
+  fi
+  ended
+  not_reporting || fail "$ending: the mouse reports stayed"
+done
 
 # rxvt's Shift-Up and Shift-Down move as Up and Down.
 term=rxvt-unicode-256color start 80 25 VIEW

@@ -64,7 +64,7 @@ TEST(KeySequenceReaderTest, RealSequencesGiveTheirKeysOrNothing) {
       {"Ctrl-PgDn", "\x1b[6;5~", kNothing},
       {"Shift-F1", "\x1b[1;2P", kNothing},
       {"Shift-Tab", "\x1b[Z", kNothing},
-      {"focus in, mouse report, paste start", "\x1b[I\x1b[<0;10;5M\x1b[200~", kNothing},
+      {"focus in, paste start", "\x1b[I\x1b[200~", kNothing},
       {"keys around a dropped one", "a\x1b[1;5Cb", {CharacterKey('a'), CharacterKey('b')}},
       {"Esc alone", "\x1b", {kEscKey}},
       {"Esc twice", "\x1b\x1b", {kEscKey, kEscKey}},
@@ -110,6 +110,49 @@ TEST(KeySequenceReaderTest, SequencesSplitAcrossReads) {
   EXPECT_EQ(reader.Waiting(), InputWait::kEscape);
   reader.Feed("2");
   EXPECT_EQ(reader.Waiting(), InputWait::kSequence);
+}
+
+// The mouse as terminals report it once asked: a left click and the wheel
+// are kMouseKey with their cell (from 0); a release, the other buttons and
+// a drag are nothing, and the keys around a report stay keys.
+TEST(KeySequenceReaderTest, MouseReportsAreClicksAndTheWheel) {
+  using Kind = MouseEvent::Kind;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyPress> keys;
+    MouseEvent last;
+  };
+  const Case cases[] = {
+      {"click", "\x1b[<0;10;5M", {kMouseKey}, {Kind::kClick, 9, 4}},
+      {"release", "\x1b[<0;10;5m", kNothing, {}},
+      {"wheel up", "\x1b[<64;1;1M", {kMouseKey}, {Kind::kWheelUp, 0, 0}},
+      {"wheel down", "\x1b[<65;200;60M", {kMouseKey}, {Kind::kWheelDown, 199, 59}},
+      {"right button, Shift-click, drag", "\x1b[<2;3;3M\x1b[<4;3;3M\x1b[<32;3;3M", kNothing, {}},
+      {"no column", "\x1b[<0;;5M", kNothing, {}},
+      {"click, then Up", "\x1b[<0;2;4M\x1b[A", {kMouseKey, kUpKey}, {Kind::kClick, 1, 3}},
+      {"old form click", std::string("\x1b[M") + char(32) + char(42) + char(37), {kMouseKey},
+       {Kind::kClick, 9, 4}},
+      {"old form release", "\x1b[M#**", kNothing, {}},
+      {"old form wheel, then x", "\x1b[Ma!!x", {kMouseKey, CharacterKey('x')},
+       {Kind::kWheelDown, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    KeySequenceReader reader;
+    EXPECT_EQ(Keys(reader, c.bytes), c.keys) << c.name;
+    EXPECT_EQ(reader.mouse(), c.last) << c.name;
+  }
+  // In pieces, as a slow line brings them.
+  for (const std::string& whole : std::vector<std::string>{"\x1b[<64;12;7M", "\x1b[M`,'"}) {
+    for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+      KeySequenceReader reader;
+      reader.Feed(whole.substr(0, cut));
+      EXPECT_EQ(reader.Next(), std::nullopt) << cut;
+      reader.Feed(whole.substr(cut));
+      EXPECT_EQ(reader.Next(), kMouseKey) << cut;
+      EXPECT_EQ(reader.mouse(), (MouseEvent{Kind::kWheelUp, 11, 6})) << cut;
+    }
+  }
 }
 
 TEST(KeySequenceReaderTest, TheTerminalsDescriptionComesFirst) {

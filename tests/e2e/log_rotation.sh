@@ -4,7 +4,8 @@
 # next scan finishes the renamed file where the last one stopped, then
 # reads the new log, and the history is that of one undisturbed scan of
 # the whole log - after one rotation, after two without a scan, with the
-# log not made again yet, and with scans killed across a rotation.
+# log not made again yet, and with scans killed across a rotation; for a
+# status log and for binkd's.
 source "$(dirname "$0")/harness.bash"
 export TZ=UTC
 
@@ -115,5 +116,43 @@ for _ in $(seq 12); do
   same_as_once "$work/killed" "scan across a rotation killed ($midway), rotated again"
 done
 [ "$midway" -gt 0 ] || fail "no scan was killed half-way"
+
+# binkd's log, read with BINKD in VAMO.CFG: sessions open at a rotation,
+# two at once among them, go over into the new log whole.
+binkd_log=$source/tests/scan/fixtures/binkd_a.log
+binkd_lines=$(wc -l <"$binkd_log")
+# binkd_dir <directory>: a mailer directory for binkd's log <directory>/binkd.
+binkd_dir() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  { cat "$source/examples/VAMO.CFG"; echo "BINKD binkd.cfg"; } >"$1/VAMO.CFG"
+  printf 'address 2:5020/1@fidonet\nlog %s/binkd\n' "$1" >"$1/binkd.cfg"
+}
+binkd_part() { sed -n "$1,$(($2 - 1))p" "$binkd_log"; }
+binkd_dir "$work/once"
+cp "$binkd_log" "$work/once/binkd"
+run "$work/once" PACK
+[ "$code" -eq 0 ] || fail "binkd, undisturbed scan: exit code $code ($(cat "$work/err.txt"))"
+[ -s "$work/once/SAVEIN.HIS" ] || fail "binkd, undisturbed scan: no inbound call"
+for rotations in 1 2; do
+  name="binkd, $rotations rotation(s)"
+  binkd_dir "$work/binkd"
+  binkd_part 1 40 >"$work/binkd/binkd"
+  run "$work/binkd" PACK
+  binkd_part 40 90 >>"$work/binkd/binkd"
+  mv "$work/binkd/binkd" "$work/binkd/binkd.1"
+  from=90
+  if [ "$rotations" = 2 ]; then
+    binkd_part 90 151 >"$work/binkd/binkd"
+    mv "$work/binkd/binkd.1" "$work/binkd/binkd.2"
+    gzip -9 "$work/binkd/binkd.2"
+    mv "$work/binkd/binkd" "$work/binkd/binkd.1"
+    from=151
+  fi
+  binkd_part "$from" $((binkd_lines + 1)) >"$work/binkd/binkd"
+  run "$work/binkd" PACK
+  [ "$code" -eq 0 ] || fail "$name: exit code $code ($(cat "$work/err.txt"))"
+  same_as_once "$work/binkd" "$name"
+done
 
 finish "log rotation"

@@ -10,6 +10,7 @@
 #include "base/packed_date_time.h"
 #include "history/remote_systems.h"
 #include "history/resume_point.h"
+#include "support/gzip_text.h"
 #include "support/status_log_scan_harness.h"
 
 namespace vamo {
@@ -134,6 +135,15 @@ TEST(BinkdLogReaderTest, RealLogsGiveTheSessionsOfBinkdsOwnRecords) {
   }
 }
 
+// The history of h is the one of whole: calls, days and the remotes' words.
+void ExpectSameHistory(const ScanHarness& h, const ScanHarness& whole) {
+  EXPECT_EQ(h.Outbound(), whole.Outbound());
+  EXPECT_EQ(h.Inbound(), whole.Inbound());
+  EXPECT_EQ(h.Days(), whole.Days());
+  EXPECT_EQ(h.fake.files.Bytes(h.settings.remoteSystemsPath),
+            whole.fake.files.Bytes(whole.settings.remoteSystemsPath));
+}
+
 // What a scan keeps between two lines is all it needs: a log scanned in two
 // parts, cut after any line, gives the history of one scan - also when the
 // cut falls inside two sessions running at once, or between a session and
@@ -156,11 +166,7 @@ TEST(BinkdLogReaderTest, AScanCutAfterAnyLineEqualsOneScan) {
       twoOpen = twoOpen || point->state.sessions.size() == 2;
       h.SetLogText(log);
       ASSERT_EQ(h.Scan(), std::nullopt);
-      EXPECT_EQ(h.Outbound(), whole.Outbound());
-      EXPECT_EQ(h.Inbound(), whole.Inbound());
-      EXPECT_EQ(h.Days(), whole.Days());
-      EXPECT_EQ(h.fake.files.Bytes(h.settings.remoteSystemsPath),
-                whole.fake.files.Bytes(whole.settings.remoteSystemsPath));
+      ExpectSameHistory(h, whole);
       if (HasFailure()) return;
     }
     if (name == "binkd_a.log") {
@@ -285,6 +291,45 @@ TEST(BinkdLogReaderTest, ALogOfManyLinesWithoutASessionIsSaid) {
     ASSERT_EQ(h.Scan(), std::nullopt);
     EXPECT_NE(h.fake.console.errors.find(said), std::string::npos) << h.fake.console.errors;
   }
+}
+
+
+// logrotate renames binkd's log between two scans, at any line, also amid
+// two sessions running at once, and binkd begins a new one: the scan
+// finishes the renamed file, then reads the new log, and the history is
+// one scan's. Also when a second rotation has compressed the first part
+// (binkd.2.gz) before the next scan.
+TEST(BinkdLogReaderTest, ARotationBetweenTwoScansEqualsOneScan) {
+  const std::string log = Fixture("binkd_a.log");
+  ScanHarness whole = BinkdHarness();
+  whole.SetLogText(log);
+  ASSERT_EQ(whole.Scan(), std::nullopt);
+  std::vector<std::size_t> ends = {0};  // where each line begins, and the end
+  for (std::size_t end = log.find('\n'); end != std::string::npos; end = log.find('\n', end + 1))
+    ends.push_back(end + 1);
+  for (std::size_t rotated = 0; rotated < ends.size(); ++rotated)
+    for (std::size_t cut = 0; cut <= rotated; cut += 10)
+      for (const bool twice : {false, true}) {
+        if (twice && (cut == 0 || rotated % 5 != 0)) continue;
+        SCOPED_TRACE("scan after line " + std::to_string(cut) + ", rotated after line " +
+                     std::to_string(rotated) + (twice ? " and again" : ""));
+        ScanHarness h = BinkdHarness();
+        h.SetLogText(log.substr(0, ends[cut]));
+        ASSERT_EQ(h.Scan(), std::nullopt);
+        const std::size_t at = ends[rotated];
+        if (twice) {
+          const std::size_t again = ends[(rotated + ends.size()) / 2];
+          h.fake.files.PutBytes("/mail/binkd.2.gz", testing::Gzip(log.substr(0, at)));
+          h.fake.files.Put("/mail/binkd.1", log.substr(at, again - at));
+          h.SetLogText(log.substr(again));
+        } else {
+          h.fake.files.Put("/mail/binkd.1", log.substr(0, at));
+          h.SetLogText(log.substr(at));
+        }
+        ASSERT_EQ(h.Scan(), std::nullopt);
+        ExpectSameHistory(h, whole);
+        if (HasFailure()) return;
+      }
 }
 
 }  // namespace

@@ -239,17 +239,30 @@ page "$work/sample" -o - --days 7 --currency EUR
 head -c 15 "$work/out.txt" | grep -q '^<!DOCTYPE html>' || fail "-o -: no page on standard output"
 grep -q ' EUR</td>' "$work/out.txt" || fail "--currency: no amount in EUR"
 
-# A scan holding the history's lock for a second: the page says that it
-# waits, then reads the history whole.
-flock -x "$work/sample/VAMOLOCK.VAM" -c "touch '$work/locked'; sleep 1" &
-while [ ! -e "$work/locked" ]; do sleep 0.01; done
-page "$work/sample" -o waited.html
-wait
-[ "$code" -eq 0 ] || fail "lock held for a second: exit code $code"
+# A scan holding the history's lock: the page says that it waits, then
+# reads the history whole once the lock is let go of. The lock is held
+# until the page has said so, however long a busy machine takes to get there.
+flock -x "$work/sample/VAMOLOCK.VAM" sh -c \
+  'touch "$1/taken"; while [ ! -e "$1/release" ]; do sleep 0.05; done' _ "$work" &
+holder=$!
+until [ -e "$work/taken" ] || ! kill -0 "$holder" 2>/dev/null; do sleep 0.05; done
+[ -e "$work/taken" ] || fail "the lock could not be taken for the test"
+: >"$work/err.txt"
+(cd "$work/sample" && BINKLEY="$work/sample" "$html" -o waited.html </dev/null >"$work/out.txt" \
+  2>"$work/err.txt") &
+waiting=$!
+for _ in $(seq 1200); do
+  grep -q "waiting for it" "$work/err.txt" || ! kill -0 "$waiting" 2>/dev/null && break
+  sleep 0.05
+done
+touch "$work/release"
+wait "$waiting"
+code=$?
+wait "$holder"
+[ "$code" -eq 0 ] || fail "lock held: exit code $code"
 grep -qF "The history in $work/sample is being updated by another vamop; waiting for it" \
-  "$work/err.txt" || fail "lock held for a second: no line saying that the page waits"
-grep -q '<caption>Outgoing calls</caption>' "$work/sample/waited.html" ||
-  fail "lock held for a second: no page"
+  "$work/err.txt" || fail "lock held: no line saying that the page waits: $(cat "$work/err.txt")"
+grep -q '<caption>Outgoing calls</caption>' "$work/sample/waited.html" || fail "lock held: no page"
 
 # A missing incoming file and a torn outgoing file: said, and the page of
 # the rest written.

@@ -63,7 +63,8 @@ void ReadHistoryFile(Os& os, const std::string& path, const std::string& name,
   } else {
     const FileReading reading = add(*opened.file);
     if (reading.readFailed) {
-      problem = "Can't read " + path + " after " + std::to_string(reading.records) + " records";
+      problem = "Can't read " + path + " after " + std::to_string(reading.records) +
+                " records: " + ReadFailureText(*opened.file);
       notes.push_back(name + " could be read only in part: " +
                       std::to_string(reading.records) + " records.");
     } else if (reading.tornBytes != 0) {

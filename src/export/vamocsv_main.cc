@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   }
   if (result.readFailed) {
     Say("Can't read " + options.historyPath + " after " + std::to_string(result.records) +
-        " records");
+        " records: " + vamo::ReadFailureText(*history.file));
     return 1;
   }
   // Only a whole export replaces the previous one.

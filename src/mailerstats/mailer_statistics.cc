@@ -53,7 +53,7 @@ MaybeRunEnd UpdateMailerStatistics(Os& os, const std::string& mailerDirectory,
   if (size && *size < kMailerStatsBlockSize)
     return Refuse(os.console, scdPath + " holds fewer than 40 bytes");
   if (!size || !ReadExactly(scd, 0, block))
-    return Refuse(os.console, "Can't read " + scdPath + ": read error");
+    return Refuse(os.console, "Can't read " + scdPath + ": " + ReadFailureText(scd));
 
   SetDayCounters(block, *day);
   // The block was read and changed: failing to put it back is a failed run,

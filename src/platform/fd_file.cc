@@ -32,7 +32,10 @@ class FdFile : public RandomAccessFile {
       const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done,
                                   static_cast<off_t>(offset + done));
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return std::nullopt;
+      if (got < 0) {
+        failure_ = std::strerror(errno);
+        return std::nullopt;
+      }
       if (got == 0) break;
       done += static_cast<std::size_t>(got);
     }

@@ -29,6 +29,11 @@ std::string FileErrorText(const OpenResult& result) {
   return FileErrorText(result.error, result.reason);
 }
 
+std::string ReadFailureText(const RandomAccessFile& file) {
+  const std::string reason = file.FailureReason();
+  return reason.empty() ? "read error" : reason;
+}
+
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   if (slash == std::string::npos) return ".";

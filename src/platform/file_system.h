@@ -117,11 +117,15 @@ class RandomAccessFile {
   // Gives the file the permission bits of `like`, and its owner and group
   // where the system lets this process; false when the bits could not be set.
   [[nodiscard]] virtual bool TakeAccessOf(const FileFacts& /*like*/) { return true; }
-  // The system's words for the last write, sync, cut or change of the time
-  // that failed ("No space left on device"), for a message; empty where the
-  // file system has none.
+  // The system's words for the last read, write, sync, cut or change of the
+  // time that failed ("No space left on device"), for a message; empty where
+  // the file system has none.
   virtual std::string FailureReason() const { return {}; }
 };
+
+// Why a read of file failed, for a message: the system's words, or "read
+// error" where it gave none (a file cut short while it was read).
+std::string ReadFailureText(const RandomAccessFile& file);
 
 enum class OpenMode {
   kRead,             // existing file, read only

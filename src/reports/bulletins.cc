@@ -55,7 +55,7 @@ BulletinOutcome WriteBulletins(Os& os, const std::string& mailerDirectory,
     }
     const std::optional<HourlyUsage> usage = ComputeHourlyUsage(*history);
     if (!usage) {
-      WriteErrorLine(os.console, "Can't read " + chart.history);
+      WriteErrorLine(os.console, "Can't read " + chart.history + ": " + ReadFailureText(*history));
       outcome.end = RunEnd{kMissingHistoryCode};
       return outcome;
     }

@@ -26,7 +26,8 @@ std::optional<CallSummary> ReadBlock(Os& os, const std::string& path) {
   CallRecordStream stream(*file);
   CallRecord record;
   while (stream.Next(record)) block.Add(record);
-  if (stream.failed()) WriteErrorLine(os.console, "Can't read " + path);
+  if (stream.failed())
+    WriteErrorLine(os.console, "Can't read " + path + ": " + ReadFailureText(*file));
   return block;
 }
 

@@ -131,7 +131,8 @@ void WriteSection(Os& os, ReportFile& out, const std::string& historyPath,
       totals.Add(record);
       if (options.details) out.Line(TrafficDetailLine(record));
     }
-    if (stream.failed()) WriteErrorLine(os.console, "Can't read " + historyPath);
+    if (stream.failed())
+      WriteErrorLine(os.console, "Can't read " + historyPath + ": " + ReadFailureText(*file));
   }
   WriteSectionSummary(out, totals);
 }

@@ -277,6 +277,22 @@ TEST_F(HtmlPageTest, AMissingOrTornFileIsSaidAndTheRestIsWritten) {
   EXPECT_EQ(TableRows("Outgoing calls")["Records"][0], "1");
 }
 
+// A history that fails to read part-way is said with the system's words;
+// the page is written from what was read.
+TEST_F(HtmlPageTest, AHistoryThatFailsToReadIsSaidWithItsReason) {
+  Put("SAVEOUT.HIS",
+      CallFileBytes({Call(2026, 7, 1, 14, 60, 1, 1, 0), Call(2026, 7, 2, 9, 60, 1, 1, 0)}));
+  Put("SAVEIN.HIS", {});
+  fake_.files.failingReadsFrom["/bink/SAVEOUT.HIS"] = 0;
+  ASSERT_EQ(Run({}), 0);
+  EXPECT_NE(fake_.console.errors.find(
+                "Can't read /bink/SAVEOUT.HIS after 0 records: Input/output error\n"),
+            std::string::npos)
+      << fake_.console.errors;
+  EXPECT_NE(fake_.files.Text(kPage).find("SAVEOUT.HIS could be read only in part: 0 records."),
+            std::string::npos);
+}
+
 TEST_F(HtmlPageTest, AFailedWriteLeavesTheOldPageAndNoPart) {
   Put("SAVEOUT.HIS", CallFileBytes({Call(2026, 7, 1, 14, 754, 123456, 7890, 321)}));
   fake_.files.Put(kPage, "the old page");

@@ -177,6 +177,12 @@ TEST_F(MailerStatisticsTest, ScheduleProblemsAreNamedAndChangeNothing) {
          f.failingWrites.insert(kScd);
        },
        "Can't write /bink/BINKLEY.SCD: write error - mailer statistics not updated\n", 1},
+      {"read fails",
+       [](auto& f) {
+         f.PutBytes(kScd, Schedule());
+         f.failingReadsFrom[kScd] = 0;
+       },
+       "Can't read /bink/BINKLEY.SCD: Input/output error - mailer statistics not updated\n"},
   };
   for (const auto& c : cases) {
     testing::FakeOs os;

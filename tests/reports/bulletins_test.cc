@@ -107,19 +107,23 @@ TEST(BulletinOptionsTest, LongDirectoryKeepsItsSeparator) {
 // A missing outgoing history, or one there but unreadable (said with the
 // reason, not as missing), ends the run after the incoming charts.
 TEST_F(BulletinsTest, MissingOutgoingHistoryEndsAfterTheIncomingCharts) {
+  enum Fault { kMissing, kUnopenable, kFailingRead };
   const struct {
-    bool unreadable;
+    Fault fault;
     std::string line;
-  } cases[] = {{false, "Can't find SAVEOUT.HIS\n"},
-               {true, "Can't read SAVEOUT.HIS: Permission denied\n"}};
+  } cases[] = {{kMissing, "Can't find SAVEOUT.HIS\n"},
+               {kUnopenable, "Can't read SAVEOUT.HIS: Permission denied\n"},
+               {kFailingRead, "Can't read SAVEOUT.HIS: Input/output error\n"}};
   const auto files = fake_.files.files;
   for (const auto& c : cases) {
     fake_.files.files = files;
+    fake_.files.unopenable.clear();
     fake_.console = {};
-    if (c.unreadable)
-      fake_.files.unopenable.insert("/bink/SAVEOUT.HIS");
-    else
-      fake_.files.files.erase("/bink/SAVEOUT.HIS");
+    switch (c.fault) {
+      case kMissing: fake_.files.files.erase("/bink/SAVEOUT.HIS"); break;
+      case kUnopenable: fake_.files.unopenable.insert("/bink/SAVEOUT.HIS"); break;
+      case kFailingRead: fake_.files.failingReadsFrom["/bink/SAVEOUT.HIS"] = 29; break;
+    }
     const BulletinOutcome outcome = Bulletins({});
     ASSERT_TRUE(outcome.end);
     EXPECT_EQ(outcome.end->exitCode, 255);

@@ -79,6 +79,15 @@ TEST_F(SummaryReportTest, CallsPerDayRoundHalvesUp) {
   EXPECT_NE(Summary().find("Avarage calls per day   :    0.3\r\n"), std::string::npos);
 }
 
+TEST_F(SummaryReportTest, AHistoryThatFailsToReadIsSaidWithItsReason) {
+  Put("SAVEOUT.HIS", {Call(7, 1, 60, 1, 1, 1), Call(7, 2, 60, 1, 1, 1)});
+  fake_.files.failingReadsFrom["/bink/SAVEOUT.HIS"] = 29;
+  Summary();
+  EXPECT_EQ(fake_.console.text,
+            "Creating summary report.. please wait!\n"
+            "Can't read /bink/SAVEOUT.HIS: Input/output error\n");
+}
+
 TEST_F(SummaryReportTest, FileThatCannotBeCreatedIsSaid) {
   Put("SAVEOUT.HIS", {Call(7, 1, 60, 1, 1, 1)});
   fake_.files.unopenable.insert("SUMMARY.REP");

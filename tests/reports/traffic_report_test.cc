@@ -106,6 +106,15 @@ TEST_F(TrafficReportTest, ProgressLineShowsTheMatchText) {
   }
 }
 
+// A history that fails to read part-way is said with the system's words.
+TEST_F(TrafficReportTest, AHistoryThatFailsToReadIsSaidWithItsReason) {
+  fake_.files.failingReadsFrom["/bink/SAVEIN.HIS"] = 29;
+  EXPECT_TRUE(Report({"REPORT", ":", "-I"}));
+  EXPECT_NE(fake_.console.text.find("Can't read /bink/SAVEIN.HIS: Input/output error\n"),
+            std::string::npos)
+      << fake_.console.text;
+}
+
 TEST_F(TrafficReportTest, MissingHistoryFileGivesNoActivities) {
   fake_.files.files.erase("/bink/SAVEIN.HIS");
   EXPECT_TRUE(Report({"REPORT", ":", "-I"}));

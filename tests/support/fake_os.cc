@@ -69,6 +69,11 @@ class FakeFile : public RandomAccessFile {
     if (offset >= data.size()) return 0;
     const std::size_t count =
         std::min<std::size_t>(bytes.size(), data.size() - offset);
+    if (const auto failing = owner_.failingReadsFrom.find(path_);
+        failing != owner_.failingReadsFrom.end() && offset + count > failing->second) {
+      failure_ = "Input/output error";
+      return std::nullopt;
+    }
     std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), count,
                 bytes.begin());
     return count;
@@ -121,6 +126,8 @@ class FakeFile : public RandomAccessFile {
     return true;
   }
 
+  std::string FailureReason() const override { return failure_; }
+
  private:
   void Put(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     auto& data = Data().bytes;
@@ -143,6 +150,7 @@ class FakeFile : public RandomAccessFile {
   FakeFileSystem& owner_;
   std::string path_;
   bool writable_;
+  std::string failure_;
 };
 
 class FakeLock : public FileLock {

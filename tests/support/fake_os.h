@@ -45,6 +45,9 @@ class FakeFileSystem : public FileSystem {
   std::set<std::string> failingDeletes;
   // Paths whose open files cannot tell their size.
   std::set<std::string> unknownSize;
+  // Paths whose reads fail from this byte on, with "Input/output error",
+  // as on a damaged disk.
+  std::map<std::string, std::uint64_t> failingReadsFrom;
   // Paths that are links: a plain open goes through to the file kept under
   // the path, as if it were the link's target; the opens of the program's
   // own files (kReadNoLink, kCreateNew) and a lock refuse them.

@@ -143,7 +143,11 @@ std::uint16_t CallCost(CostContext& context, const CallEnd& call) {
   if (context.end) return 0;
   const NodeAddress& address = call.address;
   const TariffSettings& tariff = context.tariff;
-  if (tariff.unitCharge == 0 && !tariff.unitChargeGiven && !context.saidNoUnitCharge) {
+  // A binkd system's VAMO.CFG without zones means its sessions cost
+  // nothing: only a tariff that prices something misses its unit charge.
+  const bool pricesSomething = !context.unplacedCostsNothing || !tariff.zones.empty();
+  if (tariff.unitCharge == 0 && !tariff.unitChargeGiven && pricesSomething &&
+      !context.saidNoUnitCharge) {
     WriteErrorLine(context.console, "VAMO.CFG has no UNITCHARGE line - every call costs 0.00");
     context.saidNoUnitCharge = true;
   }

@@ -219,20 +219,30 @@ TEST_F(CallCostTest, RepeatedCallsAreWarnedEachTimeWithTheirOwnNodeAndCounted) {
 // at the first call. A unit charge of 0 written in the file is meant.
 TEST_F(CallCostTest, AMissingUnitChargeIsSaidOnce) {
   const std::string said = "VAMO.CFG has no UNITCHARGE line - every call costs 0.00\n";
+  // A binkd system's tariff of no zones prices nothing on purpose; with
+  // zones it misses its unit charge as any other.
   const struct {
     bool given;
+    bool internetSessions;
+    bool zones;
     std::string errors;
-  } cases[] = {{false, said}, {true, ""}};
+  } cases[] = {{false, false, true, said},
+               {true, false, true, ""},
+               {false, true, false, ""},
+               {false, true, true, said}};
+  const std::vector<TariffZone> zones = tariff.zones;
   for (const auto& c : cases) {
     tariff.unitCharge = 0;
     tariff.unitChargeGiven = c.given;
+    tariff.zones = c.zones ? zones : std::vector<TariffZone>{};
     CostContext fresh = MakeCostContext(tariff, 2, nodelist, console);
+    fresh.unplacedCostsNothing = c.internetSessions;
     console.text.clear();
     for (int call = 0; call < 3; ++call)
       EXPECT_EQ(CallCost(fresh, {.seconds = 180, .address = {2, 240, 5, 0}, .day = 18,
                                  .month = 12, .year = 2024, .hour = 10}),
                 0);
-    EXPECT_EQ(console.text, c.errors) << c.given;
+    EXPECT_EQ(console.text, c.errors) << c.given << c.internetSessions << c.zones;
   }
 }
 

@@ -45,13 +45,7 @@ std::optional<PackedDateTime> LastStamp(FileSystem& files, const std::string& pa
 std::string Outgrown(FileSystem& files, const ScanFiles& paths, const HistoryShape& shape,
                      RandomAccessFile* log) {
   if (log == nullptr) return {};
-  OpenResult opened = files.Open(paths.resumePoint, OpenMode::kReadNoLink);
-  if (!opened.file) return {};
-  const auto size = opened.file->Size();
-  if (!size || *size > 4096) return {};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(*size));
-  if (!ReadExactly(*opened.file, 0, bytes)) return {};
-  const auto point = DecodeResumePoint(bytes);
+  const auto point = ReadResumePoint(files, paths.resumePoint);
   if (!point || point->olderLayout || CheckLog(*log, point->log.offset) != point->log) return {};
   const HistoryShape& then = point->history;
   if (shape.inboundLength < then.inboundLength || shape.outboundLength < then.outboundLength ||

@@ -223,15 +223,19 @@ std::optional<HistoryShape> ShapeOfHistory(FileSystem& files, const std::string&
   return shape;
 }
 
-std::optional<ResumePoint> ResumePointOfHistory(FileSystem& files, const std::string& path,
-                                                const HistoryShape& history) {
+std::optional<ResumePoint> ReadResumePoint(FileSystem& files, const std::string& path) {
   OpenResult opened = files.Open(path, OpenMode::kReadNoLink);
   if (!opened.file) return std::nullopt;
   const auto size = opened.file->Size();
   if (!size || *size > kMaxFileBytes) return std::nullopt;
   std::vector<std::uint8_t> bytes(*size);
   if (!ReadExactly(*opened.file, 0, bytes)) return std::nullopt;
-  std::optional<ResumePoint> point = DecodeResumePoint(bytes);
+  return DecodeResumePoint(bytes);
+}
+
+std::optional<ResumePoint> ResumePointOfHistory(FileSystem& files, const std::string& path,
+                                                const HistoryShape& history) {
+  std::optional<ResumePoint> point = ReadResumePoint(files, path);
   if (!point) return std::nullopt;
   HistoryShape kept = point->history;
   if (point->olderLayout) {

@@ -111,6 +111,9 @@ std::optional<HistoryShape> ShapeOfHistory(FileSystem& files, const std::string&
                                            const std::string& days,
                                            std::string* failedPath = nullptr);
 
+// The resume point of path, whole and undamaged, whatever it fits.
+std::optional<ResumePoint> ReadResumePoint(FileSystem& files, const std::string& path);
+
 // The resume point of path, when there is one and it still fits the
 // history, whichever log it was written for; otherwise nullopt.
 std::optional<ResumePoint> ResumePointOfHistory(FileSystem& files, const std::string& path,

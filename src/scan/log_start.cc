@@ -16,7 +16,16 @@ LogStart FindLogStart(FileSystem& files, const std::string& logPath,
   LogStart start;
   std::optional<ResumePoint> point = ResumePointOfHistory(files, resumePointPath, history);
   start.log = std::move(log);
-  if (!point) return start;
+  if (!point) {
+    // A point that does not fit the history still tells the check of the
+    // resume mark how far the history had got in its log, rotated or not.
+    const auto other = ReadResumePoint(files, resumePointPath);
+    if (other && !(start.log && CheckLog(*start.log, other->log.offset) == other->log)) {
+      RotatedRest rest = FindRotatedRest(files, logPath, other->log);
+      if (!rest.files.empty()) start.logOfOtherPoint = std::move(rest.files.front());
+    }
+    return start;
+  }
   const bool fitsLog = start.log && CheckLog(*start.log, point->log.offset) == point->log;
   // A point at the start of a log fits any log: the last scan found its
   // log empty. Its lines are in <log>.1 when that is there, be it renamed

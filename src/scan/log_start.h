@@ -23,10 +23,18 @@ struct LogStart {
   std::unique_ptr<LogChain> chain;        // the point is in a rotated file
   std::vector<std::string> chained;       // the rotated files' names, oldest first
   std::string word;                       // a line for the sysop, or empty
+  // The rotated file a point that does not fit the history was written
+  // for, when there is one.
+  std::unique_ptr<RandomAccessFile> logOfOtherPoint;
 
   // What the scan reads by offset: the chain, or the log (null when there
   // is none).
   RandomAccessFile* file() const { return chain ? chain.get() : log.get(); }
+  // The log the resume point was written for, as the check of the resume
+  // mark wants it.
+  RandomAccessFile* logOfPoint() const {
+    return logOfOtherPoint ? logOfOtherPoint.get() : file();
+  }
 
   // The file and offset the next resume point is written for, when the
   // scan stopped before the byte stop of what it read.

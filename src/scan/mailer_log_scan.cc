@@ -89,7 +89,8 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
     }
   } else {
     // The resume mark only fits files that a finished scan left together.
-    const ResumeMarkCheck check = CheckResumeMark(os.files, os.clock, files, *shape, logFile);
+    const ResumeMarkCheck check =
+        CheckResumeMark(os.files, os.clock, files, *shape, begin.logOfPoint());
     if (check.fault) return Say(os.console, *check.fault);
     if (!check.misfit.empty()) {
       WriteErrorLine(os.console, ResumeMarkMisfitLine(files, check.misfit));

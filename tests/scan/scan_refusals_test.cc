@@ -106,6 +106,16 @@ TEST(ScanRefusalsTest, HistoryFilesFromDifferentTimesAreRefusedWithoutAResumePoi
        "The history files do not fit each other (SAVEIN.HIS grew after the last scan that ended "
        "(SCANPOS.VAM), and no journal tells what the scan after it did): nothing changed; put "
        "back the history files and SCANPOS.VAM from one backup\n"},
+      {"the same, and the log rotated since",
+       [](ScanHarness& h, const ScanHarness&) {
+         auto& inbound = h.fake.files.files[h.settings.inboundPath].bytes;
+         inbound.insert(inbound.end(), inbound.begin(), inbound.begin() + kCallRecordSize);
+         EXPECT_TRUE(h.fake.files.Rename(h.settings.statusLogPath, h.settings.statusLogPath + ".1"));
+         h.SetLog(CallLines("14 Dec 12:00", 'o', "2:2/6"));
+       },
+       "The history files do not fit each other (SAVEIN.HIS grew after the last scan that ended "
+       "(SCANPOS.VAM), and no journal tells what the scan after it did): nothing changed; put "
+       "back the history files and SCANPOS.VAM from one backup\n"},
   };
   const Lines log = TwoDays();
   for (const Case& c : cases) {

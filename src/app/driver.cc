@@ -278,7 +278,8 @@ ActionsOutcome RunActions(Os& os, RunState& state, Terminal* terminal) {
   }
   if (!state.selection.noViewer) {
     ViewerSetup setup{os.files, state.mailerDirectory, state.historyNames,
-                      state.nodelist, state.tariff, OtherScreens(os, state), &os.clock};
+                      state.nodelist, state.tariff, OtherScreens(os, state), &os.clock,
+                      state.mailer.ownZone};
     if ((outcome.end = RunViewerSession(terminal, os.console, setup))) return outcome;
   }
   // The reports and bulletins read the history while no other run changes

@@ -254,7 +254,7 @@ class HistoryViewer {
   bool ShowNode() {
     const CallRecord before = state_.record;
     NodeWindowResult shown = ShowNodeInformation(screen_, state_, setup_.files,
-                                                 setup_.nodelist, setup_.tariff);
+                                                 setup_.nodelist, setup_.tariff, setup_.ownZone);
     if (result_.end) return false;
     if (shown.end) {
       std::vector<std::string> message;

@@ -43,6 +43,8 @@ struct ViewerSetup {
   ViewerScreens screens;
   // For "today" when going to a day; without it that is 1.1.1980.
   Clock* clock = nullptr;
+  // The mailer's own zone, for the price of a corrected call.
+  std::uint8_t ownZone = 0;
 };
 
 struct ViewerResult {

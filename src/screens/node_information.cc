@@ -10,6 +10,7 @@
 #include "history/history_lock.h"
 #include "base/packed_date_time.h"
 #include "nodelist/name_case.h"
+#include "platform/quiet_console.h"
 #include "textui/help_window.h"
 
 namespace vamo {
@@ -25,7 +26,7 @@ constexpr std::size_t kLongestAddress = 23;
 constexpr int kMessageRow = 15;
 
 constexpr KeyHelp kNodeWindowKeys[] = {
-    {"Alt-A", "correct the address of this call"},
+    {"Alt-A", "correct the address of this call (and so its cost)"},
     {"  Enter", "  take the typed address"},
     {"  Esc", "  keep the address as it was"},
     {"F1, ?", "this help"},
@@ -62,12 +63,13 @@ NodeAddress AddressOf(const CallRecord& record) {
 class NodeWindow {
  public:
   NodeWindow(Screen& screen, ViewerState& viewer, FileSystem& files, Nodelist& nodelist,
-             const TariffSettings& tariff)
+             const TariffSettings& tariff, std::uint8_t ownZone)
       : screen_(screen),
         viewer_(viewer),
         files_(files),
         nodelist_(nodelist),
         tariff_(tariff),
+        ownZone_(ownZone),
         shown_(viewer.record) {}
 
   NodeWindowResult Run() {
@@ -127,12 +129,33 @@ class NodeWindow {
     Write(20, 4, kRed,
           FormatTime(static_cast<std::uint16_t>(end.hour), static_cast<std::uint16_t>(end.minute)));
     Write(18, 5, kRed, FormatDuration(record.seconds));
-    Write(15, 6, kRed, PadLeft(FormatHundredths(record.cost), 10));
+    WriteCost();
     Write(15, 8, kRed, FormatCount(record.bytesReceived));
     Write(15, 9, kRed, FormatCount(record.bytesSent));
     Write(15, 11, kRed, RightAligned(record.filesReceived, 10));
     Write(15, 12, kRed, RightAligned(record.filesSent, 10));
     Write(15, 14, kRed, RightAligned(record.highCps, 10));
+  }
+
+  void WriteCost() { Write(15, 6, kRed, PadLeft(FormatHundredths(viewer_.record.cost), 10)); }
+
+  // The call's price for the node its corrected address names, as the scan
+  // would have priced it (a node the tariff cannot place costs one unit; the
+  // window shows that node's entry, not the scan's warning).
+  MaybeRunEnd PriceAgain() {
+    SilentConsole quiet;
+    CostContext context = MakeCostContext(tariff_, ownZone_, nodelist_, quiet);
+    CallRecord& record = viewer_.record;
+    const DateTimeFields end = UnpackDateTime(record.endTime);
+    const std::uint16_t cost = CallCost(context, CallEnd{.seconds = record.seconds,
+                                                         .address = AddressOf(record),
+                                                         .day = end.day,
+                                                         .month = end.month,
+                                                         .year = end.year,
+                                                         .hour = end.hour});
+    if (context.end) return context.end;
+    record.cost = cost;
+    return std::nullopt;
   }
 
   // The right-hand column from the address down, the zone and the holiday mark.
@@ -219,12 +242,16 @@ class NodeWindow {
       text = *typed;
       const TypedAddress parsed = ParseTypedAddress(text);
       if (parsed.address) {
+        const CallRecord before = viewer_.record;
         viewer_.record.zone = static_cast<std::int16_t>(parsed.address->zone);
         viewer_.record.net = static_cast<std::int16_t>(parsed.address->net);
         viewer_.record.node = static_cast<std::int16_t>(parsed.address->node);
         viewer_.record.point = static_cast<std::int16_t>(parsed.address->point);
         changed_ = true;
         if (MaybeRunEnd end = LookUp()) return end;
+        if (AddressOf(before) != AddressOf(viewer_.record)) {
+          if (MaybeRunEnd end = PriceAgain()) return end;
+        }
         break;
       }
       ShowMessage(parsed.tooBig ? "Not stored: each number of an address is 65535 at most"
@@ -233,6 +260,7 @@ class NodeWindow {
     }
     ShowMessage("", kBlack);
     screen_.HideCursor();
+    WriteCost();
     ClearNode();
     DrawNode();
     return std::nullopt;
@@ -246,6 +274,7 @@ class NodeWindow {
   FileSystem& files_;
   Nodelist& nodelist_;
   const TariffSettings& tariff_;
+  const std::uint8_t ownZone_;
   Window window_;
   int width_ = kWindowWidth;
   const CallRecord shown_;  // the call as read from the file, before a correction
@@ -260,8 +289,9 @@ class NodeWindow {
 }  // namespace
 
 NodeWindowResult ShowNodeInformation(Screen& screen, ViewerState& viewer, FileSystem& files,
-                                     Nodelist& nodelist, const TariffSettings& tariff) {
-  return NodeWindow(screen, viewer, files, nodelist, tariff).Run();
+                                     Nodelist& nodelist, const TariffSettings& tariff,
+                                     std::uint8_t ownZone) {
+  return NodeWindow(screen, viewer, files, nodelist, tariff, ownZone).Run();
 }
 
 }  // namespace vamo

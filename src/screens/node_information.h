@@ -1,8 +1,9 @@
 #pragma once
 // The node information window over the history viewer: every figure of the
 // current call, the remote node's nodelist entry with its tariff zone, and a
-// holiday mark. Alt-A takes a corrected address, written into the history
-// file when the window closes.
+// holiday mark. Alt-A takes a corrected address, and the call is priced
+// anew for the node it names; both are written into the history file when
+// the window closes.
 
 #include <string>
 
@@ -24,8 +25,11 @@ struct NodeWindowResult {
 };
 
 // Runs until a key other than Alt-A; the screen beneath is restored.
+// ownZone is the mailer's own zone, for the price of a node the nodelist
+// does not hold.
 [[nodiscard]] NodeWindowResult ShowNodeInformation(Screen& screen, ViewerState& viewer,
                                                    FileSystem& files, Nodelist& nodelist,
-                                                   const TariffSettings& tariff);
+                                                   const TariffSettings& tariff,
+                                                   std::uint8_t ownZone = 0);
 
 }  // namespace vamo

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/text_format.h"
 #include "viewer_fixture.h"
 
 namespace vamo {
@@ -271,6 +272,41 @@ TEST_F(NodeInformationTest, CorrectionToAnUnlistedNodeClearsTheOldEntry) {
     EXPECT_EQ(Inner(window, row).size() <= 42 ? "" : Inner(window, row).substr(42), "") << row;
   const CallRecord stored = *ReadCallRecord(*files_.Open(kOutbound, OpenMode::kRead).file, 2);
   EXPECT_EQ(AddressText(stored.zone, stored.net, stored.node, stored.point), "2:2426/1510.1000");
+}
+
+// A corrected address prices the call anew for the node it names, as the
+// scan would have: the window shows the new cost and the history keeps it;
+// a node the tariff cannot place costs one unit, without a word on the
+// terminal; the same address typed again keeps the cost as it was.
+TEST_F(NodeInformationTest, CorrectionShowsAndStoresTheNewNodesCost) {
+  tariff_.unitCharge = 23;
+  tariff_.unitChargeGiven = true;
+  tariff_.zones[0].lowUnitLength = tariff_.zones[0].highUnitLength = 600;  // CITY: 60 s
+  tariff_.zones[1].lowUnitLength = tariff_.zones[1].highUnitLength = 300;  // REGION: 30 s
+  struct Case {
+    const char* typed;
+    const char* shown;
+    std::uint16_t stored;
+  };
+  const Case cases[] = {
+      {"2:240/6", "28.75", 2875},        // REGION: 3725 s in 125 units
+      {"2:240/5", "14.49", 1449},        // CITY: 63 units
+      {"3:633/2", "0.23", 23},           // not in the nodelist: one unit
+      {"2:240/99", "47.11", 4711},       // the call's own address: as it was
+  };
+  for (const Case& c : cases) {
+    PutCallTo({2, 240, 99, 0});  // cost 47.11
+    keys_ = {};
+    const std::vector<KeyPress> keys = std::vector<KeyPress>{kEndKey, kEnterKey} +
+                                      CorrectionTyped(c.typed) +
+                                      std::vector<KeyPress>{kEnterKey, CharacterKey('x')};
+    EXPECT_FALSE(RunViewer(keys).end);
+    const CellScreen& window = Shown(keys.size() - 1);
+    EXPECT_EQ(Inner(window, 6).substr(0, 24), " Costs     :  " + PadLeft(c.shown, 10)) << c.typed;
+    const CallRecord stored = *ReadCallRecord(*files_.Open(kOutbound, OpenMode::kRead).file, 2);
+    EXPECT_EQ(stored.cost, c.stored) << c.typed;
+    EXPECT_EQ(stored.seconds, 3725);
+  }
 }
 
 TEST_F(NodeInformationTest, HelpListsTheKeysOfTheWindow) {

@@ -149,3 +149,11 @@ ended() {
   fail "vamop did not end"
   status=-1
 }
+
+# mouse <button> <column> <row>: the terminal's report of a press there (SGR
+# form, 1-based); button 0 is a click, 64 and 65 the wheel up and down.
+mouse() { $T send-keys -t app -H $(printf '\033[<%d;%d;%dM' "$1" "$2" "$3" | od -An -tx1); }
+# reports: whether the pane asked for mouse reports (normal and SGR form).
+reports() { $T display-message -p -t app '#{mouse_standard_flag}#{mouse_sgr_flag}'; }
+reporting() { [ "$(reports)" = 11 ]; }
+not_reporting() { [ "$(reports)" = 00 ]; }

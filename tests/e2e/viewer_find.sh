@@ -27,14 +27,6 @@ answer() {
   within_patience moved_from "$before" || fail "no move after $*"
 }
 
-# mouse <button> <column> <row>: the terminal's report of a press there (SGR
-# form, 1-based); button 0 is a click, 64 and 65 the wheel up and down.
-mouse() { $T send-keys -t app -H $(printf '\033[<%d;%d;%dM' "$1" "$2" "$3" | od -An -tx1); }
-# reports: whether the pane asked for mouse reports (normal and SGR form).
-reports() { $T display-message -p -t app '#{mouse_standard_flag}#{mouse_sgr_flag}'; }
-reporting() { [ "$(reports)" = 11 ]; }
-not_reporting() { [ "$(reports)" = 00 ]; }
-
 # The sample: the date of a call on the second page.
 start 80 25 VIEW
 wait_for "$(at "$calls")"

@@ -36,11 +36,6 @@ shell_has_terminal() {
     END { exit !(owner && !running) }'
 }
 
-# reports: whether the pane asked for mouse reports (normal and SGR form).
-reports() { $T display-message -p -t app '#{mouse_standard_flag}#{mouse_sgr_flag}'; }
-reporting() { [ "$(reports)" = 11 ]; }
-not_reporting() { [ "$(reports)" = 00 ]; }
-
 # stop_and_go <what> <command>: the command started at the prompt, then
 # Ctrl-Z and fg twenty times, and each time a key that moves the viewer.
 stop_and_go() {

@@ -113,9 +113,9 @@ free_port() {
 }
 
 # node <name> <node number> <system name> <sysop> <location> [<aka>...]: a
-# node 2:5020/<number> with its folders and a free port, and its other
-# addresses; its binkd.cfg is written by write_configs once every node is
-# known.
+# node 2:5020/<number> (a point: <number>.<point>) with its folders and a
+# free port, and its other addresses; its binkd.cfg is written by
+# write_configs once every node is known.
 declare -A node_akas
 node() {
   local dir=$nodes/$1
@@ -131,7 +131,7 @@ address() { echo "2:5020/${node_number[$1]}"; }
 
 # password <node> <other>: the session password of the two, the same in
 # both configurations; a file $nodes/<node>/wrong-<other> holds the one
-# <node> uses instead.
+# <node> uses instead ("-" for none).
 password() {
   if [ -e "$nodes/$1/wrong-$2" ]; then
     cat "$nodes/$1/wrong-$2"
@@ -243,8 +243,16 @@ stop() {
 }
 
 # bso <node> <other>: the outbound file name of <other> in <node>'s
-# outbound, without the extension.
-bso() { printf '%s/outbound/%04x%04x' "$nodes/$1" 5020 "${node_number[$2]}"; }
+# outbound, without the extension; a point's is in its boss's .pnt folder.
+bso() {
+  local number=${node_number[$2]}
+  if [[ $number = *.* ]]; then
+    mkdir -p "$(printf '%s/outbound/%04x%04x.pnt' "$nodes/$1" 5020 "${number%.*}")"
+    printf '%s/outbound/%04x%04x.pnt/%08x' "$nodes/$1" 5020 "${number%.*}" "${number#*.}"
+  else
+    printf '%s/outbound/%04x%04x' "$nodes/$1" 5020 "$number"
+  fi
+}
 
 # attach <node> <other> <flavour extension flo|clo|hlo|dlo> <name> <size>...:
 # files of those sizes, of random bytes, attached for <other>.

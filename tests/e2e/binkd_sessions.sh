@@ -28,13 +28,17 @@ node b 2 "Bravo Point Net" "Bert Bravo" "Koeln, Germany" 2:5021/20@fidonet 2:502
 node c 3 "Charlie Mail" "Carla Charlie" "Aachen, Germany"
 node d 4 "Delta Down" "Dora Delta" "Dueren, Germany"
 node e 5 "Echo Wrong" "Emil Echo" "Essen, Germany"
+node f 1.5 "Foxtrot Point" "Fritz Foxtrot" "Bonn, Germany"
 echo not-the-password >"$nodes/e/wrong-a"
+# a and its point f have no password for each other.
+echo - >"$nodes/a/wrong-f"
+echo - >"$nodes/f/wrong-a"
 serve a || exit 1
 serve b || exit 1
 
 # Each node's log scanned by vamop into a mailer directory of its own, whose
 # VAMO.CFG names the node's binkd.cfg; d never ran and has no log.
-scanned=(a b c e)
+scanned=(a b c e f)
 for name in "${scanned[@]}"; do
   mkdir -p "$work/mailer/$name"
   { cat "$source/examples/VAMO.CFG"; echo "BINKD $nodes/$name/binkd.cfg"; } >"$work/mailer/$name/VAMO.CFG"
@@ -69,6 +73,11 @@ note "e calls a with a wrong password"
 attach e a flo refused.txt 900
 call e a
 
+note "f, a point of a, calls it without a password: a file each way"
+attach f a flo point.txt 4096
+attach a f hlo forpoint.txt 2048
+call f a
+
 # Every node but d has a log now, and every log gets lines between each
 # scan and the next rotation.
 between_scans "the first"
@@ -85,7 +94,7 @@ note "b calls d: nobody listens"
 attach b d flo nobody.txt 700
 call b d
 
-for name in a b c e; do rotate "$name"; done
+for name in a b c e f; do rotate "$name"; done
 note "every log rotated (renamed to binkd.1)"
 
 note "c calls a: slowbig.zip at 1 MB/s, a's session process killed with SIGKILL after 1 MB"
@@ -122,7 +131,7 @@ poll c a
 second=$poll_pid
 wait_for 60 "a to receive slowthree.zip" log_has a '\] receiving slowthree\.zip'
 between_scans "two sessions open"
-for name in a b c e; do rotate "$name"; done
+for name in a b c e f; do rotate "$name"; done
 note "every log rotated again (binkd.1 compressed to binkd.2.gz, binkd renamed to binkd.1)"
 poll_ends "$first" "b's call to a"
 poll_ends "$second" "c's call to a"
@@ -169,10 +178,10 @@ $want"
 }
 # a: b's call with 4 files in (2 attached, 1 crash, a packet) and 2 hold
 # files out; its call to b; c's empty poll and big file; e's two wrong
-# passwords; c's call refused as busy (no address accepted); the resumed
+# passwords; its point f's call without a password; c's call refused as busy (no address accepted); the resumed
 # slowbig.zip; the two at once. The killed session has no record.
 expect_binlog a "2 2:5020/2.0 156780 461600 4 2" "1 2:5020/2.0 64000 307200 1 1" "2 2:5020/3.0 0 0 0 0" \
-  "3 2:5020/5.0 0 0 0 0" "2 2:5020/3.0 25165824 3145728 1 1" "3 2:5020/5.0 0 0 0 0" "3 0:0/0.0 0 0 0 0" \
+  "3 2:5020/5.0 0 0 0 0" "2 2:5020/1.5 4096 2048 1 1" "2 2:5020/3.0 25165824 3145728 1 1" "3 2:5020/5.0 0 0 0 0" "3 0:0/0.0 0 0 0 0" \
   "2 2:5020/3.0 6291456 0 1 0" "2 2:5020/3.0 2097152 0 1 0" "2 2:5020/2.0 8388608 0 1 0"
 # b: its call to a, a's call, its share of the two at once; the refused
 # call to d has no record.
@@ -182,11 +191,12 @@ expect_binlog b "1 2:5020/1.0 461600 156780 2 4" "2 2:5020/1.0 307200 64000 1 1"
 expect_binlog c "1 2:5020/1.0 0 0 0 0" "1 2:5020/1.0 3145728 25165824 1 1" "3 2:5020/1.0 0 0 0 0" \
   "3 2:5020/1.0 0 0 0 0" "1 2:5020/1.0 0 6291456 0 1" "1 2:5020/1.0 0 2097152 0 1"
 expect_binlog e "3 2:5020/1.0 0 0 0 0" "3 2:5020/1.0 0 0 0 0"
+expect_binlog f "1 2:5020/1.0 2048 4096 1 1"
 [ -e "$nodes/d/binkd.sts" ] && fail "d, which never ran, has a binlog"
 
 # Each binlog holds the sessions of its node's log, the end (start +
 # length) at the stamp of the done line.
-for name in a b c e; do
+for name in a b c e f; do
   from_binlog=$(binlog_records "$nodes/$name/binkd.sts" |
     while read -r status addr end _ rest; do
       echo "$status $addr $(date -d "$end" '+%d %b %H:%M:%S') $rest"

@@ -46,7 +46,11 @@ constexpr KeyHelp kViewerKeys[] = {
 
 class HistoryViewer {
  public:
-  HistoryViewer(Screen& screen, ViewerSetup& setup) : screen_(screen), setup_(setup) {
+  HistoryViewer(Screen& screen, ViewerSetup& setup)
+      : screen_(screen),
+        setup_(setup),
+        remotes_(ReadRemoteSystems(setup.files,
+                                   JoinPath(setup.mailerDirectory, kRemoteSystemsName))) {
     state_.directory = setup.mailerDirectory;
     state_.names = setup.names;
   }
@@ -381,7 +385,8 @@ class HistoryViewer {
   // "/" asks for an address or a name (the last one sought is offered
   // again), "n" seeks it again forward and "N" backward, going round at the
   // ends. An address matches from its beginning; a name anywhere in the
-  // system's or the sysop's name in the nodelist, which is then shown.
+  // system's or the sysop's name in the nodelist (or, for a node it lacks,
+  // in what the remote said of itself), which is then shown.
   bool Search(bool ask, bool forward) {
     if (ask || sought_.empty()) {
       const std::optional<std::string> typed = Ask(kSearchLabel, sought_, kSearchLength);
@@ -438,7 +443,9 @@ class HistoryViewer {
   Window main_;
   Window listWindow_;
   ViewerResult result_;
-  NodeNameCache names_{setup_.nodelist, setup_.tariff};
+  // What remote systems said of themselves, for names the nodelist lacks.
+  const RemoteSystems remotes_;
+  NodeNameCache names_{setup_.nodelist, setup_.tariff, &remotes_};
   CallListView list_{screen_, state_, names_, [this](std::int32_t index) { SeekError(index); }};
   std::optional<NodeCalls> node_;  // the node whose calls alone are shown
   bool mouse_ = false;   // the terminal reports the mouse to the list

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "history/remote_systems.h"
 #include "support/call_files.h"
 #include "support/fake_os.h"
 #include "viewer_fixture.h"
@@ -162,6 +163,31 @@ TEST_F(ViewerFindTest, SlashFindsANameAndNGoesBackward) {
   EXPECT_EQ(at(24), "10:30");
   EXPECT_EQ(at(25), "10:10");
   EXPECT_NE(KeyLine(LastShown()).find("record 12 of 60"), std::string::npos) << KeyLine(LastShown());
+}
+
+// A node the nodelist lacks is found by what it said of itself in its
+// sessions (REMOTES.VAM); the nodelist's entry comes first where it has one.
+TEST_F(ViewerFindTest, SlashFindsTheRemotesOwnWordsWhereTheNodelistHasNone) {
+  std::vector<CallRecord> calls = NumberedCalls(30);
+  for (CallRecord& call : calls) call.node = static_cast<std::int16_t>(100 + call.node);
+  calls[12].net = 999;
+  calls[12].node = 1;
+  calls[20].node = 5;  // Joes_BBS in the nodelist
+  PutCalls(kOutbound, calls);
+  RemoteSystems remotes;
+  remotes.Put({2, 999, 1, 0}, {"Moon Base", "Ann Other", "Mare Tranquillitatis"});
+  remotes.Put({2, 240, 5, 0}, {"Moon Shadow", "Not Joe", "Elsewhere"});
+  files_.PutBytes("/bink/REMOTES.VAM", EncodeRemoteSystems(remotes));
+  const std::vector<KeyPress> keys = std::vector<KeyPress>{CharacterKey('/')} + Typed("moon") +
+                                     std::vector<KeyPress>{kEnterKey, CharacterKey('n')};
+  RunViewer(keys);
+  EXPECT_EQ(KeyLine(Shown(6)), " Found 2:999/1.0 Moon Base, Ann Other");
+  EXPECT_EQ(KeyLine(Shown(7)), " Found 2:999/1.0 Moon Base, Ann Other");  // the only one
+  // A wide list shows those words in its name columns.
+  keys_ = {};
+  RunViewerAt(200, 40, {kHomeKey});
+  EXPECT_NE(ListRow(Shown(1), 13).find("Moon Base"), std::string::npos) << ListRow(Shown(1), 13);
+  EXPECT_NE(ListRow(Shown(1), 13).find("Mare Tranquillitatis"), std::string::npos);
 }
 
 }  // namespace

@@ -68,6 +68,15 @@ ResumeMarkCheck CheckResumeMark(FileSystem& files, Clock& clock, const ScanFiles
   check.misfit = Outgrown(files, paths, shape, log);
   // Without an outbound file every line of the log is new: nothing to go by.
   if (!check.misfit.empty() || shape.resumeMark == 0) return check;
+  // A scan that ends sets the time in whole (two-) seconds. A time with a
+  // fraction is that of a write since: a scan that did not end, its journal
+  // gone (a backup of it), or a copy that did not keep the time. Scanning on
+  // from it would skip every line up to it.
+  if (shape.outboundTime.nanoseconds != 0) {
+    check.misfit = BareName(paths.outbound) +
+                   " was written after the last scan that ended, so its time is no resume mark";
+    return check;
+  }
   const std::string markName = BareName(paths.outbound);
   const int leeway = clock.MinutesSetBackNear(shape.outboundTime.seconds);
   struct Held {

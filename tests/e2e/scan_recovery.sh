@@ -121,6 +121,32 @@ if half_scan "$work/crashed" $((lines / 3)); then
   [ "$(sums "$work/new-disk")" = "$before" ] || fail "backup of a crash: files changed"
 fi
 
+# no_mark <directory> <what>: the run refuses, as SAVEOUT.HIS has the time of
+# a write after the last scan that ended, and changes nothing.
+no_mark() {
+  local before
+  before=$(sums "$1")
+  run "$1" PACK
+  [ "$code" -eq 1 ] || fail "$2: exit code $code"
+  grep -qxF "The history files do not fit each other (SAVEOUT.HIS was written after the last scan that ended, so its time is no resume mark): nothing changed; put back the history files and SCANPOS.VAM from one backup" \
+    "$work/err.txt" || fail "$2: said $(cat "$work/err.txt")"
+  [ "$(sums "$1")" = "$before" ] || fail "$2: files changed"
+}
+
+# Such a backup without SCANPOS.VAM, or one of a first scan that did not end
+# (there was none yet): scanning on from SAVEOUT.HIS's time would skip the
+# rest of the log.
+if half_scan "$work/crashed" $((lines / 3)); then
+  base_dir "$work/new-disk"
+  cp -p "$work/crashed"/*.HIS "$work/crashed/BINKLEY.LOG" "$work/new-disk/"
+  no_mark "$work/new-disk" "backup of a crash without SCANPOS.VAM"
+fi
+if half_scan "$work/crashed"; then
+  base_dir "$work/new-disk"
+  cp -p "$work/crashed"/*.HIS "$work/crashed/BINKLEY.LOG" "$work/new-disk/"
+  no_mark "$work/new-disk" "backup of a first scan's crash"
+fi
+
 # Only SAVEOUT.HIS put back from last night's backup: its mark is older
 # than the calls in SAVEIN.HIS, which would be added again. Refused; put
 # back whole, the backup gives one scan's history.
@@ -138,6 +164,10 @@ run "$work/one-file" PACK
 grep -qxF "The history files do not fit each other (SAVEIN.HIS holds calls after the resume mark of SAVEOUT.HIS): nothing changed; put back the history files and SCANPOS.VAM from one backup" \
   "$work/err.txt" || fail "one file put back: said $(cat "$work/err.txt")"
 [ "$(sums "$work/one-file")" = "$before" ] || fail "one file put back: files changed"
+# Put back whole by a copy that gave the files the present as their time:
+# the scan would skip every line since the backup.
+cp "$work/one-file/bak"/*.HIS "$work/one-file/"
+no_mark "$work/one-file" "backup copied without its times"
 cp -p "$work/one-file/bak"/* "$work/one-file/"
 run "$work/one-file" PACK
 [ "$code" -eq 0 ] || fail "whole backup put back: exit code $code ($(cat "$work/err.txt"))"

@@ -105,16 +105,30 @@ ended
 [ "$status" = 0 ] || fail "sample: exit code $status"
 not_reporting || fail "sample: the mouse reports stayed after the viewer"
 
-# TERM=linux and vt100 know no mouse: the terminal is never asked, dragging
-# selects text as always, and m says so.
-for term in linux vt100; do
+# The keys on the terminals the tests cover. TERM=linux and vt100 know no
+# mouse: the terminal is never asked, dragging selects text as always, and
+# m says so; the others report a click.
+for term in linux vt100 xterm screen rxvt-unicode-256color; do
   start 80 25 VIEW
   wait_for "$(at "$calls")"
-  $T send-keys -t app m
-  wait_for "The terminal reports no mouse"
-  not_reporting || fail "TERM=$term: mouse reports asked for"
+  $T send-keys -t app f
+  wait_for "f=All-Calls"
+  $T send-keys -t app f
+  wait_for "Alt-S=Swap-History"
+  $T send-keys -t app d BSpace today Enter
+  wait_for " No call on or after today"
+  if [ "$term" = linux ] || [ "$term" = vt100 ]; then
+    $T send-keys -t app m
+    wait_for "The terminal reports no mouse"
+    not_reporting || fail "TERM=$term: mouse reports asked for"
+  else
+    within_patience reporting || fail "TERM=$term: no mouse reports"
+    mouse 0 10 7
+    wait_for "$(at $((calls - 16)))"
+  fi
   $T send-keys -t app Escape
   ended
+  [ "$status" = 0 ] || fail "TERM=$term: exit code $status"
 done
 unset term
 

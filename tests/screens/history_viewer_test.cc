@@ -233,8 +233,11 @@ TEST_F(HistoryViewerTest, EmptyHistoryShowsNoRecordButItsGraphAndSummaryOpen) {
     opened += 'T';
     return std::nullopt;
   };
-  const ViewerResult result = RunViewer({kEnterKey, AltLetterKey('g'), AltLetterKey('t'), kHomeKey,
-                                         kEndKey, kDownKey, kPageDownKey});
+  keys_.mouseReports = true;
+  const ViewerResult result = RunViewer(
+      {kEnterKey, AltLetterKey('g'), AltLetterKey('t'), kHomeKey, kEndKey, kDownKey, kPageDownKey,
+       CharacterKey('f'), keys_.MouseAt(MouseEvent::Kind::kClick, 10, 4),
+       keys_.MouseAt(MouseEvent::Kind::kWheelDown, 10, 4)});
   EXPECT_FALSE(result.end);
   // The graph and the summary show an empty history as such; there is no
   // record to read again after them.
@@ -243,6 +246,8 @@ TEST_F(HistoryViewerTest, EmptyHistoryShowsNoRecordButItsGraphAndSummaryOpen) {
     EXPECT_EQ(Nodes(shown), Range(0, -1, 20));
     EXPECT_TRUE(HighlightedRows(shown).empty());
     EXPECT_EQ(shown.RowText(7).find("Node Information"), std::string::npos);
+    const std::string keyLine = KeyLine(shown);
+    EXPECT_EQ(keyLine.substr(keyLine.size() - 17), "no calls  ESC=End") << keyLine;
   }
 }
 

@@ -26,6 +26,8 @@ constexpr std::size_t kLongestBarLabel = 38;
 // Columns in the plot's own units: ten per column, so that one decimal
 // places a bar exactly enough.
 constexpr double kColumn = 10;
+// The share of a column chart's width its values may keep free of columns.
+constexpr double kMostGutter = 0.25;
 
 // A coordinate with at most one decimal: enough for any screen, and a
 // chart of many columns stays a few kilobytes.
@@ -163,21 +165,30 @@ std::string ColumnChartSvg(const ColumnChart& chart) {
   std::string svg = Opening(chart.id, chart.title, chart.summary, kChartHeight);
 
   // Grid lines across the whole width, each value above its line at the
-  // left, the highest with the unit.
+  // left, the highest with the unit, above the columns. The columns begin
+  // right of the widest of the other values on the narrowest chart, so
+  // that none runs under a value: a share of the width, as they stretch.
   std::string lines, values;
+  double widest = 0;
   for (double value = 0; value <= grid.top + grid.step / 2; value += grid.step) {
     const double y = kBase - value / grid.top * kPlotHeight;
     if (value > 0) lines += "<line x1=\"0\" x2=\"100%\" y1=\"" + N(y) + "\" y2=\"" + N(y) + "\"/>";
     std::string text = chart.axisText(value);
-    if (value + grid.step > grid.top + grid.step / 2 && !chart.unit.empty()) text += " " + chart.unit;
+    if (value + grid.step > grid.top + grid.step / 2) {
+      if (!chart.unit.empty()) text += " " + chart.unit;
+    } else {
+      widest = std::max(widest, LabelWidth(text));
+    }
     values += "<text x=\"0\" y=\"" + N(y - 4) + "\">" + Escaped(text) + "</text>";
   }
   svg += "<g class=\"grid\">" + lines + "</g>";
+  const double gutter = std::min(kMostGutter, (widest + kLabelGap / 2) / kNarrowChart);
 
   const std::size_t columns = chart.labels.size();
   if (columns > 0 && !chart.series.empty()) {
     // The columns stretch with the chart's width, their heights do not.
-    svg += "<svg y=\"" + N(kPlotTop) + "\" width=\"100%\" height=\"" + N(kPlotHeight) +
+    svg += "<svg x=\"" + Percent(gutter) + "\" y=\"" + N(kPlotTop) + "\" width=\"" +
+           Percent(1 - gutter) + "\" height=\"" + N(kPlotHeight) +
            "\" viewBox=\"0 0 " + N(kColumn * static_cast<double>(columns)) + " " + N(kPlotHeight) +
            "\" preserveAspectRatio=\"none\">";
     const double barWidth = kColumn * (columns > 60 ? 1.0 : 0.8) /
@@ -196,7 +207,8 @@ std::string ColumnChartSvg(const ColumnChart& chart) {
       if (!path.empty()) svg += "<path class=\"" + series.cssClass + "\" d=\"" + path + "\"/>";
     }
     svg += "</svg>";
-    const ShownLabels shown = ThinLabels(chart.labels, chart.firstMajorLabel, kNarrowChart, kWideChart);
+    const ShownLabels shown = ThinLabels(chart.labels, chart.firstMajorLabel,
+                                         kNarrowChart * (1 - gutter), kWideChart * (1 - gutter));
     std::vector<std::pair<std::size_t, bool>> all;
     for (std::size_t index : shown.always) all.emplace_back(index, false);
     for (std::size_t index : shown.wide) all.emplace_back(index, true);
@@ -204,7 +216,8 @@ std::string ColumnChartSvg(const ColumnChart& chart) {
     std::string xLabels;
     for (const auto& [index, wideOnly] : all)
       xLabels += std::string("<text") + (wideOnly ? " class=\"w\"" : "") + " x=\"" +
-                 Percent((static_cast<double>(index) + 0.5) / static_cast<double>(columns)) +
+                 Percent(gutter + (1 - gutter) * (static_cast<double>(index) + 0.5) /
+                                      static_cast<double>(columns)) +
                  "\" y=\"" + N(kChartHeight - 8) + "\">" + Escaped(chart.labels[index]) + "</text>";
     svg += "<g class=\"xa\">" + xLabels + "</g>";
   }

@@ -7,9 +7,10 @@
 //
 // A chart is as wide as its box and of a fixed height in CSS pixels; only
 // the columns and bars stretch, so its text keeps the page's size on a
-// phone and on a wide screen. Column labels are thinned to those that do
-// not run into each other on the narrowest chart, a phone's; a chart as
-// wide as a tablet's page shows more of them (class "w").
+// phone and on a wide screen. The columns begin right of the values of the
+// vertical axis, so that none runs under one. Column labels are thinned to
+// those that do not run into each other on the narrowest chart, a phone's;
+// a chart as wide as a tablet's page shows more of them (class "w").
 
 #include <cstddef>
 #include <functional>

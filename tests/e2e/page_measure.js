@@ -4,7 +4,8 @@
 // <pre id="measured"> for Chromium's --dump-dom. One line each: "viewport WIDTH
 // SCHEME", "counted CHARTS TEXTS LABELS", and a "FAIL ..." line for every
 // element wider than the viewport or cut off, every chart text outside
-// 11-16 pixels or outside its chart, and every two axis labels that meet.
+// 11-16 pixels or outside its chart, every two axis labels that meet, and
+// every value of a vertical axis that runs into the columns.
 (function () {
   const out = [];
   const fail = (what) => out.push('FAIL ' + what);
@@ -55,6 +56,17 @@
       if (r.left < box.left - 1 || r.right > box.right + 1 || r.top < box.top - 1 || r.bottom > box.bottom + 1)
         fail(name(t) + ' runs out of its chart (' + r.left.toFixed(1) + ' to ' + r.right.toFixed(1) +
              ' in ' + box.left.toFixed(1) + ' to ' + box.right.toFixed(1) + ')');
+    }
+    // The values of the axis stand clear of the columns (the highest stands
+    // above them).
+    const plot = svg.querySelector('svg');
+    if (plot) {
+      const p = plot.getBoundingClientRect();
+      for (const t of [...svg.querySelectorAll('.ya text')].filter(shown)) {
+        const r = t.getBoundingClientRect();
+        if (r.bottom > p.top + 0.5 && r.right > p.left + 0.5)
+          fail('axis value ' + name(t) + ' of ' + svg.querySelector('title').id + ' runs into the columns');
+      }
     }
     const axis = [...svg.querySelectorAll('.xa text, .ya text')].filter(shown);
     labels += axis.length;

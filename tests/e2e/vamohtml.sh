@@ -5,7 +5,8 @@
 # and on a phone) with the totals in its DOM. The sample's page and those of
 # a generated year and three years, rendered at 390 and 1280 pixels, light
 # and dark, are measured from inside: nothing wider than the screen or cut
-# off, chart text of 11 to 16 pixels, no axis labels that meet; printed,
+# off, chart text of 11 to 16 pixels, no axis labels that meet and no
+# value of an axis over the columns; printed,
 # the totals are on page 1 with every figure whole, no word runs past the
 # paper's margin, and each chart is on the page of its heading.
 # A scan holding the history's

@@ -72,17 +72,16 @@ StatusLog BINKLEY.LOG
 CFG
 }
 
-# binkd_mailer <directory>: a mailer directory with the nodelist, a binkd
-# log and the binkd.cfg that names it, which VAMO.CFG's BINKD line names;
-# what the log holds in $work/binkd.tally.
+# binkd_mailer <directory>: a mailer directory with a binkd log and the
+# binkd.cfg that names it, which VAMO.CFG's BINKD line names, and no
+# nodelist, as binkd systems often run; what the log holds in
+# $work/binkd.tally.
 binkd_mailer() {
-  mkdir -p "$1/NODELIST"
-  cp "$work/nodelist/NODEX.NDX" "$work/nodelist/NODEX.DAT" "$1/NODELIST/"
+  mkdir -p "$1"
   "$BUILD/binkd_log_generator" "$1/binkd" $((CALLS / 4)) "$DAYS" "$year" "$month" "$day" 1993 \
     "$LINKS" >"$work/binkd.tally"
   { cat examples/VAMO.CFG; echo "BINKD $1/binkd.cfg"; } >"$1/VAMO.CFG"
   printf 'address 2:5020/1000@fidonet\nlog %s/binkd\nloglevel 4\n' "$1" >"$1/binkd.cfg"
-  printf 'Address   2:5020/1000\nNodelist  NODELIST\\\n' >"$1/BINKLEY.CFG"
 }
 
 # The lines of one more call at the end of a log, as the mailer writes them
@@ -226,8 +225,9 @@ bench() {
   return 0
 }
 
-# reads_binkd <vamop> <directory>: whether that vamop knows VAMO.CFG's BINKD
-# line; the directory is left as it was.
+# reads_binkd <vamop> <directory>: whether that vamop (a reference build of
+# an older commit, say) knows VAMO.CFG's BINKD line; the directory is left as
+# it was.
 reads_binkd() {
   (cd "$2" && BINKLEY="$2" "$1" PACK </dev/null >/dev/null 2>"$work/binkd.err")
   rm -f "$2"/*.HIS "$2"/*.VAM
@@ -249,21 +249,18 @@ status "realistic log (calls with $SYSTEMS systems)" "$work/realistic" 1.5
 status "all-nodes log (calls with any of the $NODES nodes)" "$work/all-nodes" 2.5
 status "very regular log (every call alike, with 5 systems)" "$work/regular" 1.5
 binkd_name="binkd log (sessions with $LINKS links)"
-if ! reads_binkd "$BUILD/vamop" "$work/binkd"; then
-  echo "$binkd_name: skipped - this vamop reads no binkd log (VAMO.CFG's BINKD line is unknown to it)"
-else
-  binkd_reference=""
-  [[ -n $REFERENCE ]] && reads_binkd "$REFERENCE/vamop" "$work/binkd" && binkd_reference=$REFERENCE
-  # Every session that reached its done line is one call, each in the file
-  # of its direction, as binkd's own binary log holds them.
-  read -r _ outbound _ inbound _ < "$work/binkd.tally"
-  (cd "$work/binkd" && BINKLEY="$work/binkd" "$BUILD/vamop" PACK >/dev/null 2>"$work/binkd.err")
-  for expected in "SAVEOUT.HIS $outbound" "SAVEIN.HIS $inbound"; do
-    read -r file count <<<"$expected"
-    (( $(calls_in "$work/binkd" "$file") == count )) || {
-      echo "$binkd_name: $(calls_in "$work/binkd" "$file") calls in $file, the log holds $count" >&2
-      exit 1
-    }
-  done
-  bench "$binkd_name" "$work/binkd" 1.5 binkd "$binkd_floor" append_binkd_session "$binkd_reference"
-fi
+binkd_reference=""
+[[ -n $REFERENCE ]] && reads_binkd "$REFERENCE/vamop" "$work/binkd" && binkd_reference=$REFERENCE
+# Every session that reached its done line is one call, each in the file of
+# its direction, as binkd's own binary log holds them.
+read -r _ outbound _ inbound _ < "$work/binkd.tally"
+(cd "$work/binkd" && BINKLEY="$work/binkd" "$BUILD/vamop" PACK >/dev/null 2>"$work/binkd.err")
+for expected in "SAVEOUT.HIS $outbound" "SAVEIN.HIS $inbound"; do
+  read -r file count <<<"$expected"
+  (( $(calls_in "$work/binkd" "$file") == count )) || {
+    echo "$binkd_name: $(calls_in "$work/binkd" "$file") calls in $file, the log holds $count:" \
+      "$(head -3 "$work/binkd.err")" >&2
+    exit 1
+  }
+done
+bench "$binkd_name" "$work/binkd" 1.5 binkd "$binkd_floor" append_binkd_session "$binkd_reference"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # bench/scan_bench.sh as the README shows it, on small logs: every figure
-# line for each log (the three status logs, the binkd log - or the word that
-# skips it while vamop reads no binkd log), the history files compared with a
+# line for each log (the three status logs, the binkd log, whose calls must
+# be the sessions the generator wrote), the history files compared with a
 # reference build's; a reference build that leaves other files fails it;
 # beside a repository without the status logs' floor program it says so and
 # gives their ratios to wc -l only.
@@ -24,17 +24,10 @@ for line in 'realistic log (calls with 300 systems): .* calls recorded' \
   'one call appended: .* x wc -l' "the same history files as $build"; do
   grep -q -- "$line" "$work/bench.out" || fail "no line like '$line' in $(cat "$work/bench.out")"
 done
-# Each log's figures, once for each; the binkd log's when vamop reads it.
-logs=3
-if grep -q '^binkd log (sessions with 60 links): skipped - this vamop reads no binkd log' "$work/bench.out"; then
-  mkdir -p "$work/probe" && printf 'BINKD binkd.cfg\n' >"$work/probe/VAMO.CFG"
-  run "$work/probe" PACK
-  grep -q 'unknown keyword BINKD' "$work/err.txt" || fail "the binkd log was skipped, but vamop knows BINKD"
-else
-  grep -q '^binkd log (sessions with 60 links): .* calls recorded' "$work/bench.out" ||
-    fail "neither the binkd log's figures nor the word that skips them: $(cat "$work/bench.out")"
-  logs=4
-fi
+# Each log's figures, once for each.
+logs=4
+grep -q '^binkd log (sessions with 60 links): .* calls recorded' "$work/bench.out" ||
+  fail "no figures of the binkd log: $(cat "$work/bench.out")"
 for line in 'first scan: .* x wc -l.*peak RSS [0-9]* MB' 'rescan: .* x wc -l' 'one call appended: .* x wc -l' \
   "the same history files as $build"; do
   [ "$(grep -c -- "$line" "$work/bench.out")" -eq "$logs" ] ||

@@ -103,6 +103,7 @@ check_tree "$unpacked/usr" ".deb"
 readme=$unpacked/usr/share/doc/vamo/README.md
 try_sample "$unpacked/usr/bin" ".deb"
 set_up "$unpacked/usr/bin" "$unpacked/usr/share/doc/vamo/examples" ".deb"
+binkd_set_up "$unpacked/usr/bin" "$unpacked" ".deb"
 for program in $programs; do
   readelf -S "$unpacked/usr/bin/$program" | grep -qE '\.symtab|\.debug_info' &&
     fail ".deb: $program is not stripped"

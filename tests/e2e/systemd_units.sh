@@ -57,7 +57,7 @@ done
 installed /usr
 
 # The README's line that enables the timer, run on the installed tree.
-enable=$(sed -n 's/^ *\(systemctl enable --now vamo-scan.timer\)$/\1/p' "$source/README.md")
+enable=$(sed -n 's/^ *\(systemctl enable --now vamo-scan.timer\)$/\1/p' "$source/README.md" | head -n 1)
 [ -n "$enable" ] || fail "the README shows no 'systemctl enable --now vamo-scan.timer'"
 grep -qF 'systemctl enable \-\-now vamo\-scan.timer' "$source/man/vamop.1" ||
   fail "vamop(1) shows no 'systemctl enable --now vamo-scan.timer'"

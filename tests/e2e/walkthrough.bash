@@ -106,3 +106,79 @@ set_up() {
     [ -s "$mailer/$file" ] || fail "$what: the cron lines wrote no $file"
   done
 }
+
+source "$(dirname "${BASH_SOURCE[0]}")/systemd_service.bash"
+
+# binkd_set_up <bin directory> <installed tree> <what>: the walkthrough of
+# "Set up a binkd system" as root in one shell, on scratch copies of what
+# Debian's binkd package has: its binkd.cfg and binkd.inc with their owners
+# and modes, its log directory (ftn's, group adm, 0750) holding a log of a
+# month of a busy system (binkd_log_generator of the build). The scan says
+# every session the log holds and leaves ftn's history; systemctl enables
+# the timer in the installed tree, and the service, started as systemd
+# would after one more session, records it as ftn, quietly, in its sandbox.
+binkd_set_up() {
+  local bindir=$1 tree=$2 what=$3 place=$work/binkd-setup
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "$what: the binkd walkthrough is run as root, skipped"
+    return
+  fi
+  getent passwd ftn >/dev/null && [ -f /etc/binkd/binkd.cfg ] && [ -f /etc/binkd/binkd.inc ] ||
+    { fail "$what: no binkd package here (user ftn, /etc/binkd): tools/ensure-deps.sh test"; return; }
+  rm -rf "$place" && mkdir -p "$place/etc/binkd" "$place/var/log/binkd" "$place/var/lib"
+  chmod 755 "$work" "$place" "$place/etc" "$place/var" "$place/var/log"
+  local here=(-e "s|/etc/binkd|$place/etc/binkd|g" -e "s|/var/log/binkd|$place/var/log/binkd|g"
+    -e "s|/var/lib/vamo|$place/var/lib/vamo|g")
+  sed "${here[@]}" /etc/binkd/binkd.cfg >"$place/etc/binkd/binkd.cfg"
+  cp -p /etc/binkd/binkd.inc "$place/etc/binkd/"
+  local log=$place/var/log/binkd/binkd year month day
+  read -r year month day < <(date -d yesterday '+%Y %-m %-d')
+  "$build/binkd_log_generator" "$log" 3000 30 "$year" "$month" "$day" >"$place/tally.txt"
+  chown ftn:ftn "$log" && chown ftn:adm "$place/var/log/binkd" && chmod 750 "$place/var/log/binkd"
+
+  blocks "## Set up a binkd system" sh | sed "${here[@]}" >"$place/run.sh"
+  [ -s "$place/run.sh" ] || { fail "$what: no sh block in 'Set up a binkd system'"; return; }
+  # No systemd runs here: systemctl enables the timer in the installed tree;
+  # what its start does is done below.
+  cat >"$place/systemctl" <<SYSTEMCTL
+#!/bin/sh
+[ "\$*" = "enable --now vamo-scan.timer" ] || { echo "systemctl \$*: not in the walkthrough" >&2; exit 1; }
+exec $(command -v systemctl) --root="$tree" enable vamo-scan.timer
+SYSTEMCTL
+  chmod 755 "$place/systemctl"
+  (cd "$place" && PATH="$place:$bindir:/usr/bin:/bin" bash -e "$place/run.sh" </dev/null \
+    >"$place/out.txt" 2>"$place/err.txt")
+  local code=$?
+  [ "$code" -eq 0 ] ||
+    { fail "$what: the binkd walkthrough stopped with exit code $code: $(tail -3 "$place/err.txt")"; return; }
+  grep -qx "log $log" "$place/out.txt" || fail "$what: the grep of binkd.cfg showed no log line"
+  grep -q "^drwxr-x--- .* ftn adm .* $place/var/log/binkd$" "$place/out.txt" &&
+    grep -q "^-rw------- .* ftn ftn .* $place/etc/binkd/binkd.inc$" "$place/out.txt" ||
+    fail "$what: ls did not show who may read the log: $(grep "$place" "$place/out.txt")"
+  local outbound inbound mailer=$place/var/lib/vamo
+  read -r _ outbound _ inbound _ <"$place/tally.txt"
+  # The scan's counts have a dot every three digits.
+  dotted() { sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|\.\)/\1.\2\3/' -e 'ta' <<<"$1"; }
+  local said="$(dotted "$outbound") outbound and $(dotted "$inbound") inbound calls over 3[01] days"
+  grep -qE "^Scanned [0-9.]+ new log lines: $said$" "$place/out.txt" ||
+    fail "$what: the first scan did not say the log's sessions ($(cat "$place/tally.txt")):" \
+      "$(grep Scanned "$place/out.txt")"
+  for file in SAVEOUT.HIS SAVEIN.HIS TRANSFER.HIS SUMMARY.REP; do
+    [ "$(stat -c %U "$mailer/$file" 2>/dev/null)" = ftn ] || fail "$what: $file is not ftn's: $(ls -l "$mailer")"
+  done
+  [ -L "$tree/etc/systemd/system/timers.target.wants/vamo-scan.timer" ] ||
+    fail "$what: the walkthrough's systemctl line enabled no timer"
+
+  # The timer's start after one more session, as it lands in the log.
+  local stamp
+  stamp=$(LC_ALL=C date '+%d %b')
+  printf '%s\n' "+ $stamp 00:00:01 [32001] incoming session with appended.example [203.0.113.250]" \
+    "+ $stamp 00:00:40 [32001] done (from 2:5020/1500@fidonet, OK, S/R: 0/0 (0/0 bytes))" >>"$log"
+  root=$tree
+  places=("${here[@]}")
+  start "$what: the timer's scan" "$tree/usr/lib/systemd/system/vamo-scan.service"
+  [ "$code" -eq 0 ] && [ ! -s "$work/out.txt" ] ||
+    fail "$what: the timer's scan: exit code $code: $(cat "$work/out.txt" "$work/err.txt")"
+  [ $(($(stat -c %s "$mailer/SAVEIN.HIS") / 29)) -eq $((inbound + 1)) ] ||
+    fail "$what: the timer's scan did not record the new session"
+}

@@ -257,8 +257,12 @@ class HistoryViewer {
 
   bool ShowNode() {
     const CallRecord before = state_.record;
-    NodeWindowResult shown = ShowNodeInformation(screen_, state_, setup_.files,
-                                                 setup_.nodelist, setup_.tariff, setup_.ownZone);
+    // Read when the window opens: a scan may have told more since.
+    const RemoteSystems remotes =
+        ReadRemoteSystems(setup_.files, JoinPath(setup_.mailerDirectory, kRemoteSystemsName));
+    NodeWindowResult shown =
+        ShowNodeInformation(screen_, state_, setup_.files, setup_.nodelist, setup_.tariff,
+                            setup_.ownZone, &remotes);
     if (result_.end) return false;
     if (shown.end) {
       std::vector<std::string> message;

@@ -63,13 +63,14 @@ NodeAddress AddressOf(const CallRecord& record) {
 class NodeWindow {
  public:
   NodeWindow(Screen& screen, ViewerState& viewer, FileSystem& files, Nodelist& nodelist,
-             const TariffSettings& tariff, std::uint8_t ownZone)
+             const TariffSettings& tariff, std::uint8_t ownZone, const RemoteSystems* remotes)
       : screen_(screen),
         viewer_(viewer),
         files_(files),
         nodelist_(nodelist),
         tariff_(tariff),
         ownZone_(ownZone),
+        remotes_(remotes),
         shown_(viewer.record) {}
 
   NodeWindowResult Run() {
@@ -176,6 +177,11 @@ class NodeWindow {
       const std::size_t zone = node.tariffZone;
       if (zone >= 1 && zone <= tariff_.zones.size())
         Write(kValueColumn, 11, kWhite, tariff_.zones[zone - 1].name.substr(0, ValueRoom()));
+    } else if (const RemoteSystem* remote = remotes_ ? remotes_->Find(address) : nullptr) {
+      // As the remote wrote them: its own letter case.
+      Write(kValueColumn, 4, kRed, remote->system.substr(0, 20));
+      Write(kValueColumn, 5, kRed, remote->location.substr(0, 20));
+      Write(kValueColumn, 6, kRed, remote->sysop.substr(0, ValueRoom()));
     }
     const DateTimeFields end = UnpackDateTime(record.endTime);
     if (IsHoliday(tariff_, end.day, end.month))
@@ -275,6 +281,7 @@ class NodeWindow {
   Nodelist& nodelist_;
   const TariffSettings& tariff_;
   const std::uint8_t ownZone_;
+  const RemoteSystems* const remotes_;  // none: nothing the remotes said
   Window window_;
   int width_ = kWindowWidth;
   const CallRecord shown_;  // the call as read from the file, before a correction
@@ -290,8 +297,8 @@ class NodeWindow {
 
 NodeWindowResult ShowNodeInformation(Screen& screen, ViewerState& viewer, FileSystem& files,
                                      Nodelist& nodelist, const TariffSettings& tariff,
-                                     std::uint8_t ownZone) {
-  return NodeWindow(screen, viewer, files, nodelist, tariff, ownZone).Run();
+                                     std::uint8_t ownZone, const RemoteSystems* remotes) {
+  return NodeWindow(screen, viewer, files, nodelist, tariff, ownZone, remotes).Run();
 }
 
 }  // namespace vamo

@@ -9,6 +9,7 @@
 
 #include "frame/run_end.h"
 #include "frame/tariff_settings.h"
+#include "history/remote_systems.h"
 #include "nodelist/nodelist.h"
 #include "platform/file_system.h"
 #include "textui/screen.h"
@@ -26,10 +27,13 @@ struct NodeWindowResult {
 
 // Runs until a key other than Alt-A; the screen beneath is restored.
 // ownZone is the mailer's own zone, for the price of a node the nodelist
-// does not hold.
+// does not hold. A node the nodelist does not list (or no nodelist at all)
+// shows what the remote said of itself in its sessions, from remotes, when
+// it said anything.
 [[nodiscard]] NodeWindowResult ShowNodeInformation(Screen& screen, ViewerState& viewer,
                                                    FileSystem& files, Nodelist& nodelist,
                                                    const TariffSettings& tariff,
-                                                   std::uint8_t ownZone = 0);
+                                                   std::uint8_t ownZone = 0,
+                                                   const RemoteSystems* remotes = nullptr);
 
 }  // namespace vamo

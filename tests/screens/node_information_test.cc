@@ -105,6 +105,29 @@ TEST_F(NodeInformationTest, UnlistedNodeOnAHolidayShowsTheMarkInRed) {
   EXPECT_EQ(InnerAttribute(Window(), 45, 14), "74");
 }
 
+// A node the nodelist does not list shows what it said of itself in its
+// sessions, as it wrote it; the nodelist's entry goes first.
+TEST_F(NodeInformationTest, UnlistedNodeShowsWhatItSaidOfItself) {
+  RemoteSystems remotes;
+  remotes.Put({2, 240, 99, 0}, {"Bravo Point Net", "Bert Bravo", "Koeln, Germany"});
+  files_.PutBytes("/bink/REMOTES.VAM", EncodeRemoteSystems(remotes));
+  PutCallTo({2, 240, 99, 0});
+  RunViewer({kEndKey, kEnterKey, kEscKey});
+  EXPECT_EQ(Inner(Window(), 4).substr(31), "System    :  Bravo Point Net");
+  EXPECT_EQ(Inner(Window(), 5).substr(31), "Location  :  Koeln, Germany");
+  EXPECT_EQ(Inner(Window(), 6).substr(31), "Sysop     :  Bert Bravo");
+  EXPECT_EQ(Inner(Window(), 7).substr(31), "Phone     :");
+}
+
+TEST_F(NodeInformationTest, AListedNodeShowsTheNodelistsEntryWhateverItSaid) {
+  RemoteSystems remotes;
+  remotes.Put({2, 240, 5, 0}, {"Not The Nodelist", "X", "Y"});
+  files_.PutBytes("/bink/REMOTES.VAM", EncodeRemoteSystems(remotes));
+  PutCallTo({2, 240, 5, 0});
+  RunViewer({kEndKey, kEnterKey, kEscKey});
+  EXPECT_EQ(Inner(Window(), 4).substr(31), "System    :  Joes Bbs");
+}
+
 TEST_F(NodeInformationTest, ListedNodeOnAHolidayShowsTheMarkInWhite) {
   PutCallTo({2, 240, 6, 0}, 1, 1);
   RunViewer({kEndKey, kEnterKey, kEscKey});

@@ -7,14 +7,12 @@
 namespace vamo {
 namespace {
 
-constexpr std::size_t kIdColumn = 19;  // 1-based: "[" follows the stamp
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The decimal number at the start of text, its digits taken off text;
 // nullopt without a digit. Kept to 32 bits by saturation: the log's
 // numbers are sizes and counts, never near it.
-std::optional<std::uint64_t> TakeNumber(std::string_view& text) {
+[[gnu::always_inline]] inline std::optional<std::uint64_t> TakeNumber(std::string_view& text) {
   std::size_t at = 0;
   std::uint64_t value = 0;
   while (at < text.size() && IsDigit(text[at])) {
@@ -27,7 +25,7 @@ std::optional<std::uint64_t> TakeNumber(std::string_view& text) {
   return value;
 }
 
-bool TakeText(std::string_view& text, std::string_view expected) {
+[[gnu::always_inline]] inline bool TakeText(std::string_view& text, std::string_view expected) {
   if (!text.starts_with(expected)) return false;
   text.remove_prefix(expected.size());
   return true;
@@ -43,51 +41,6 @@ std::uint8_t AsCount(std::uint64_t value) {
 }
 
 }  // namespace
-
-std::optional<BinkdLineParts> SplitBinkdLine(std::string_view line) {
-  if (line.size() < kIdColumn + 2 || line[kIdColumn - 1] != '[') return std::nullopt;
-  std::string_view rest = line.substr(kIdColumn);
-  const auto id = TakeNumber(rest);
-  if (!id || !TakeText(rest, "] ")) return std::nullopt;
-  return BinkdLineParts{static_cast<std::uint32_t>(*id), rest};
-}
-
-BinkdEvent EventOf(std::string_view text) {
-  if (text.empty()) return BinkdEvent::kOther;
-  // The first letter tells most lines apart without comparing the rest.
-  switch (text.front()) {
-    case 'o':
-      if (text.starts_with("outgoing session with ")) return BinkdEvent::kOutgoingSession;
-      break;
-    case 'i':
-      if (text.starts_with("incoming session with ")) return BinkdEvent::kIncomingSession;
-      break;
-    case 'S':
-      if (text.starts_with("SYS ")) return BinkdEvent::kSystem;
-      break;
-    case 'Z':
-      if (text.starts_with("ZYZ ")) return BinkdEvent::kSysop;
-      break;
-    case 'L':
-      if (text.starts_with("LOC ")) return BinkdEvent::kLocation;
-      break;
-    case 's':
-      if (text.starts_with("sent: ")) return BinkdEvent::kFileDone;
-      break;
-    case 'r':
-      if (text.starts_with("rcvd: ")) return BinkdEvent::kFileDone;
-      break;
-    case 'd':
-      if (text.starts_with("done (")) return BinkdEvent::kDone;
-      break;
-    case 'p':
-      if (text.starts_with("process ")) return BinkdEvent::kProcessExited;
-      break;
-    default:
-      break;
-  }
-  return BinkdEvent::kOther;
-}
 
 std::uint16_t FileRateOf(std::string_view text) {
   // The file's name may hold anything; its figures are in the last "(".

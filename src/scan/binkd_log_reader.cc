@@ -58,7 +58,9 @@ void BinkdLogReader::HandleEvent(BinkdEvent event, std::uint32_t id, std::string
       session->location = Words(text);
       break;
     case BinkdEvent::kFileDone:
-      session->highCps = std::max(session->highCps, FileRateOf(text));
+      // No rate is higher than the highest kept.
+      if (session->highCps < 65535)
+        session->highCps = std::max(session->highCps, FileRateOf(text));
       break;
     default:
       break;
@@ -83,7 +85,7 @@ void BinkdLogReader::EndCall(std::uint32_t id, std::string_view text) {
   const auto end = SessionEndOf(text);
   if (!end) return;
   engine_.SawCallLine();
-  const OpenSession* const session = SessionOf(id);
+  OpenSession* const session = SessionOf(id);
   // "to" we called, "from" they called; "?" (no address taken) tells by the
   // start line, and without one it was a caller binkd did not take.
   CallDirection direction = CallDirection::kInbound;
@@ -92,8 +94,6 @@ void BinkdLogReader::EndCall(std::uint32_t id, std::string_view text) {
   } else if (!end->theyCalled && session != nullptr) {
     direction = session->direction;
   }
-  if (session != nullptr && !(end->address == NodeAddress{}))
-    engine_.HeardRemote(end->address, {session->system, session->sysop, session->location});
   CallRecord record;
   record.endTime = engine_.current().packed;
   // A start line later than "done" (a clock set back) gives no length.
@@ -111,6 +111,10 @@ void BinkdLogReader::EndCall(std::uint32_t id, std::string_view text) {
   record.filesSent = end->filesSent;
   if (engine_.RecordCall(record, end->address, direction))
     engine_.CountCallEnd(end->filesReceived, end->filesSent);
+  // The session ends here: its words go on to the store.
+  if (session != nullptr && !(end->address == NodeAddress{}))
+    engine_.HeardRemote(end->address, {std::move(session->system), std::move(session->sysop),
+                                       std::move(session->location)});
   EndSession(id);
 }
 

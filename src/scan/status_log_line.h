@@ -193,11 +193,18 @@ class LogStampReader {
     }
   }
 
-  // Columns 3-8: the day, a blank and the month.
+  // Columns 3-8: the day, a blank and the month, of a line of at least 17
+  // characters. Read as one 8-byte load and masked: six bytes copied into a
+  // word would have the next load wait for the copy at every line.
   static std::uint64_t DateColumns(const char* c) {
     std::uint64_t columns = 0;
-    std::memcpy(&columns, c + 2, 6);
-    return columns;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&columns, c + 2, 8);
+      return columns & 0xFFFFFFFFFFFFu;
+    } else {
+      std::memcpy(&columns, c + 2, 6);
+      return columns;
+    }
   }
 
   // Reads the date of a line of at least 17 characters and keeps it; false,

@@ -5,7 +5,7 @@
 // two day records: the day's first portion went into the day file under one
 // key, and the second scan merges the whole into the record before it. The
 // same holds for a binkd log, whose sessions run at once and stay open over
-// the end of a scan.
+// the end of a scan, and when the log was rotated before the second scan.
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,10 @@ Lines BinkdLog() {
   return log;
 }
 
-// A harness holding the history of a first scan of the log's first lines.
-ScanHarness AfterFirstScan(const Lines& log, std::size_t firstLines, bool binkd) {
+// A harness holding the history of a first scan of the log's first lines,
+// the whole log to scan next; rotated, the log renamed half-way through
+// the rest (<log>.1) and the new log holding what follows.
+ScanHarness AfterFirstScan(const Lines& log, std::size_t firstLines, bool binkd, bool rotated) {
   ScanHarness h;
   h.settings.today = LocalDateTime{1993, 12, 7, 2, 12, 0, 0, 0};
   if (binkd) {
@@ -76,16 +78,24 @@ ScanHarness AfterFirstScan(const Lines& log, std::size_t firstLines, bool binkd)
     h.SetLog(Lines(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(firstLines)));
     EXPECT_EQ(h.Scan(), std::nullopt);
   }
-  h.SetLog(log);
+  if (!rotated) {
+    h.SetLog(log);
+    return h;
+  }
+  const auto at = static_cast<std::ptrdiff_t>(firstLines + (log.size() - firstLines) / 2);
+  h.SetLog(Lines(log.begin(), log.begin() + at));
+  h.fake.files.Put(h.settings.statusLogPath + ".1", h.fake.files.Text(h.settings.statusLogPath));
+  h.SetLog(Lines(log.begin() + at, log.end()));
   return h;
 }
 
 TEST(ScanPowerLossTest, AScanStoppedAtAnyPointThenOneMoreRunGivesTheUndisturbedHistory) {
+  for (const bool rotated : {false, true})
   for (const bool binkd : {false, true}) {
     const Lines log = binkd ? BinkdLog() : MonthJumpLog();
     ASSERT_GT(log.size(), 20u);
     for (std::size_t first = 0; first < log.size(); first += binkd ? 7 : 3) {
-      ScanHarness undisturbed = AfterFirstScan(log, first, binkd);
+      ScanHarness undisturbed = AfterFirstScan(log, first, binkd, rotated);
       undisturbed.fake.files.KeepOnlySynced();
       ASSERT_EQ(undisturbed.Scan(), std::nullopt);
       const History expected = Of(undisturbed);
@@ -93,11 +103,12 @@ TEST(ScanPowerLossTest, AScanStoppedAtAnyPointThenOneMoreRunGivesTheUndisturbedH
       ASSERT_GT(points, 8);
       for (const bool powerLoss : {false, true}) {
         for (int k = 1; k <= points; ++k) {
-          const std::string how = std::string(binkd ? "binkd log, " : "") + "first scan of " +
+          const std::string how = std::string(binkd ? "binkd log, " : "") +
+                                  (rotated ? "rotated, " : "") + "first scan of " +
                                   std::to_string(first) + " lines, stopped at " +
                                   std::to_string(k) +
                                   (powerLoss ? " by a power loss" : " by a kill");
-          ScanHarness h = AfterFirstScan(log, first, binkd);
+          ScanHarness h = AfterFirstScan(log, first, binkd, rotated);
           h.fake.files.KeepOnlySynced();
           h.fake.files.failAtChange = k;
           ASSERT_TRUE(h.Scan().has_value()) << how;

@@ -107,6 +107,7 @@ killed=$(session_id a '\] receiving slowbig\.zip')
 # <hash>.hr.
 part_over_1mb() { [ -n "$(find "$nodes/a/inbound" -name '*.dt' -size +1024k)" ]; }
 wait_for 60 "1 MB of slowbig.zip in a's inbound" part_over_1mb
+between_scans "slowbig.zip on its way"
 [ -n "$killed" ] && kill -KILL "$killed"
 note "a's session process $killed killed"
 wait_for 30 "a's server to see its session process end" log_has a "process $killed exited by signal 9"

@@ -38,7 +38,6 @@ class LogChain : public RandomAccessFile {
   // the start of a file fits any file.
   Place Locate(std::uint64_t offset) const;
   RandomAccessFile& File(std::size_t index) { return *pieces_[index].file; }
-  std::size_t FileCount() const { return pieces_.size(); }
   // false when a rotated file could not tell its size or last byte.
   bool usable() const { return usable_; }
 

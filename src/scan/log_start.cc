@@ -41,10 +41,7 @@ LogStart FindLogStart(FileSystem& files, const std::string& logPath,
   if (!rest.files.empty())
     chain = std::make_unique<LogChain>(std::move(rest.files), start.log.get(), point->log.offset);
   // A rotated file that cannot tell its size is not read on a guess.
-  if (chain && chain->usable()) {
-    start.chain = std::move(chain);
-    for (const RotatedLog& rotated : rest.logs) start.chained.push_back(rotated.path);
-  }
+  if (chain && chain->usable()) start.chain = std::move(chain);
   if (start.chain || fitsLog) start.point = std::move(point);
   return start;
 }

@@ -21,7 +21,6 @@ struct LogStart {
   std::optional<ResumePoint> point;  // nullopt: go by the resume mark
   std::unique_ptr<RandomAccessFile> log;  // the log itself; null when not made yet
   std::unique_ptr<LogChain> chain;        // the point is in a rotated file
-  std::vector<std::string> chained;       // the rotated files' names, oldest first
   std::string word;                       // a line for the sysop, or empty
   // The rotated file a point that does not fit the history was written
   // for, when there is one.

@@ -40,14 +40,35 @@ std::optional<PackedDateTime> LastStamp(FileSystem& files, const std::string& pa
   return day ? std::optional(day->day) : std::nullopt;
 }
 
-// The resume point of this log, when there is one whose history the files
-// have outgrown.
-std::string Outgrown(FileSystem& files, const ScanFiles& paths, const HistoryShape& shape,
-                     RandomAccessFile* log) {
-  if (log == nullptr) return {};
-  const auto point = ReadResumePoint(files, paths.resumePoint);
-  if (!point || point->olderLayout || CheckLog(*log, point->log.offset) != point->log) return {};
-  const HistoryShape& then = point->history;
+// The resume point, when there is one of this very log: the last scan that
+// ended wrote it.
+std::optional<ResumePoint> PointOfThisLog(FileSystem& files, const ScanFiles& paths,
+                                          RandomAccessFile* log) {
+  if (log == nullptr) return std::nullopt;
+  auto point = ReadResumePoint(files, paths.resumePoint);
+  if (!point || point->olderLayout || CheckLog(*log, point->log.offset) != point->log)
+    return std::nullopt;
+  return point;
+}
+
+// SAVEOUT.HIS is as the last scan that ended left it, and another file is
+// shorter: that one was put back from an older backup on its own, and the
+// calls or days it lost since would not come back by the mark.
+std::string Shrunk(const ScanFiles& paths, const HistoryShape& shape, const ResumePoint& point) {
+  const HistoryShape& then = point.history;
+  if (shape.outboundTime != then.outboundTime || shape.outboundLength != then.outboundLength)
+    return {};
+  const std::string* shorter = shape.inboundLength < then.inboundLength ? &paths.inbound
+                               : shape.dayLength < then.dayLength       ? &paths.days
+                                                                        : nullptr;
+  if (shorter == nullptr) return {};
+  return BareName(*shorter) + " is shorter than the last scan that ended (" +
+         BareName(paths.resumePoint) + ") left it";
+}
+
+// The files have outgrown the history of the resume point.
+std::string Outgrown(const ScanFiles& paths, const HistoryShape& shape, const ResumePoint& point) {
+  const HistoryShape& then = point.history;
   if (shape.inboundLength < then.inboundLength || shape.outboundLength < then.outboundLength ||
       shape.dayLength < then.dayLength)
     return {};
@@ -65,7 +86,10 @@ std::string Outgrown(FileSystem& files, const ScanFiles& paths, const HistorySha
 ResumeMarkCheck CheckResumeMark(FileSystem& files, Clock& clock, const ScanFiles& paths,
                                 const HistoryShape& shape, RandomAccessFile* log) {
   ResumeMarkCheck check;
-  check.misfit = Outgrown(files, paths, shape, log);
+  if (const auto point = PointOfThisLog(files, paths, log)) {
+    check.misfit = Outgrown(paths, shape, *point);
+    if (check.misfit.empty()) check.misfit = Shrunk(paths, shape, *point);
+  }
   // Without an outbound file every line of the log is new: nothing to go by.
   if (!check.misfit.empty() || shape.resumeMark == 0) return check;
   // A scan that ends sets the time in whole (two-) seconds. A time with a

@@ -7,6 +7,9 @@
 // - the three files grew past what the resume point of this very log has
 //   them at, with no journal to tell what: a scan did not end and its
 //   journal is gone (a backup taken after a crash, put back without it);
+// - the outbound file is as the resume point of this log has it, but the
+//   inbound or day file is shorter: put back alone from an older backup, it
+//   lost calls or days the mark does not bring back;
 // - the outbound file was written after the scan that set its time: its
 //   time has a fraction of a second, which no finished scan sets;
 // - a file holds calls or days after the mark: files from different times

@@ -173,6 +173,25 @@ run "$work/one-file" PACK
 [ "$code" -eq 0 ] || fail "whole backup put back: exit code $code ($(cat "$work/err.txt"))"
 same_as_once "$work/one-file" "whole backup put back"
 
+# SAVEIN.HIS or TRANSFER.HIS alone put back from that backup: the calls or
+# days it lost since are refused, not dropped.
+for file in SAVEIN.HIS TRANSFER.HIS; do
+  base_dir "$work/alone"
+  head -n $((lines / 3)) "$work/base/BINKLEY.LOG" >"$work/alone/BINKLEY.LOG"
+  run "$work/alone" PACK
+  cp -p "$work/alone/$file" "$work/alone/$file.BAK"
+  cp "$work/base/BINKLEY.LOG" "$work/alone/BINKLEY.LOG"
+  run "$work/alone" PACK
+  cp -p "$work/alone/$file.BAK" "$work/alone/$file"
+  rm "$work/alone/$file.BAK"
+  before=$(sums "$work/alone")
+  run "$work/alone" PACK
+  [ "$code" -eq 1 ] || fail "$file alone put back: exit code $code"
+  grep -qxF "The history files do not fit each other ($file is shorter than the last scan that ended (SCANPOS.VAM) left it): nothing changed; put back the history files and SCANPOS.VAM from one backup" \
+    "$work/err.txt" || fail "$file alone put back: said $(cat "$work/err.txt")"
+  [ "$(sums "$work/alone")" = "$before" ] || fail "$file alone put back: files changed"
+done
+
 # The same with a backup of only minutes before (cron scans and backs up
 # every few minutes): the inbound calls of those minutes are held already.
 base_dir "$work/minutes"

@@ -66,6 +66,12 @@ TEST(ResumeMarkCheckTest, FilesFromDifferentTimesOrAHalfScanDoNotFitTheMark) {
                         PackDateTime(1993, 12, 14, 19, 58, 58));
        },
        "SAVEIN.HIS holds calls after the resume mark of SAVEOUT.HIS"},
+      {"only SAVEIN.HIS put back from an older backup",
+       [](Files& files) { files.PutBytes(kFiles.inbound, {}); },
+       "SAVEIN.HIS is shorter than the last scan that ended (SCANPOS.VAM) left it"},
+      {"only TRANSFER.HIS put back from an older backup",
+       [](Files& files) { files.PutBytes(kFiles.days, {}); },
+       "TRANSFER.HIS is shorter than the last scan that ended (SCANPOS.VAM) left it"},
       {"the mark set back by hand",
        [&](Files& files) {
          files.files[kFiles.outbound].stamp = PackDateTime(1993, 12, 14, 10, 0, 0);

@@ -121,16 +121,22 @@ if half_scan "$work/crashed" $((lines / 3)); then
   [ "$(sums "$work/new-disk")" = "$before" ] || fail "backup of a crash: files changed"
 fi
 
-# no_mark <directory> <what>: the run refuses, as SAVEOUT.HIS has the time of
-# a write after the last scan that ended, and changes nothing.
-no_mark() {
+# refused <directory> <what> <misfit>: the run refuses in one line, as the
+# history files do not fit each other for the reason misfit, and changes
+# nothing.
+refused() {
   local before
   before=$(sums "$1")
   run "$1" PACK
   [ "$code" -eq 1 ] || fail "$2: exit code $code"
-  grep -qxF "The history files do not fit each other (SAVEOUT.HIS was written after the last scan that ended, so its time is no resume mark): nothing changed; put back the history files and SCANPOS.VAM from one backup" \
+  grep -qxF "The history files do not fit each other ($3): nothing changed; put back the history files and SCANPOS.VAM from one backup" \
     "$work/err.txt" || fail "$2: said $(cat "$work/err.txt")"
   [ "$(sums "$1")" = "$before" ] || fail "$2: files changed"
+}
+# no_mark <directory> <what>: refused, as SAVEOUT.HIS has the time of a
+# write after the last scan that ended.
+no_mark() {
+  refused "$1" "$2" "SAVEOUT.HIS was written after the last scan that ended, so its time is no resume mark"
 }
 
 # Such a backup without SCANPOS.VAM, or one of a first scan that did not end
@@ -158,12 +164,8 @@ cp -p "$work/one-file"/*.HIS "$work/one-file/SCANPOS.VAM" "$work/one-file/bak/"
 cp "$work/base/BINKLEY.LOG" "$work/one-file/BINKLEY.LOG"
 run "$work/one-file" PACK
 cp -p "$work/one-file/bak/SAVEOUT.HIS" "$work/one-file/"
-before=$(sums "$work/one-file")
-run "$work/one-file" PACK
-[ "$code" -eq 1 ] || fail "one file put back: exit code $code"
-grep -qxF "The history files do not fit each other (SAVEIN.HIS holds calls after the resume mark of SAVEOUT.HIS): nothing changed; put back the history files and SCANPOS.VAM from one backup" \
-  "$work/err.txt" || fail "one file put back: said $(cat "$work/err.txt")"
-[ "$(sums "$work/one-file")" = "$before" ] || fail "one file put back: files changed"
+refused "$work/one-file" "one file put back" \
+  "SAVEIN.HIS holds calls after the resume mark of SAVEOUT.HIS"
 # Put back whole by a copy that gave the files the present as their time:
 # the scan would skip every line since the backup.
 cp "$work/one-file/bak"/*.HIS "$work/one-file/"
@@ -184,12 +186,8 @@ for file in SAVEIN.HIS TRANSFER.HIS; do
   run "$work/alone" PACK
   cp -p "$work/alone/$file.BAK" "$work/alone/$file"
   rm "$work/alone/$file.BAK"
-  before=$(sums "$work/alone")
-  run "$work/alone" PACK
-  [ "$code" -eq 1 ] || fail "$file alone put back: exit code $code"
-  grep -qxF "The history files do not fit each other ($file is shorter than the last scan that ended (SCANPOS.VAM) left it): nothing changed; put back the history files and SCANPOS.VAM from one backup" \
-    "$work/err.txt" || fail "$file alone put back: said $(cat "$work/err.txt")"
-  [ "$(sums "$work/alone")" = "$before" ] || fail "$file alone put back: files changed"
+  refused "$work/alone" "$file alone put back" \
+    "$file is shorter than the last scan that ended (SCANPOS.VAM) left it"
 done
 
 # The same with a backup of only minutes before (cron scans and backs up
@@ -205,12 +203,8 @@ run "$work/minutes" PACK
   fail "minutes: no inbound call in the minutes after the backup"
 cp -p "$work/minutes/SAVEOUT.BAK" "$work/minutes/SAVEOUT.HIS"
 cp "$work/base/BINKLEY.LOG" "$work/minutes/BINKLEY.LOG"
-before=$(sums "$work/minutes")
-run "$work/minutes" PACK
-[ "$code" -eq 1 ] || fail "SAVEOUT.HIS of minutes before put back: exit code $code"
-grep -qxF "The history files do not fit each other (SAVEIN.HIS holds calls after the resume mark of SAVEOUT.HIS): nothing changed; put back the history files and SCANPOS.VAM from one backup" \
-  "$work/err.txt" || fail "SAVEOUT.HIS of minutes before put back: said $(cat "$work/err.txt")"
-[ "$(sums "$work/minutes")" = "$before" ] || fail "SAVEOUT.HIS of minutes before put back: files changed"
+refused "$work/minutes" "SAVEOUT.HIS of minutes before put back" \
+  "SAVEIN.HIS holds calls after the resume mark of SAVEOUT.HIS"
 
 # SCANPOS.VAM lost after a scan whose last line shares its second with the
 # "End of" line written after it: the scan by the resume mark still records

@@ -241,7 +241,6 @@ MaybeRunEnd ScanTheLog(Os& os, RunState& state, MaybeRunEnd& historyFault) {
   Os scanOs{os.files, os.clock, os.environment, console};
   CostContext cost = MakeCostContext(state.tariff, state.mailer.ownZone,
                                      state.nodelist, console);
-  cost.unplacedCostsNothing = !state.tariff.binkdConfigPath.empty();
   settings.pricingFailed = [&cost] { return cost.end.has_value(); };
   ScanCounts counts;
   const MaybeRunEnd end =

@@ -48,6 +48,10 @@ struct TariffSettings {
   // as written (letter case kept), empty when not given.
   std::string binkdConfigPath;
   std::string nodelistDirectory;
+  // IPZONE: the tariff zone of binkd's sessions, which go over the Internet
+  // and not by the phone number of the nodelist; 0 (no line) for sessions
+  // that cost nothing.
+  std::uint8_t internetZoneTariff = 0;
 };
 
 }  // namespace vamo

@@ -21,7 +21,7 @@ constexpr std::size_t kHoursPerDay = 24;
 
 constexpr std::string_view kTopLevelKeywords[] = {
     "UNITCHARGE", "DEFMYZONE", "DEFOTHERZONE", "OVERLAY", "ZONE", "BEGIN HOLY",
-    "BEGIN PHONETABLE", "BINKD", "NODELIST"};
+    "BEGIN PHONETABLE", "BINKD", "NODELIST", "IPZONE"};
 
 // Every word a line of the file may begin with, for naming the one a typo
 // was meant to be.
@@ -29,7 +29,7 @@ constexpr std::string_view kLineWords[] = {
     "UNITCHARGE", "DEFMYZONE", "DEFOTHERZONE", "OVERLAY",  "ZONE",     "BEGIN",
     "END",        "HOLY",      "PHONETABLE",   "LOWCONNECT", "HIGHCONNECT", "SUNDAY",
     "MONDAY",     "TUESDAY",   "WEDNESDAY",    "THURSDAY", "FRIDAY",   "SATURDAY",
-    "BINKD",      "NODELIST"};
+    "BINKD",      "NODELIST",  "IPZONE"};
 
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(' ') == std::string_view::npos;
@@ -210,6 +210,8 @@ void ParseTariffSettings(LineReader& reader, Console& console,
       out.overlay = lines.Number(*line, 2, "OVERLAY");
     } else if (HasKeyword(text, "BINKD")) {
       out.binkdConfigPath = PathWord(lines, *line, "BINKD", "the path of binkd.cfg");
+    } else if (HasKeyword(text, "IPZONE")) {
+      out.internetZoneTariff = static_cast<std::uint8_t>(lines.Number(*line, 2, "IPZONE", 8));
     } else if (HasKeyword(text, "NODELIST")) {
       out.nodelistDirectory = PathWord(lines, *line, "NODELIST", "the nodelist's directory");
     } else if (HasKeyword(text, "ZONE")) {
@@ -251,6 +253,10 @@ void ParseTariffSettings(LineReader& reader, Console& console,
   ReportIgnored(console, ignoredZones, kMaxZones, "zones");
   ReportIgnored(console, ignoredHolidays, kMaxHolidays, "holidays");
   ReportIgnored(console, ignoredPhones, kMaxPhoneEntries, "phone entries");
+  if (out.internetZoneTariff > out.zones.size())
+    WriteErrorLine(console, std::string(kTariffSettingsName) + ": IPZONE " +
+                                std::to_string(out.internetZoneTariff) +
+                                " names no zone - each binkd session is charged one unit");
 }
 
 MaybeRunEnd ReadTariffSettings(Os& os, const std::string& mailerDirectory,

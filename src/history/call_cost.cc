@@ -143,32 +143,38 @@ std::uint16_t CallCost(CostContext& context, const CallEnd& call) {
   if (context.end) return 0;
   const NodeAddress& address = call.address;
   const TariffSettings& tariff = context.tariff;
-  // A binkd system's VAMO.CFG without zones means its sessions cost
+  const bool internetSessions = !tariff.binkdConfigPath.empty();
+  // A binkd system's VAMO.CFG without IPZONE means its sessions cost
   // nothing: only a tariff that prices something misses its unit charge.
-  const bool pricesSomething = !context.unplacedCostsNothing || !tariff.zones.empty();
+  const bool pricesSomething = !internetSessions || tariff.internetZoneTariff != 0;
   if (tariff.unitCharge == 0 && !tariff.unitChargeGiven && pricesSomething &&
       !context.saidNoUnitCharge) {
     WriteErrorLine(context.console, "VAMO.CFG has no UNITCHARGE line - every call costs 0.00");
     context.saidNoUnitCharge = true;
   }
-  const std::optional<RememberedNode> node = Place(context, address);
-  if (!node) return 0;
-  const bool found = node->offset >= 0;
   std::uint8_t tariffZone = 0;
-  if (found)
-    tariffZone = node->tariffZone;
-  else if (unsigned{address.zone} == unsigned{context.ownZone})
-    tariffZone = tariff.defaultOwnZoneTariff;
-  else
-    tariffZone = tariff.defaultOtherZoneTariff;
+  std::optional<RememberedNode> node;
+  if (internetSessions) {
+    tariffZone = tariff.internetZoneTariff;
+    if (tariffZone == 0) return 0;
+  } else {
+    node = Place(context, address);
+    if (!node) return 0;
+    if (node->offset >= 0)
+      tariffZone = node->tariffZone;
+    else if (unsigned{address.zone} == unsigned{context.ownZone})
+      tariffZone = tariff.defaultOwnZoneTariff;
+    else
+      tariffZone = tariff.defaultOtherZoneTariff;
+  }
 
   std::uint16_t unitLength = 0;
   if (tariffZone != 0 && tariffZone <= tariff.zones.size())
     unitLength = UnitLength(context, tariff.zones[tariffZone - 1], call.day, call.month,
                             call.year, call.hour);
   if (unitLength == 0) {
-    if (context.unplacedCostsNothing) return 0;
-    WarnUnplaced(context, address, *node, found);
+    if (internetSessions) return tariff.unitCharge;
+    WarnUnplaced(context, address, *node, node->offset >= 0);
     return tariff.unitCharge;
   }
   // Every started unit counts, and one more falls due at the very moment a

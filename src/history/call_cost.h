@@ -72,9 +72,6 @@ struct CostContext {
   std::uint64_t unplacedCalls = 0;
   // A tariff without a UNITCHARGE line prices every call at 0.00: said once.
   bool saidNoUnitCharge = false;
-  // Sessions over the Internet (binkd's) cost nothing unless the tariff
-  // places their node: such a call costs 0, without a warning.
-  bool unplacedCostsNothing = false;
 };
 
 // The one way to make a context: the parts a run lends it, by name.
@@ -82,8 +79,10 @@ CostContext MakeCostContext(const TariffSettings& tariff, std::uint8_t ownZone,
                             Nodelist& nodelist, Console& console);
 
 // Cost in hundredths, low 16 bits, of a finished call. A node the tariff
-// cannot place is charged one unit, with a warning on the console (or 0,
-// without one, when unplacedCostsNothing).
+// cannot place is charged one unit, with a warning on the console. A binkd
+// system's sessions go over the Internet, whatever number the nodelist
+// gives: they are priced in the tariff's IPZONE, or cost nothing without
+// one.
 std::uint16_t CallCost(CostContext& context, const CallEnd& call);
 
 // After the scan: how often the phone table warning applied, as one line

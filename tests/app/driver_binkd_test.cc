@@ -57,7 +57,9 @@ struct BinkdMailer {
 
 // binkd's log is scanned without BINKLEY.CFG; the nodelist comes from
 // VAMO.CFG, else BINKLEY.CFG, else the mailer directory, else there is
-// none and a call costs nothing unless the tariff places its node.
+// none. A session costs nothing unless IPZONE prices it, whatever the
+// nodelist and the default zones say; a damaged index in the nodelist's
+// place shows that place is the one read.
 TEST(DriverBinkdTest, TheLogOfBinkdCfgIsScannedWithOrWithoutANodelist) {
   struct Case {
     std::string name;
@@ -68,12 +70,13 @@ TEST(DriverBinkdTest, TheLogOfBinkdCfgIsScannedWithOrWithoutANodelist) {
   };
   const Case cases[] = {
       {"no nodelist", "BINKD binkd.cfg\n", "", "", 0},
-      {"no nodelist, default zone", "BINKD /etc/binkd/binkd.cfg\nDEFMYZONE 1\n", "", "", 23},
+      {"no nodelist, default zone", "BINKD /etc/binkd/binkd.cfg\nDEFMYZONE 1\n", "", "", 0},
+      {"no nodelist, IPZONE", "BINKD /etc/binkd/binkd.cfg\nIPZONE 1\n", "", "", 23},
       {"VAMO.CFG's", "BINKD /etc/binkd/binkd.cfg\nNODELIST /fido/nl\n", "NODELIST /x/\n",
-       "/fido/nl/", 23},
+       "/fido/nl/", 0},
       {"BINKLEY.CFG's", "BINKD /etc/binkd/binkd.cfg\n", "NODELIST /fido/\nSTATUSLOG x\n",
-       "/fido/", 23},
-      {"the mailer directory's", "BINKD /etc/binkd/binkd.cfg\n", "", "/bink/", 23},
+       "/fido/", 0},
+      {"the mailer directory's", "BINKD /etc/binkd/binkd.cfg\nIPZONE 1\n", "", "/bink/", 23},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,6 +95,15 @@ TEST(DriverBinkdTest, TheLogOfBinkdCfgIsScannedWithOrWithoutANodelist) {
     EXPECT_NE(fake.console.text.find("Scanned 3 new log lines: 0 outbound and 1 inbound"),
               std::string::npos)
         << fake.console.text;
+    if (c.nodelistAt.empty()) continue;
+    BinkdMailer damaged;
+    damaged.fake.files.Put("/bink/VAMO.CFG", std::string(kTariff) + c.vamoLines);
+    if (!c.binkleyCfg.empty()) damaged.fake.files.Put("/bink/BINKLEY.CFG", c.binkleyCfg);
+    damaged.fake.files.Put(c.nodelistAt + "NODEX.NDX", "damaged");
+    damaged.fake.files.Put(c.nodelistAt + "NODEX.DAT", "damaged");
+    EXPECT_EQ(RunVamop({"PACK"}, damaged.fake.os), 1) << damaged.fake.console.errors;
+    EXPECT_NE(damaged.fake.console.errors.find("NODEX"), std::string::npos)
+        << damaged.fake.console.errors;
   }
 }
 

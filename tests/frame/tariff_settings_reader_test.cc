@@ -193,6 +193,35 @@ TEST_F(TariffSettingsReaderTest, BinkdAndNodelistLinesGivePathsAsWritten) {
   }
 }
 
+// IPZONE names the zone of binkd's sessions by position; one that names no
+// zone is said once the file is read, wherever the zones stand.
+TEST_F(TariffSettingsReaderTest, IpZoneNamesTheZoneOfInternetSessions) {
+  const std::string zone = "ZONE 1 NET\nLOWCONNECT 600\nHIGHCONNECT 600\nEND ZONE\n";
+  const struct {
+    std::string text;
+    int ipZone;
+    std::string said;
+  } cases[] = {
+      {"IPZONE 1\n" + zone, 1, ""},
+      {zone + "IPZONE 1 ; flat rate by the minute\n", 1, ""},
+      {zone + "IPZONE 2\n", 2,
+       "VAMO.CFG: IPZONE 2 names no zone - each binkd session is charged one unit\n"},
+      {zone, 0, ""},
+      {"IPZON 1\n" + zone, 0, "did you mean IPZONE?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    fake_.console.errors.clear();
+    const TariffSettings s = Read(c.text);
+    EXPECT_EQ(s.internetZoneTariff, c.ipZone);
+    if (c.said.empty()) {
+      EXPECT_EQ(fake_.console.errors, "");
+    } else {
+      EXPECT_NE(fake_.console.errors.find(c.said), std::string::npos) << fake_.console.errors;
+    }
+  }
+}
+
 TEST_F(TariffSettingsReaderTest, EmptyFileLeavesEverythingZero) {
   const TariffSettings s = Read("");
   EXPECT_EQ(s.unitCharge, 0);

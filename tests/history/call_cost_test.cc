@@ -216,34 +216,66 @@ TEST_F(CallCostTest, RepeatedCallsAreWarnedEachTimeWithTheirOwnNodeAndCounted) {
 }
 
 // A tariff without its unit charge prices every call at 0.00: said once,
-// at the first call. A unit charge of 0 written in the file is meant.
+// at the first call. A unit charge of 0 written in the file is meant. A
+// binkd system's tariff without IPZONE prices nothing on purpose; with one
+// it misses its unit charge as any other.
 TEST_F(CallCostTest, AMissingUnitChargeIsSaidOnce) {
   const std::string said = "VAMO.CFG has no UNITCHARGE line - every call costs 0.00\n";
-  // A binkd system's tariff of no zones prices nothing on purpose; with
-  // zones it misses its unit charge as any other.
   const struct {
     bool given;
-    bool internetSessions;
-    bool zones;
+    std::string binkd;
+    std::uint8_t ipZone;
     std::string errors;
-  } cases[] = {{false, false, true, said},
-               {true, false, true, ""},
-               {false, true, false, ""},
-               {false, true, true, said}};
-  const std::vector<TariffZone> zones = tariff.zones;
+  } cases[] = {{false, "", 0, said},
+               {true, "", 0, ""},
+               {false, "binkd.cfg", 0, ""},
+               {false, "binkd.cfg", 2, said}};
   for (const auto& c : cases) {
     tariff.unitCharge = 0;
     tariff.unitChargeGiven = c.given;
-    tariff.zones = c.zones ? zones : std::vector<TariffZone>{};
+    tariff.binkdConfigPath = c.binkd;
+    tariff.internetZoneTariff = c.ipZone;
     CostContext fresh = MakeCostContext(tariff, 2, nodelist, console);
-    fresh.unplacedCostsNothing = c.internetSessions;
     console.text.clear();
     for (int call = 0; call < 3; ++call)
       EXPECT_EQ(CallCost(fresh, {.seconds = 180, .address = {2, 240, 5, 0}, .day = 18,
                                  .month = 12, .year = 2024, .hour = 10}),
                 0);
-    EXPECT_EQ(console.text, c.errors) << c.given << c.internetSessions << c.zones;
+    EXPECT_EQ(console.text, c.errors) << c.given << c.binkd << int{c.ipZone};
   }
+}
+
+// binkd's sessions go over the Internet: the nodelist's phone number, the
+// phone table and the default zones price none of them. Without IPZONE they
+// cost nothing; with it, every session is priced in that zone by its length
+// and the hour it ended, whichever node it was with.
+TEST_F(CallCostTest, BinkdSessionsArePricedInTheirZoneOrCostNothing) {
+  tariff.binkdConfigPath = "/etc/binkd/binkd.cfg";
+  tariff.defaultOwnZoneTariff = 1;
+  tariff.defaultOtherZoneTariff = 1;
+  const NodeAddress nodes[] = {{2, 240, 5, 0}, {2, 2426, 1510, 0}, {0, 0, 0, 0}, {3, 640, 105, 0}};
+  const struct {
+    std::uint8_t ipZone;
+    std::uint16_t seconds;
+    int day;  // of December 2024: the 18th a Wednesday, the 22nd a Sunday
+    std::uint16_t cost;
+  } cases[] = {
+      {0, 180, 18, 0},
+      {0, 7200, 22, 0},
+      {2, 55, 18, 46},   // MINUTE, 600: (55 + 5) * 10 / 600 = 1, and one more
+      {2, 180, 18, 92},  // 3.08: 4 units
+      {1, 180, 18, 69},  // CITY, dear 900: 2.06, 3 units
+      {1, 180, 22, 23},  // CITY, cheap all Sunday 2400: 0.77, 1 unit
+      {3, 180, 22, 23},  // BROKEN has no cheap unit length: one unit
+  };
+  for (const auto& c : cases) {
+    tariff.internetZoneTariff = c.ipZone;
+    for (const NodeAddress& node : nodes)
+      EXPECT_EQ(Cost(c.seconds, node, c.day, 12, 2024, 10), c.cost)
+          << int{c.ipZone} << ": " << c.seconds << " s on the " << c.day << "th with "
+          << AddressText(node.zone, node.net, node.node, node.point);
+  }
+  EXPECT_EQ(console.text, "");
 }
 
 TEST_F(CallCostTest, AZeroUnitLengthCannotBeApplied) {

@@ -67,6 +67,11 @@ struct ScanFiles {
   std::string inbound, outbound, days, resumePoint, journal;
 };
 
+// The most bytes a journal keeps of one file, and the most a whole journal
+// holds.
+inline constexpr std::size_t kMostKeptBytes = 4096;
+inline constexpr std::uint64_t kMostJournalBytes = 8 * kMostKeptBytes;
+
 enum class FileState : std::uint8_t { kMissing = 0, kThere = 1, kMade = 2 };
 
 // One file as it was before the scan.
@@ -148,12 +153,9 @@ void DeleteMadeHistoryFiles(FileSystem& files, const ScanFiles& paths,
 [[nodiscard]] std::optional<FileFault> EndScanJournal(FileSystem& files,
                                                       const std::string& path);
 
-// What a run does first, under the history's lock: a journal left by a scan
-// that did not end is rolled back when it fits, else set aside with one line
-// or refused (see above). A journal that is a link or not a plain file, or a
-// fault, is said and ends the run (code 1).
-[[nodiscard]] MaybeRunEnd RecoverInterruptedScan(FileSystem& files, Console& console,
-                                                 const ScanFiles& paths);
+// Why the bytes of a journal file are no journal (DecodeScanJournal gave
+// none), for the line that says so; cut: the file holds more than was read.
+std::string WhyNoJournal(std::span<const std::uint8_t> bytes, bool cut);
 
 // The bare name of a journal in directory that a scan (of any task) left
 // behind, or empty when there is none: until a run of vamop has dealt with

@@ -10,6 +10,7 @@
 #include "history/resume_mark_check.h"
 #include "history/resume_point.h"
 #include "history/scan_journal.h"
+#include "history/scan_recovery.h"
 #include "history/scan_state.h"
 #include "platform/unreadable_file.h"
 #include "scan/log_start.h"

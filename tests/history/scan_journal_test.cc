@@ -1,4 +1,5 @@
 #include "history/scan_journal.h"
+#include "history/scan_recovery.h"
 
 #include <gtest/gtest.h>
 

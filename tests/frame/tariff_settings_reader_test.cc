@@ -18,6 +18,15 @@ class TariffSettingsReaderTest : public ::testing::Test {
     return settings;
   }
 
+  // Nothing on the console when said is empty, else a line holding it.
+  void ExpectSaid(const std::string& said) {
+    if (said.empty()) {
+      EXPECT_EQ(fake_.console.errors, "");
+    } else {
+      EXPECT_NE(fake_.console.errors.find(said), std::string::npos) << fake_.console.errors;
+    }
+  }
+
   FakeOs fake_;
 };
 
@@ -185,11 +194,7 @@ TEST_F(TariffSettingsReaderTest, BinkdAndNodelistLinesGivePathsAsWritten) {
     const TariffSettings s = Read(c.text);
     EXPECT_EQ(s.binkdConfigPath, c.binkd);
     EXPECT_EQ(s.nodelistDirectory, c.nodelist);
-    if (c.said.empty()) {
-      EXPECT_EQ(fake_.console.errors, "");
-    } else {
-      EXPECT_NE(fake_.console.errors.find(c.said), std::string::npos) << fake_.console.errors;
-    }
+    ExpectSaid(c.said);
   }
 }
 
@@ -214,11 +219,7 @@ TEST_F(TariffSettingsReaderTest, IpZoneNamesTheZoneOfInternetSessions) {
     fake_.console.errors.clear();
     const TariffSettings s = Read(c.text);
     EXPECT_EQ(s.internetZoneTariff, c.ipZone);
-    if (c.said.empty()) {
-      EXPECT_EQ(fake_.console.errors, "");
-    } else {
-      EXPECT_NE(fake_.console.errors.find(c.said), std::string::npos) << fake_.console.errors;
-    }
+    ExpectSaid(c.said);
   }
 }
 

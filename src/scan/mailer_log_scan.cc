@@ -185,17 +185,21 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   for (const std::string* path : {&files.outbound, &files.inbound, &files.days})
     if (const auto fault = commit.PutOnDisk(*path)) return undo(*fault);
   const LogStart::Place stop = begin.PlaceOf(scan.stopOffset());
+  // The remote systems' own words only add to the history: kept before the
+  // resume point, so that a scan that ended kept them all. A store that
+  // cannot be written loses no call: it is said once the scan has ended.
+  std::optional<FileFault> storeFault;
+  if (!settings.remoteSystemsPath.empty())
+    storeFault = AddRemoteSystems(os.files, settings.remoteSystemsPath, scan.heard());
   if (const auto fault = commit.WriteResumePoint(stop.offset, scan.state(), stop.file))
     return undo(*fault);
   if (const auto fault = EndScanJournal(os.files, files.journal)) return undo(*fault);
   if (counts != nullptr) *counts = scan.counts();
-  // The remote systems' own words only add to the history, which is whole
-  // by now: a store that cannot be written is said, and loses no call.
-  if (!settings.remoteSystemsPath.empty()) {
-    if (const auto fault = AddRemoteSystems(os.files, settings.remoteSystemsPath, scan.heard())) {
-      asItWas = true;
-      return Say(os.console, *fault);
-    }
+  if (storeFault) {
+    // The history is whole: only words are missing, and the next scan that
+    // hears them keeps them.
+    asItWas = true;
+    return Say(os.console, *storeFault);
   }
   return std::nullopt;
 }

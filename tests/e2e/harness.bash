@@ -44,6 +44,22 @@ generated_base() {
   printf 'Address 2:2426/1510\nNodelist NODELIST\\\nStatusLog BINKLEY.LOG\n' >"$work/base/BINKLEY.CFG"
 }
 
+# generated_binkd_base <sessions> <days> <seed>: generated_base's nodelist
+# and VAMO.CFG, whose BINKD line names a binkd.cfg of $work/base reading a
+# generated binkd log of <sessions> sessions over the <days> days up to
+# yesterday, $work/base/binkd; BINKLEY.CFG gives only the nodelist.
+generated_binkd_base() {
+  generated_base 2000 BINKLEY.LOG 10 1 "$3"
+  rm -f "$work/base/BINKLEY.LOG"
+  local year month day
+  read -r year month day < <(date -d yesterday '+%Y %-m %-d')
+  "$build/binkd_log_generator" "$work/base/binkd" "$1" "$2" "$year" "$month" "$day" "$3" \
+    >/dev/null
+  printf 'address 2:5020/1000@fidonet\nlog %s/binkd\n' "$work/base" >"$work/base/binkd.cfg"
+  echo "BINKD $work/base/binkd.cfg" >>"$work/base/VAMO.CFG"
+  printf 'Nodelist NODELIST\\\n' >"$work/base/BINKLEY.CFG"
+}
+
 # base_dir <directory>: a new mailer directory sharing the nodelist and the
 # configuration of $work/base, without a log.
 base_dir() {
@@ -65,6 +81,11 @@ same_as_once() {
   for file in SAVEOUT.HIS SAVEIN.HIS TRANSFER.HIS; do
     cmp -s "$work/once/$file" "$1/$file" || fail "$2: $file differs from one undisturbed scan"
   done
+  # What binkd's remotes said of themselves, when the log is binkd's.
+  if [ -e "$work/once/REMOTES.VAM" ]; then
+    cmp -s "$work/once/REMOTES.VAM" "$1/REMOTES.VAM" ||
+      fail "$2: REMOTES.VAM differs from one undisturbed scan"
+  fi
   [ "$(stat -c %Y "$work/once/SAVEOUT.HIS")" = "$(stat -c %Y "$1/SAVEOUT.HIS")" ] ||
     fail "$2: the resume mark differs from one undisturbed scan"
 }

@@ -5,7 +5,8 @@
 # waits for the first (or gives up with its one line, having changed
 # nothing) and never takes the first one's live journal for a crash. A
 # SUMMARY started during a scan reports the whole history. A run that finds
-# the lock held says that it waits, and goes on once the lock is free.
+# the lock held says that it waits, and goes on once the lock is free. Pairs
+# of scans of a binkd log meet as well.
 source "$(dirname "$0")/harness.bash"
 
 generated_base 2000 BINKLEY.LOG 110000 120 11
@@ -35,27 +36,34 @@ ended_well() {
   fail "$2: $1 ended with exit code $code: $(cat "$work/$1.err")"
 }
 
-fresh_dir "$work/once"
-run "$work/once" SUMMARY PACK
-[ "$code" -eq 0 ] || fail "undisturbed run: exit code $code"
+# overlap_rounds <log> <rounds> <ms>: pairs of scans on the mailer of
+# $work/base, started 0 to <ms> milliseconds apart, after one undisturbed run
+# in $work/once.
+overlap_rounds() {
+  local log=$1 rounds=$2 most=$3 waited=0 round
+  fresh_dir "$work/once"
+  run "$work/once" SUMMARY PACK
+  [ "$code" -eq 0 ] || fail "$log: undisturbed run: exit code $code"
+  for round in $(seq 1 "$rounds"); do
+    fresh_dir "$work/both"
+    start "$work/both" first PACK
+    sleep "$(printf '0.%03d' $((RANDOM % (most + 1))))"
+    start "$work/both" second PACK
+    wait
+    ended_well first "$log, round $round"
+    ended_well second "$log, round $round"
+    grep -q "waiting for it" "$work/first.err" "$work/second.err" && waited=$((waited + 1))
+    run "$work/both" PACK
+    [ "$code" -eq 0 ] ||
+      fail "$log, round $round: the run after: exit code $code ($(cat "$work/err.txt"))"
+    same_as_once_whole "$work/both" "$log, round $round"
+  done
+  [ "$waited" -gt 0 ] || fail "$log: in no round did the second run wait for the first"
+  echo "$log: in $waited of $rounds rounds the second run waited for the first"
+}
 
 RANDOM=16
-waited=0
-rounds=20
-for round in $(seq 1 $rounds); do
-  fresh_dir "$work/both"
-  start "$work/both" first PACK
-  sleep "$(printf '0.%03d' $((RANDOM % 101)))"
-  start "$work/both" second PACK
-  wait
-  ended_well first "round $round"
-  ended_well second "round $round"
-  grep -q "waiting for it" "$work/first.err" "$work/second.err" && waited=$((waited + 1))
-  run "$work/both" PACK
-  [ "$code" -eq 0 ] || fail "round $round: the run after: exit code $code ($(cat "$work/err.txt"))"
-  same_as_once_whole "$work/both" "round $round"
-done
-[ "$waited" -gt 0 ] || fail "in no round did the second run wait for the first"
+overlap_rounds "status log" 20 100
 
 # A summary asked for while another run scans: it waits for the scan, and
 # reports the whole history.
@@ -134,5 +142,8 @@ wait
 cmp -s "$work/late.csv" "$work/after.csv" || fail "readers: the second reader did not read the scan"
 same_as_once_whole "$work/readers" "scan among readers"
 
-echo "in $waited of $rounds rounds the second run waited for the first"
+# The same for binkd's log (the base changes: last); its scan is quicker.
+generated_binkd_base 26000 120 16
+overlap_rounds "binkd log" 10 20
+
 finish "runs that meet"

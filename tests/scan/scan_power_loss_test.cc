@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "base/packed_date_time.h"
+#include "history/remote_systems.h"
 #include "scan/status_log_scanner.h"
 #include "support/status_log_scan_harness.h"
 
@@ -41,11 +42,15 @@ struct History {
   std::vector<CallRecord> outbound, inbound;
   std::vector<DayRecord> days;
   PackedDateTime mark = 0;
+  RemoteSystems remotes;  // binkd's sessions tell them
   friend bool operator==(const History&, const History&) = default;
 };
 
 History Of(const ScanHarness& h) {
-  return {h.Outbound(), h.Inbound(), h.Days(), h.ResumeMark()};
+  return {h.Outbound(), h.Inbound(), h.Days(), h.ResumeMark(),
+          h.fake.files.Has(h.settings.remoteSystemsPath)
+              ? DecodeRemoteSystems(h.fake.files.Bytes(h.settings.remoteSystemsPath)).value()
+              : RemoteSystems{}};
 }
 
 // The log of a binkd that others call, and it calls, two at a time too.

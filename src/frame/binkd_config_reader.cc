@@ -19,10 +19,11 @@ std::string Beside(const std::string& file, const std::string& path) {
 }
 
 // Reads one file; false when the run is to end (said already).
-bool ReadFile(Os& os, const std::string& path, int depth, BinkdConfig& out) {
-  const auto reader = os.files.OpenText(path);
+bool ReadFile(FileSystem& files, Console& console, const std::string& path, int depth,
+              BinkdConfig& out) {
+  const auto reader = files.OpenText(path);
   if (!reader) {
-    SayUnreadable(os.files, os.console, path, "Can't find/open " + os.files.FoundPath(path));
+    SayUnreadable(files, console, path, "Can't find/open " + files.FoundPath(path));
     return false;
   }
   std::string_view line;
@@ -41,11 +42,11 @@ bool ReadFile(Os& os, const std::string& path, int depth, BinkdConfig& out) {
       }
     } else if (keyword == "include") {
       if (depth >= kMaxIncludeDepth) {
-        WriteErrorLine(os.console, path + ":" + std::to_string(number) +
+        WriteErrorLine(console, path + ":" + std::to_string(number) +
                                        ": includes nested too deep - is there a loop?");
         return false;
       }
-      if (!ReadFile(os, Beside(path, words[1]), depth + 1, out)) return false;
+      if (!ReadFile(files, console, Beside(path, words[1]), depth + 1, out)) return false;
     }
   }
   return true;
@@ -71,14 +72,19 @@ std::vector<std::string> BinkdConfigWords(std::string_view line) {
   }
 }
 
-MaybeRunEnd ReadBinkdConfig(Os& os, const std::string& path, BinkdConfig& out) {
+MaybeRunEnd ReadBinkdConfig(FileSystem& files, Console& console, const std::string& path,
+                            BinkdConfig& out) {
   out = BinkdConfig{};
-  if (!ReadFile(os, path, 0, out)) return RunEnd{1};
+  if (!ReadFile(files, console, path, 0, out)) return RunEnd{1};
   if (out.logPath.empty()) {
-    WriteErrorLine(os.console, path + " has no log line: binkd writes no log to scan");
+    WriteErrorLine(console, path + " has no log line: binkd writes no log to scan");
     return RunEnd{1};
   }
   return std::nullopt;
+}
+
+MaybeRunEnd ReadBinkdConfig(Os& os, const std::string& path, BinkdConfig& out) {
+  return ReadBinkdConfig(os.files, os.console, path, out);
 }
 
 }  // namespace vamo

@@ -28,5 +28,7 @@ std::vector<std::string> BinkdConfigWords(std::string_view line);
 // naming the file (and line), and ends the run with code 1. A relative path
 // is taken from the directory of the file that names it.
 [[nodiscard]] MaybeRunEnd ReadBinkdConfig(Os& os, const std::string& path, BinkdConfig& out);
+[[nodiscard]] MaybeRunEnd ReadBinkdConfig(FileSystem& files, Console& console,
+                                          const std::string& path, BinkdConfig& out);
 
 }  // namespace vamo

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "frame/binkd_config_reader.h"
+#include "frame/binkd_setup.h"
 #include "frame/mailer_config_reader.h"
 #include "frame/tariff_settings_reader.h"
 #include "history/history_files.h"
@@ -102,7 +104,18 @@ KeptFiles KeptFilesOfMailerDirectory(FileSystem& files,
   if (const auto lines = files.OpenText(configPath))
     ParseMailerConfig(*lines, configPath, silent, config);
   PlaceInMailerDirectory(mailerDirectory, config);
-  return KeptFilesOfRun(mailerDirectory, configPath, config);
+  KeptFiles kept = KeptFilesOfRun(mailerDirectory, configPath, config);
+  // A binkd system's: binkd.cfg, which VAMO.CFG's BINKD names, and its log.
+  TariffSettings tariff;
+  if (const auto lines = files.OpenText(JoinPath(mailerDirectory, kTariffSettingsName)))
+    ParseTariffSettings(*lines, silent, tariff);
+  if (!tariff.binkdConfigPath.empty()) {
+    const std::string binkdPath = InMailerDirectory(mailerDirectory, tariff.binkdConfigPath);
+    kept.files.push_back(binkdPath);
+    BinkdConfig binkd;
+    if (!ReadBinkdConfig(files, silent, binkdPath, binkd)) kept.files.push_back(binkd.logPath);
+  }
+  return kept;
 }
 
 KeptFiles KeptFilesOfMailerDirectories(FileSystem& files,

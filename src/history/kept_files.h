@@ -46,7 +46,8 @@ KeptFiles KeptFilesOfRun(const std::string& mailerDirectory,
                          const MailerConfig& config);
 
 // For a program that knows only the mailer directory: its BINKLEY.CFG, when
-// there is one, is read quietly for the status log and the nodelist.
+// there is one, is read quietly for the status log and the nodelist, and
+// its VAMO.CFG for a BINKD line: binkd.cfg and binkd's log are kept too.
 KeptFiles KeptFilesOfMailerDirectory(FileSystem& files,
                                      const std::string& mailerDirectory);
 

@@ -118,6 +118,16 @@ TEST_F(KeptFilesTest, AProgramThatKnowsOnlyTheMailerDirectoryReadsItsConfigurati
   EXPECT_FALSE(KeptFileConflict(files_, kept, root_ + "/out/OLD.REP"));
 }
 
+// A binkd system's log is kept, found through VAMO.CFG and binkd.cfg.
+TEST_F(KeptFilesTest, AProgramThatKnowsOnlyTheMailerDirectoryKeepsBinkdsLog) {
+  std::ofstream(bink_ + "/VAMO.CFG") << "UNITCHARGE 0\nBINKD binkd.cfg\n";
+  std::ofstream(bink_ + "/binkd.cfg") << "log " << root_ << "/log/binkd\n";
+  const KeptFiles kept = KeptFilesOfMailerDirectory(files_, bink_);
+  for (const std::string& target : {root_ + "/log/binkd", bink_ + "/binkd.cfg"})
+    EXPECT_TRUE(KeptFileConflict(files_, kept, target)) << target;
+  EXPECT_FALSE(KeptFileConflict(files_, kept, root_ + "/log/other"));
+}
+
 TEST(KeptFileRefusalTest, NamesTheTargetAndTheKeptFile) {
   EXPECT_EQ(KeptFileRefusal("transfer.his", "/bink/TRANSFER.HIS"),
             "Can't create transfer.his: it is /bink/TRANSFER.HIS, a file VAMO reads or keeps");

@@ -24,6 +24,15 @@ LogStart FindLogStart(FileSystem& files, const std::string& logPath,
       RotatedRest rest = FindRotatedRest(files, logPath, other->log);
       if (!rest.files.empty()) start.logOfOtherPoint = std::move(rest.files.front());
     }
+    // No history yet: whatever logrotate still keeps of the log is new, and
+    // a sysop who begins on a running system gets the weeks before too.
+    // A history without a point goes by its resume mark in the log alone.
+    if (history.inboundLength == 0 && history.outboundLength == 0 && history.dayLength == 0) {
+      RotatedRest rest = AllRotated(files, logPath);
+      start.word = std::move(rest.word);
+      if (!rest.files.empty())
+        start.chain = std::make_unique<LogChain>(std::move(rest.files), start.log.get(), 0);
+    }
     return start;
   }
   const bool fitsLog = start.log && CheckLog(*start.log, point->log.offset) == point->log;

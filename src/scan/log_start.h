@@ -4,7 +4,9 @@
 // the point in that file, and the scan then reads on through every newer
 // rotated file and the log as one chain (log_chain.h); when it fits
 // neither (no point, a log replaced by another), the scan goes by the
-// resume mark in the log.
+// resume mark in the log. Without a point and without any history, the
+// scan reads every rotated file still kept, oldest first, then the log, as
+// one chain from its start.
 
 #include <cstdint>
 #include <memory>

@@ -18,18 +18,18 @@ bool IsFile(FileSystem& files, const std::string& path) {
 
 std::string MegabytesOf(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
-// The whole of a rotated file, uncompressed when it is; null with word set
-// when it cannot be had.
+// The whole of a rotated file, uncompressed when it is; null with word set,
+// ending in unread (what is lost), when it cannot be had.
 std::unique_ptr<RandomAccessFile> WholeOf(std::unique_ptr<RandomAccessFile> file,
                                           const RotatedLog& log, std::uint64_t limit,
-                                          std::string& word) {
+                                          const std::string& unread, std::string& word) {
   if (!log.compressed) return file;
   Uncompressed text = UncompressGzip(*file, limit);
   if (text.whole) return FileOfBytes(std::move(text.bytes));
   word = log.path + (text.fault.empty()
                          ? " is over " + MegabytesOf(limit) + " uncompressed"
                          : " could not be uncompressed (" + text.fault + ")") +
-         ": the lines the last scan did not take from it are not read";
+         ": " + unread;
   return nullptr;
 }
 
@@ -88,7 +88,8 @@ RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
     newer.push_back(std::move(file));
     for (std::size_t i = newer.size(); i-- > 0;) {
       const RotatedLog& name = logs[i];
-      auto whole = WholeOf(std::move(newer[i]), name, maxUncompressed, rest.word);
+      auto whole = WholeOf(std::move(newer[i]), name, maxUncompressed,
+                           "the lines the last scan did not take from it are not read", rest.word);
       if (!whole) {
         rest.files.clear();
         rest.logs.clear();
@@ -100,6 +101,35 @@ RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
     return rest;
   }
   rest.word = unread;
+  return rest;
+}
+
+RotatedRest AllRotated(FileSystem& files, const std::string& logPath,
+                       std::uint64_t maxUncompressed) {
+  RotatedRest rest;
+  const std::vector<RotatedLog> logs = RotatedLogsOf(files, logPath);
+  // Newest first, up to the first that cannot be read.
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    const RotatedLog& log = logs[i];
+    const std::string unread = "the scan begins with " + (i == 0 ? logPath : logs[i - 1].path);
+    OpenResult opened = files.Open(log.path, OpenMode::kRead);
+    if (!opened.file) {
+      rest.word = log.path + " could not be opened (" + FileErrorText(opened) + "): " + unread;
+      break;
+    }
+    auto whole = WholeOf(std::move(opened.file), log, maxUncompressed, unread, rest.word);
+    if (!whole) break;
+    // Its size and last bytes, which the chain reads first.
+    const auto size = whole->Size();
+    if (!size || !CheckLog(*whole, *size)) {
+      rest.word = log.path + " could not be read: " + unread;
+      break;
+    }
+    rest.files.push_back(std::move(whole));
+    rest.logs.push_back(log);
+  }
+  std::reverse(rest.files.begin(), rest.files.end());
+  std::reverse(rest.logs.begin(), rest.logs.end());
   return rest;
 }
 

@@ -29,14 +29,15 @@ struct RotatedLog {
 // neither.
 [[nodiscard]] std::vector<RotatedLog> RotatedLogsOf(FileSystem& files, const std::string& logPath);
 
-// The rotated files a resume point's log went into.
+// The rotated files a scan reads before the log.
 struct RotatedRest {
-  // The file the point fits, then every newer rotated file, oldest first;
-  // compressed ones uncompressed. Empty when none fits.
+  // Oldest first, compressed ones uncompressed: the file a resume point
+  // fits and every newer one (empty when none fits), or for a first scan
+  // every one kept.
   std::vector<std::unique_ptr<RandomAccessFile>> files;
   std::vector<RotatedLog> logs;  // their names, the same order
-  // A line for the sysop when a compressed file could not be read and
-  // nothing fitted: it may have held the lines after the point.
+  // A line for the sysop when a file could not be read: it may have held
+  // lines that are not read now.
   std::string word;
 };
 
@@ -47,5 +48,12 @@ inline constexpr std::uint64_t kMaxUncompressedLog = std::uint64_t{256} << 20;
 [[nodiscard]] RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
                                           const LogCheck& check,
                                           std::uint64_t maxUncompressed = kMaxUncompressedLog);
+
+// Every rotated file of the log at logPath, for a scan that has no history
+// yet and takes all of the log that is still kept. A file that cannot be
+// read is said, and the files older than it are left out too: the scan
+// begins with the next newer one, in the order the lines were written.
+[[nodiscard]] RotatedRest AllRotated(FileSystem& files, const std::string& logPath,
+                                     std::uint64_t maxUncompressed = kMaxUncompressedLog);
 
 }  // namespace vamo

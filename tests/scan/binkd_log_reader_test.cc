@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "base/packed_date_time.h"
 #include "history/remote_systems.h"
 #include "history/resume_point.h"
 #include "support/gzip_text.h"
+#include "support/rotated_logs.h"
 #include "support/status_log_scan_harness.h"
 
 namespace vamo {
@@ -19,17 +17,7 @@ namespace {
 using testing::ScanHarness;
 using Lines = std::vector<std::string>;
 
-// Logs of binkd 1.1a-115 on loopback, each node's log before and after a
-// rotation one after the other: a (2:5020/1) is called by everyone, b
-// (2:5020/2, AKAs 2:5021/20 and 2:5020/2.1) calls a and is called by it,
-// also once at the same time as c (2:5020/3) calls a; c's first session
-// with a big file is killed on a's side and resumed; e (2:5020/5) calls a
-// with a wrong password; b's calls to d (2:5020/4) are refused.
-std::string Fixture(const std::string& name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::Fixture;
 
 Lines LinesOf(const std::string& text) {
   Lines lines;

@@ -5,12 +5,13 @@
 
 #include "base/packed_date_time.h"
 #include "scan/status_log_scanner.h"
-#include "support/gzip_text.h"
+#include "support/rotated_logs.h"
 #include "support/status_log_scan_harness.h"
 
 namespace vamo {
 namespace {
 
+using testing::Rotate;
 using testing::ScanHarness;
 
 // Today is 17 Dec 1993, so the last day of the log is yesterday.
@@ -328,24 +329,6 @@ TEST(ScanSampleLogTest, AnotherLogOrHistoryFallsBackToTheResumeMark) {
   ExpectSampleHistory(h, "history from a backup");
 }
 
-
-// logrotate renames the log (nocreate) and the mailer begins a new one at
-// its next line: rotated holds the old files' texts, oldest first, the
-// newest as <log>.1 and the older ones compressed (<log>.2.gz ...), as
-// Debian's delaycompress leaves them. A log of "-" is not made yet.
-void Rotate(ScanHarness& h, const std::vector<std::string>& rotated, const std::string& log) {
-  const std::string& path = h.settings.statusLogPath;
-  for (std::size_t i = 0; i < rotated.size(); ++i) {
-    const std::size_t number = rotated.size() - i;
-    if (number == 1)
-      h.fake.files.Put(path + ".1", rotated[i]);
-    else
-      h.fake.files.PutBytes(path + "." + std::to_string(number) + ".gz",
-                            testing::Gzip(rotated[i]));
-  }
-  h.fake.files.files.erase(path);
-  if (log != "-") h.SetLogText(log);
-}
 
 // The old log up to line end `at`; without that line's end when the mailer
 // wrote none before the rotation.

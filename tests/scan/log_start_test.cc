@@ -1,0 +1,194 @@
+// A first scan on a system that has run for weeks: what logrotate still
+// keeps of the log is read before the log, as one log.
+
+#include "scan/log_start.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "history/resume_point.h"
+#include "support/rotated_logs.h"
+#include "support/status_log_scan_harness.h"
+
+namespace vamo {
+namespace {
+
+using testing::CallLines;
+using testing::Fixture;
+using testing::Rotate;
+using testing::ScanHarness;
+
+// A log of either kind, by its lines (each with its line end).
+struct Kind {
+  const char* name;
+  ScanHarness (*harness)();
+  std::vector<std::string> lines;
+  std::size_t held;  // lines at the end the mailer writes after the first scan
+
+  std::string Text(std::size_t from, std::size_t to) const {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) text += lines[i];
+    return text;
+  }
+};
+
+std::vector<std::string> LinesWithEnds(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(at, next - at));
+    at = next;
+  }
+  return lines;
+}
+
+// Five calls over three days, the last one the mailer has yet to write.
+Kind StatusLog() {
+  std::vector<std::string> lines;
+  for (const auto& [stamp, direction, address] :
+       {std::tuple{"13 Dec 10:00", 'o', "2:240/5"}, std::tuple{"13 Dec 23:59", 'i', "2:246/1"},
+        std::tuple{"14 Dec 08:15", 'o', "1:2/3"}, std::tuple{"14 Dec 19:40", 'i', "2:240/5.7"},
+        std::tuple{"15 Dec 01:05", 'o', "2:240/5"}})
+    for (const std::string& line : CallLines(stamp, direction, address)) lines.push_back(line + "\n");
+  return {"status log", [] { return ScanHarness(); }, lines, 6};
+}
+
+// binkd's log, today its day; sessions run at once and straddle any cut.
+Kind BinkdLog() {
+  const auto harness = [] {
+    ScanHarness h;
+    h.binkd = true;
+    h.settings.statusLogPath = "/mail/binkd";
+    h.settings.remoteSystemsPath = "/mail/REMOTES.VAM";
+    h.settings.today = LocalDateTime{2027, 1, 5, 2, 12, 0, 0, 0};
+    return h;
+  };
+  return {"binkd log", harness, LinesWithEnds(Fixture("binkd_a.log")), 20};
+}
+
+void ExpectSameHistory(const ScanHarness& h, const ScanHarness& once) {
+  EXPECT_EQ(h.Outbound(), once.Outbound());
+  EXPECT_EQ(h.Inbound(), once.Inbound());
+  EXPECT_EQ(h.Days(), once.Days());
+  EXPECT_EQ(h.ResumeMark(), once.ResumeMark());
+  const std::string& remotes = h.settings.remoteSystemsPath;
+  ASSERT_EQ(h.fake.files.Has(remotes), once.fake.files.Has(remotes));
+  if (h.fake.files.Has(remotes)) {
+    EXPECT_EQ(h.fake.files.Text(remotes), once.fake.files.Text(remotes));
+  }
+}
+
+ScanHarness ScannedOnce(const Kind& kind, const std::string& text) {
+  ScanHarness once = kind.harness();
+  once.SetLogText(text);
+  EXPECT_EQ(once.Scan(), std::nullopt);
+  return once;
+}
+
+// <log>.2.gz, <log>.1 and the log, cut at any of several lines (amid a call
+// or two sessions, or leaving a file empty), scanned first: one scan of
+// their text. Its resume point is in the log, so the next scan goes on
+// there once the mailer has written more, with the rotated files gone.
+TEST(FirstScanTest, ReadsTheRotatedFilesOldestFirstThenTheLog) {
+  for (const Kind& kind : {StatusLog(), BinkdLog()}) {
+    const std::size_t n = kind.lines.size() - kind.held;
+    const ScanHarness before = ScannedOnce(kind, kind.Text(0, n));
+    const ScanHarness all = ScannedOnce(kind, kind.Text(0, kind.lines.size()));
+    ASSERT_FALSE(before.Outbound().empty()) << kind.name;
+    ASSERT_FALSE(before.Inbound().empty()) << kind.name;
+    std::vector<std::size_t> cuts = {0, 1, 7, n / 3, n / 2, n / 2 + 1, n - 1, n};
+    for (const std::size_t a : cuts)
+      for (const std::size_t b : cuts) {
+        if (b < a) continue;
+        const std::string how = std::string(kind.name) + ", rotated after lines " +
+                                std::to_string(a) + " and " + std::to_string(b);
+        ScanHarness h = kind.harness();
+        Rotate(h, {kind.Text(0, a), kind.Text(a, b)}, kind.Text(b, n));
+        ASSERT_EQ(h.Scan(), std::nullopt) << how;
+        EXPECT_EQ(h.fake.console.errors, "") << how;
+        ExpectSameHistory(h, before);
+        if (b < n) {
+          const auto point = ReadResumePoint(h.fake.files, h.settings.resumePointPath);
+          const auto log = h.fake.files.Open(h.settings.statusLogPath, OpenMode::kRead).file;
+          ASSERT_TRUE(point && log) << how;
+          EXPECT_EQ(point->log, CheckLog(*log, point->log.offset)) << how;
+          h.fake.files.files.erase(h.settings.statusLogPath + ".1");
+          h.fake.files.files.erase(h.settings.statusLogPath + ".2.gz");
+        }
+        h.SetLogText(kind.Text(b, kind.lines.size()));
+        ASSERT_EQ(h.Scan(), std::nullopt) << how;
+        ExpectSameHistory(h, all);
+        if (::testing::Test::HasFailure()) return;
+      }
+  }
+}
+
+// A history without a usable resume point (deleted, or from a backup) goes
+// by its resume mark in the log alone: the rotated file's calls after the
+// mark are not taken, just as without that file.
+TEST(FirstScanTest, AHistoryWithoutAResumePointLeavesTheRotatedFilesUnread) {
+  for (const Kind& kind : {StatusLog(), BinkdLog()}) {
+    const std::size_t n = kind.lines.size(), a = n / 3, b = n * 2 / 3;
+    ScanHarness rotated = kind.harness();
+    ScanHarness plain = kind.harness();
+    for (ScanHarness* h : {&rotated, &plain}) {
+      h->SetLogText(kind.Text(0, a));
+      ASSERT_EQ(h->Scan(), std::nullopt) << kind.name;
+      h->fake.files.files.erase(h->settings.resumePointPath);
+    }
+    Rotate(rotated, {kind.Text(0, b)}, kind.Text(b, n));
+    plain.SetLogText(kind.Text(b, n));
+    ASSERT_EQ(rotated.Scan(), std::nullopt) << kind.name;
+    ASSERT_EQ(plain.Scan(), std::nullopt) << kind.name;
+    ExpectSameHistory(rotated, plain);
+    const ScanHarness all = ScannedOnce(kind, kind.Text(0, n));
+    EXPECT_LT(rotated.Outbound().size() + rotated.Inbound().size(),
+              all.Outbound().size() + all.Inbound().size())
+        << kind.name;
+  }
+}
+
+// A rotated file that cannot be read is said in one line; the scan begins
+// with the next newer file, so no older one is read either.
+TEST(FirstScanTest, ARotatedFileThatCannotBeReadIsSaidAndTheScanBeginsAfterIt) {
+  const Kind kind = StatusLog();
+  const std::size_t n = kind.lines.size(), a = 5, b = 13, c = 20;
+  struct Case {
+    const char* name;
+    void (*spoil)(ScanHarness&);
+    std::size_t from;  // the first line read
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"cut short",
+       [](ScanHarness& h) {
+         auto& gz = h.fake.files.files["/mail/BINKLEY.LOG.2.gz"].bytes;
+         gz.resize(gz.size() / 2);
+       },
+       b,
+       "/mail/BINKLEY.LOG.2.gz could not be uncompressed (cut off before its end): the scan "
+       "begins with /mail/BINKLEY.LOG.1"},
+      {"not gzip",
+       [](ScanHarness& h) { h.fake.files.Put("/mail/BINKLEY.LOG.2.gz", "plain text\n"); }, b,
+       "/mail/BINKLEY.LOG.2.gz could not be uncompressed (incorrect header check): the scan "
+       "begins with /mail/BINKLEY.LOG.1"},
+      {"unreadable",
+       [](ScanHarness& h) { h.fake.files.unopenable.insert("/mail/BINKLEY.LOG.1"); }, c,
+       "/mail/BINKLEY.LOG.1 could not be opened (" + FileErrorText(FileError::kAccessDenied) +
+           "): the scan begins with /mail/BINKLEY.LOG"},
+  };
+  for (const Case& k : cases) {
+    ScanHarness h = kind.harness();
+    Rotate(h, {kind.Text(0, a), kind.Text(a, b), kind.Text(b, c)}, kind.Text(c, n));
+    k.spoil(h);
+    ASSERT_EQ(h.Scan(), std::nullopt) << k.name;
+    EXPECT_EQ(h.fake.console.errors, k.said + "\n") << k.name;
+    ExpectSameHistory(h, ScannedOnce(kind, kind.Text(k.from, n)));
+  }
+}
+
+}  // namespace
+}  // namespace vamo

@@ -5,7 +5,7 @@
 # reads the new log, and the history is that of one undisturbed scan of
 # the whole log - after one rotation, after two without a scan, with the
 # log not made again yet, and with scans killed across a rotation; for a
-# status log and for binkd's.
+# status log and for binkd's. A first scan reads the rotated files too.
 source "$(dirname "$0")/harness.bash"
 export TZ=UTC
 
@@ -36,6 +36,19 @@ took=$(awk -v a="$took_start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
 
 # The rotations fall amid calls: a call that straddles one is one record.
 a=$((lines / 5 + 3)) b=$((lines / 2 + 7)) c=$((lines * 4 / 5 + 1))
+
+# A first scan on a system that ran for weeks before: what logrotate
+# still keeps of the log is read before it, oldest first, as one log.
+base_dir "$work/first"
+part 1 "$a" >"$work/first/BINKLEY.LOG"
+rotate "$work/first"
+part "$a" "$b" >"$work/first/BINKLEY.LOG"
+rotate "$work/first"
+part "$b" $((lines + 1)) >"$work/first/BINKLEY.LOG"
+run "$work/first" PACK
+[ "$code" -eq 0 ] || fail "first scan of rotated files: exit code $code ($(cat "$work/err.txt"))"
+[ -s "$work/err.txt" ] && fail "first scan of rotated files: said $(cat "$work/err.txt")"
+same_as_once "$work/first" "a first scan of BINKLEY.LOG.2.gz, BINKLEY.LOG.1 and BINKLEY.LOG"
 
 # A scan, more lines, the rotation, the mailer's new log, a scan.
 base_dir "$work/once_rotated"

@@ -14,6 +14,7 @@
 namespace vamo {
 namespace {
 
+using testing::BinkdHarness;
 using testing::ScanHarness;
 using Lines = std::vector<std::string>;
 
@@ -24,16 +25,6 @@ Lines LinesOf(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-// A harness whose log is binkd's, today 5 Jan 2027 (the logs' day).
-ScanHarness BinkdHarness() {
-  ScanHarness h;
-  h.binkd = true;
-  h.settings.statusLogPath = "/mail/binkd";
-  h.settings.remoteSystemsPath = "/mail/REMOTES.VAM";
-  h.settings.today = LocalDateTime{2027, 1, 5, 2, 12, 0, 0, 0};
-  return h;
 }
 
 // One session as binkd's own binary log (binlog) has it.

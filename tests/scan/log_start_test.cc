@@ -56,17 +56,9 @@ Kind StatusLog() {
   return {"status log", [] { return ScanHarness(); }, lines, 6};
 }
 
-// binkd's log, today its day; sessions run at once and straddle any cut.
+// binkd's log; sessions run at once and straddle any cut.
 Kind BinkdLog() {
-  const auto harness = [] {
-    ScanHarness h;
-    h.binkd = true;
-    h.settings.statusLogPath = "/mail/binkd";
-    h.settings.remoteSystemsPath = "/mail/REMOTES.VAM";
-    h.settings.today = LocalDateTime{2027, 1, 5, 2, 12, 0, 0, 0};
-    return h;
-  };
-  return {"binkd log", harness, LinesWithEnds(Fixture("binkd_a.log")), 20};
+  return {"binkd log", testing::BinkdHarness, LinesWithEnds(Fixture("binkd_a.log")), 20};
 }
 
 void ExpectSameHistory(const ScanHarness& h, const ScanHarness& once) {

@@ -51,6 +51,15 @@ ScanHarness::ScanHarness() {
   settings.today = LocalDateTime{1993, 12, 15, 3, 12, 0, 0, 0};
 }
 
+ScanHarness BinkdHarness() {
+  ScanHarness h;
+  h.binkd = true;
+  h.settings.statusLogPath = "/mail/binkd";
+  h.settings.remoteSystemsPath = "/mail/REMOTES.VAM";
+  h.settings.today = LocalDateTime{2027, 1, 5, 2, 12, 0, 0, 0};
+  return h;
+}
+
 void ScanHarness::SetLog(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";

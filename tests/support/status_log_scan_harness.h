@@ -52,4 +52,8 @@ class ScanHarness {
   }
 };
 
+// A harness whose log is binkd's (/mail/binkd, with REMOTES.VAM), today
+// 5 Jan 2027, the day of the logs in tests/scan/fixtures.
+ScanHarness BinkdHarness();
+
 }  // namespace vamo::testing

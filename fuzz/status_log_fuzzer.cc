@@ -1,7 +1,7 @@
-// Arbitrary bytes as the mailer's status log, scanned into an in-memory
-// mailer directory with a small nodelist and tariff: the scan must end,
-// every history file must hold whole records only, and a scan stopped at any
-// byte and then continued must give what one scan gives.
+// Arbitrary bytes as the mailer's status log, or binkd's log, scanned into
+// an in-memory mailer directory with a small nodelist and tariff: the scan
+// must end, every history file must hold whole records only, and a scan
+// stopped at any byte and then continued must give what one scan gives.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,8 @@
 #include "history/call_record.h"
 #include "history/day_record.h"
 #include "base/packed_date_time.h"
+#include "scan/binkd_log_reader.h"
+#include "scan/mailer_log_scan.h"
 #include "scan/status_log_scanner.h"
 #include "nodelist/nodelist.h"
 #include "lib/nodelist_compiler.h"
@@ -58,7 +60,8 @@ struct History {
 
 // Scans the log, first up to cut (when given) and then whole, and once more
 // (a rescan of the same log); gives the three history files.
-History Scan(const std::string& log, std::optional<std::size_t> cut, bool earlierMark) {
+History Scan(const std::string& log, std::optional<std::size_t> cut, bool earlierMark,
+             bool binkd) {
   vamo::testing::FakeOs fake;
   static const vamo::CompiledNodelist compiled =
       vamo::CompileNodelist(vamo::ParseNodelistText(kNodelistText), 2);
@@ -76,19 +79,25 @@ History Scan(const std::string& log, std::optional<std::size_t> cut, bool earlie
   settings.dayPath = "/mail/TRANSFER.HIS";
   settings.resumePointPath = "/mail/SCANPOS.VAM";
   settings.journalPath = "/mail/SCANJRNL.VAM";
+  settings.remoteSystemsPath = "/mail/REMOTES.VAM";
   settings.statusLogPath = "/mail/BINKLEY.LOG";
   settings.taskNumber = 3;
   settings.today = vamo::LocalDateTime{1994, 1, 2, 0, 9, 0, 0, 0};
   if (earlierMark)
     fake.files.Put(settings.outboundPath, "", vamo::PackDateTime(1993, 12, 20, 12, 0, 0));
 
+  const auto scan = [&] {
+    return binkd ? vamo::ScanMailerLog(fake.os, settings, price,
+                                       vamo::LogOf<vamo::BinkdLogReader>{})
+                 : vamo::ScanStatusLog(fake.os, settings, price);
+  };
   if (cut) {
     fake.files.Put(settings.statusLogPath, log.substr(0, *cut));
-    if (vamo::ScanStatusLog(fake.os, settings, price)) std::abort();
+    if (scan()) std::abort();
   }
   fake.files.Put(settings.statusLogPath, log);
-  if (vamo::ScanStatusLog(fake.os, settings, price)) std::abort();
-  if (vamo::ScanStatusLog(fake.os, settings, price)) std::abort();
+  if (scan()) std::abort();
+  if (scan()) std::abort();
 
   ExpectWholeRecords(fake.files, settings.inboundPath, vamo::kCallRecordSize);
   ExpectWholeRecords(fake.files, settings.outboundPath, vamo::kCallRecordSize);
@@ -96,7 +105,8 @@ History Scan(const std::string& log, std::optional<std::size_t> cut, bool earlie
   if (fake.files.Has(settings.journalPath)) std::abort();
   History history;
   for (const std::string& path :
-       {settings.inboundPath, settings.outboundPath, settings.dayPath})
+       {settings.inboundPath, settings.outboundPath, settings.dayPath,
+        settings.remoteSystemsPath})
     if (fake.files.Has(path)) history.files[path] = fake.files.Bytes(path);
   history.files["mark"] = {static_cast<std::uint8_t>(fake.files.StampOf(settings.outboundPath)),
                            static_cast<std::uint8_t>(fake.files.StampOf(settings.outboundPath) >> 16)};
@@ -105,14 +115,17 @@ History Scan(const std::string& log, std::optional<std::size_t> cut, bool earlie
 
 }  // namespace
 
-// The first byte chooses whether an earlier scan left a resume mark, the
-// second where the log is cut for a first scan; the rest is the log. Scanned
-// in two portions it must give what one scan gives.
+// The first byte chooses whether an earlier scan left a resume mark (bit 0)
+// and whether the log is binkd's (bit 2), the second where the log is cut
+// for a first scan; the rest is the log. Scanned in two portions it must
+// give what one scan gives.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const bool earlierMark = (data[0] & 1u) != 0;
+  const bool binkd = (data[0] & 4u) != 0;
   const std::string log(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::size_t cut = log.size() * data[1] / 255;
-  if (Scan(log, cut, earlierMark) != Scan(log, std::nullopt, earlierMark)) std::abort();
+  if (Scan(log, cut, earlierMark, binkd) != Scan(log, std::nullopt, earlierMark, binkd))
+    std::abort();
   return 0;
 }

@@ -147,11 +147,16 @@ class LogStampReader {
   // inlined.
   [[gnu::noinline]] void ReadOther(std::string_view line, int monthInForce,
                                    LogStamp& stamp) {
+    // A line whose date cannot be read (no two-digit day or no known month)
+    // belongs to the year of the stamp before it, which a scan knows at any
+    // line wherever it began; the log's year turns count dated lines only.
+    const int yearBefore = stamp.year;
     ReadLogStamp(line, monthInForce, todayYear_, todayMonth_, todayDay_, stamp);
     // The date kept may no longer be the date of the line before.
     dateColumns_ = ~std::uint64_t{0};
-    if (IsDatedLine(line)) FollowDate(stamp.month, stamp.day);
-    const int year = YearOf(stamp.month, stamp.day);
+    const bool dated = IsDatedLine(line);
+    if (dated) FollowDate(stamp.month, stamp.day);
+    const int year = !dated && yearBefore != 0 ? yearBefore : YearOf(stamp.month, stamp.day);
     if (year != stamp.year) {
       stamp.year = year;
       stamp.packed = PackDateTime(stamp.year, stamp.month, stamp.day, stamp.hour,

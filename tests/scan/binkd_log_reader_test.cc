@@ -154,6 +154,28 @@ TEST(BinkdLogReaderTest, AScanCutAfterAnyLineEqualsOneScan) {
   }
 }
 
+// A line whose date cannot be read takes the year of the line before it,
+// so a scan that begins at it dates it as one scan of the whole log does.
+TEST(BinkdLogReaderTest, ALineWithoutADateIsOfTheYearBeforeItWhereverAScanBegins) {
+  const Lines log = {
+      "+ 06 Jan 10:00:00 [9] servmgr started",  // after today: a year ago
+      "+ xx Jan 10:00:01 [5] incoming session with 127.0.0.1",
+      "+ 06 Jan 10:00:30 [5] done (from 2:5020/2@fidonet, OK, S/R: 0/0 (0/0 bytes))",
+  };
+  ScanHarness whole = BinkdHarness();
+  whole.SetLog(log);
+  ASSERT_EQ(whole.Scan(), std::nullopt);
+  ScanHarness grown = BinkdHarness();
+  for (std::size_t lines = 1; lines <= log.size(); ++lines) {
+    grown.SetLog(Lines(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(lines)));
+    ASSERT_EQ(grown.Scan(), std::nullopt);
+  }
+  EXPECT_EQ(grown.Inbound(), whole.Inbound());
+  EXPECT_EQ(grown.Days(), whole.Days());
+  ASSERT_EQ(whole.Days().size(), 2u);
+  EXPECT_EQ(UnpackDateTime(whole.Days()[0].day).year, 2026);
+}
+
 // Without the resume point (lost, or of another log) the scan goes by the
 // resume mark: a session under way at the mark is followed from its start
 // line and recorded once, whole.

@@ -179,7 +179,7 @@ class ScanEngine {
 
   // Before a line that may be cut short: the state to go back to.
   void Save() {
-    saved_ = state_;
+    SaveState();
     savedCounts_ = counts_;
     savedOutbound_ = outbound_.size();
     savedInbound_ = inbound_.size();
@@ -310,6 +310,22 @@ class ScanEngine {
   }
 
   void WriteDayPortion(PackedDateTime day);
+
+  // saved_ = state_, field by field: the status log's reader saves on every
+  // "Connect" and transfer line and never has open sessions, and the copy
+  // of their empty vector (not inlined) cost as much as all the rest.
+  void SaveState() {
+    // Does not compile once ScanState has a field more, to be copied here.
+    [[maybe_unused]] const auto& [skipThrough, sawStamp, current, followingStamp, context, day,
+                                  sessions] = state_;
+    saved_.skipThrough = state_.skipThrough;
+    saved_.sawStamp = state_.sawStamp;
+    saved_.current = state_.current;
+    saved_.followingStamp = state_.followingStamp;
+    saved_.context = state_.context;
+    saved_.day = state_.day;
+    if (!state_.sessions.empty() || !saved_.sessions.empty()) saved_.sessions = state_.sessions;
+  }
 
   void Fail(const std::string& path) {
     if (failedPath_.empty()) failedPath_ = path;

@@ -107,7 +107,11 @@ std::string_view DialedAddressText(std::string_view line) {
   const std::size_t begin = rest.find_first_not_of(' ');
   if (begin == std::string_view::npos) return {};
   rest.remove_prefix(begin);
-  return rest.substr(0, rest.find_first_of(" ,("));
+  // A loop rather than find_first_of, which calls memchr once per character:
+  // every outbound call has this line.
+  std::size_t end = 0;
+  while (end < rest.size() && rest[end] != ' ' && rest[end] != ',' && rest[end] != '(') ++end;
+  return rest.substr(0, end);
 }
 
 std::string RemoteAddressText(std::string_view line) {

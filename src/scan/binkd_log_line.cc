@@ -1,5 +1,7 @@
 #include "scan/binkd_log_line.h"
 
+#include <string.h>  // memrchr
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -44,9 +46,12 @@ std::uint8_t AsCount(std::uint64_t value) {
 
 std::uint16_t FileRateOf(std::string_view text) {
   // The file's name may hold anything; its figures are in the last "(".
-  const std::size_t open = text.rfind('(');
-  if (open == std::string_view::npos) return 0;
-  std::string_view rest = text.substr(open + 1);
+  // memrchr, not rfind, which steps back one character at a time over the
+  // address behind it, on every file of every session.
+  const auto* open = text.empty() ? nullptr
+                                  : static_cast<const char*>(memrchr(text.data(), '(', text.size()));
+  if (open == nullptr) return 0;
+  std::string_view rest = text.substr(static_cast<std::size_t>(open - text.data()) + 1);
   if (!TakeNumber(rest) || !TakeText(rest, ", ")) return 0;
   const std::size_t end = rest.find(" CPS");
   if (end == std::string_view::npos) return 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace vamo {
 
@@ -37,8 +37,8 @@ class LineCursor {
     }
     if (next_ >= end_) return false;
     if (!Fill()) return false;
-    const char* const begin = buffer_.data() + (next_ - bufferStart_);
-    const char* const stop = buffer_.data() + bufferLength_;
+    const char* const begin = buffer_.get() + (next_ - bufferStart_);
+    const char* const stop = buffer_.get() + bufferLength_;
     const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', stop - begin));
     if (newline == nullptr) {
       // A line longer than the block: its head is all that counts.
@@ -58,17 +58,19 @@ class LineCursor {
   // The block holds next_ and, unless the file ends first, a whole line.
   bool Fill() {
     if (next_ >= bufferStart_ && next_ < bufferStart_ + bufferLength_) {
-      const char* begin = buffer_.data() + (next_ - bufferStart_);
+      const char* begin = buffer_.get() + (next_ - bufferStart_);
       if (std::memchr(begin, '\n', bufferStart_ + bufferLength_ - next_) != nullptr) return true;
     }
     return Load(next_);
   }
 
   bool Load(std::uint64_t at) {
-    buffer_.resize(block_);
+    // Not zeroed first: only what was read is looked at, and a cursor is
+    // made for every sample of the log.
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(block_);
     const std::uint64_t want = std::min<std::uint64_t>(block_, end_ - at);
     const auto got = file_.ReadAt(
-        at, std::span(reinterpret_cast<std::uint8_t*>(buffer_.data()), want));
+        at, std::span(reinterpret_cast<std::uint8_t*>(buffer_.get()), want));
     if (!got || *got == 0) return false;
     bufferStart_ = at;
     bufferLength_ = *got;
@@ -83,8 +85,8 @@ class LineCursor {
     for (std::uint64_t at = from; at < end_;) {
       if (!Load(at)) return false;
       if (const auto* newline =
-              static_cast<const char*>(std::memchr(buffer_.data(), '\n', bufferLength_))) {
-        next_ = at + static_cast<std::uint64_t>(newline - buffer_.data()) + 1;
+              static_cast<const char*>(std::memchr(buffer_.get(), '\n', bufferLength_))) {
+        next_ = at + static_cast<std::uint64_t>(newline - buffer_.get()) + 1;
         return true;
       }
       at += bufferLength_;
@@ -98,7 +100,7 @@ class LineCursor {
   const std::uint64_t end_;
   const std::size_t block_;
   bool skipPartial_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   std::uint64_t bufferStart_ = 0;
   std::size_t bufferLength_ = 0;
   std::string head_;

@@ -21,7 +21,8 @@ class BytesFile : public RandomAccessFile {
   std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
     if (offset >= bytes_.size()) return 0;
     const std::size_t count = std::min<std::size_t>(bytes.size(), bytes_.size() - offset);
-    std::memcpy(bytes.data(), bytes_.data() + offset, count);
+    // An empty span may have no storage at all: nothing is copied then.
+    if (count != 0) std::memcpy(bytes.data(), bytes_.data() + offset, count);
     return count;
   }
   bool WriteAt(std::uint64_t, std::span<const std::uint8_t>) override { return false; }

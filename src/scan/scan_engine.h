@@ -156,6 +156,8 @@ class ScanEngine {
     // this line's own (no day change).
     const int previousDay = state_.current.day;
     const PackedDateTime previousStamp = state_.current.packed;
+    lineStartStamp_ = state_.current;
+    lineStartSawStamp_ = state_.sawStamp;
     ReadStamp(line, state_.current.month, state_.current);
     const bool dayChange = state_.sawStamp && previousDay != state_.current.day;
     state_.sawStamp = true;
@@ -180,6 +182,10 @@ class ScanEngine {
   // Before a line that may be cut short: the state to go back to.
   void Save() {
     SaveState();
+    // A line cut short is read again by the next scan: its stamp with the
+    // month and year in force before it, as one scan reads it.
+    saved_.current = lineStartStamp_;
+    saved_.sawStamp = lineStartSawStamp_;
     savedCounts_ = counts_;
     savedOutbound_ = outbound_.size();
     savedInbound_ = inbound_.size();
@@ -356,6 +362,9 @@ class ScanEngine {
   // The state before the line in hand, for when it is cut short.
   bool cutShort_ = false;
   ScanState saved_;
+  // The stamp before the line in hand, for a Save() of that line.
+  LogStamp lineStartStamp_;
+  bool lineStartSawStamp_ = false;
   ScanCounts savedCounts_;
   std::size_t savedOutbound_ = 0;
   std::size_t savedInbound_ = 0;

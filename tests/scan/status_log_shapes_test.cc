@@ -314,6 +314,27 @@ void ExpectEveryCutAsOneScan(const Lines& log, const LocalDateTime& today, const
   }
 }
 
+// A line that waits for the next one is read again by the next scan, with
+// the month and year in force before it: a scan that stopped at such a line
+// of a damaged stamp, its next line not written yet, goes on as one scan.
+TEST(StatusLogShapeTest, ALineCutShortIsReadAgainAsOneScanReadsIt) {
+  const std::string log = "  (1 bytes)\n  06 Jan\n";
+  const auto scanned = [&log](bool cut) {
+    ScanHarness h;
+    h.settings.today = LocalDateTime{1994, 1, 2, 0, 9, 0, 0, 0};
+    h.fake.files.Put(h.settings.outboundPath, "", PackDateTime(1993, 12, 20, 12, 0, 0));
+    if (cut) {
+      h.SetLogText(log.substr(0, log.size() - 1));
+      EXPECT_FALSE(h.Scan().has_value());
+    }
+    h.SetLogText(log);
+    EXPECT_FALSE(h.Scan().has_value());
+    EXPECT_FALSE(h.Scan().has_value());
+    return HistoryOf(h);
+  };
+  EXPECT_EQ(scanned(true), scanned(false));
+}
+
 TEST(StatusLogShapeTest, AScanCutAtAnyLineOfAnXeLogIsContinuedExactly) {
   Lines log = kPlain;
   for (const char* line :

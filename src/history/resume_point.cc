@@ -10,13 +10,13 @@
 namespace vamo {
 namespace {
 
-constexpr std::string_view kMagic = "VAMORSP5";
-// Older layouts: without the open sessions; also without the dialed
-// address; and also with the resume mark.
+constexpr std::string_view kMagic = "VAMORSP6";
+// Older layouts: without the earlier log; also without the open sessions;
+// also without the dialed address; and also with the resume mark.
+constexpr std::string_view kEarlierlessMagic = "VAMORSP5";
 constexpr std::string_view kSessionlessMagic = "VAMORSP4";
 constexpr std::string_view kUndialedMagic = "VAMORSP3";
 constexpr std::string_view kOlderMagic = "VAMORSP2";
-constexpr std::uint64_t kCheckBytes = 256;
 constexpr std::size_t kMaxAddressText = 1024;
 constexpr std::size_t kMaxSessionText = 255;
 constexpr std::size_t kMaxFileBytes = 4096 + kMaxOpenSessions * (3 * (kMaxSessionText + 4) + 17);
@@ -111,6 +111,10 @@ std::vector<std::uint8_t> EncodeResumePoint(const ResumePoint& point) {
     out.Text(session.sysop);
     out.Text(session.location);
   }
+  out.U8(static_cast<std::uint8_t>(point.earlier.kind));
+  out.U64(point.earlier.whole.offset);
+  out.U64(point.earlier.whole.headSum);
+  out.U64(point.earlier.whole.tailSum);
   return out.Sealed();
 }
 
@@ -119,10 +123,12 @@ std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes
   point.olderLayout = FieldReader(bytes).Tag(kOlderMagic);
   const bool undialed = point.olderLayout || FieldReader(bytes).Tag(kUndialedMagic);
   const bool sessionless = undialed || FieldReader(bytes).Tag(kSessionlessMagic);
+  const bool earlierless = sessionless || FieldReader(bytes).Tag(kEarlierlessMagic);
   FieldReader in(bytes);
   if (!in.Tag(point.olderLayout  ? kOlderMagic
               : undialed         ? kUndialedMagic
               : sessionless      ? kSessionlessMagic
+              : earlierless      ? kEarlierlessMagic
                                  : kMagic))
     return std::nullopt;
   point.log.offset = in.U64();
@@ -184,6 +190,17 @@ std::optional<ResumePoint> DecodeResumePoint(std::span<const std::uint8_t> bytes
       session.sysop = in.Text(kMaxSessionText);
       session.location = in.Text(kMaxSessionText);
     }
+  }
+  if (!earlierless) {
+    const std::uint8_t kind = in.U8();
+    if (kind > static_cast<std::uint8_t>(EarlierLog::kKept)) return std::nullopt;
+    point.earlier.kind = static_cast<EarlierLog>(kind);
+    point.earlier.whole.offset = in.U64();
+    point.earlier.whole.headSum = in.U64();
+    point.earlier.whole.tailSum = in.U64();
+    // Only a file that held a line is kept as the earlier one.
+    if ((point.earlier.kind == EarlierLog::kKept) != (point.earlier.whole.offset > 0))
+      return std::nullopt;
   }
   if (!in.Whole()) return std::nullopt;
   // A day said to be in the day file needs a record there: a scan going on

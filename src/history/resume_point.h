@@ -38,11 +38,15 @@
 //                                      then each: id u32, direction u8, start
 //                                      second u64, high CPS u16, system name,
 //                                      sysop, location (texts as above)
+//   earlier log                        u8 (EarlierLog), then the whole of that
+//                                      file as a log check: its size and sums
+//                                      u64 each (zero unless kKept)
 //   sum                                u64  FNV-1a of everything before
 //
-// "VAMORSP4", written by older runs, has no open sessions.
-// "VAMORSP3", older, has no dialed address text either.
-// "VAMORSP2", older still, has none either, and has the resume mark as a
+// "VAMORSP5", written by older runs, has no earlier log.
+// "VAMORSP4", older, has no open sessions either.
+// "VAMORSP3", older still, has no dialed address text either.
+// "VAMORSP2", the oldest, has none either, and has the resume mark as a
 // PackedDateTime in local time (u32) in the place of the last-write time; it
 // fits when that mark reads the same in this run's time zone.
 
@@ -68,6 +72,31 @@ struct LogCheck {
   friend bool operator==(const LogCheck&, const LogCheck&) = default;
 };
 
+// The bytes a log check sums at the start and before its point.
+inline constexpr std::uint64_t kCheckBytes = 256;
+
+// A check of fewer bytes than that - an empty log, or a new one with a line
+// or two - may fit another log as well: every log fits a point at 0, and a
+// point after binkd's empty first line fits every binkd log.
+inline bool TellsItsLogApart(const LogCheck& check) { return check.offset >= kCheckBytes; }
+
+// For a point that does not tell its log apart, the file logrotate had made
+// of the log just before the point's own: the next scan finds that file,
+// whole, and knows the point's log as the next one, be it renamed or
+// compressed since, and reads no file before it again.
+enum class EarlierLog : std::uint8_t {
+  kNotKept = 0,  // a point that tells its log apart, or one of an older layout
+  kNone = 1,     // the point's log was the oldest one kept
+  kKept = 2,     // the newest file before it that held a line, in whole
+};
+
+struct EarlierLogCheck {
+  EarlierLog kind = EarlierLog::kNotKept;
+  LogCheck whole;  // of kKept: offset is the file's size
+
+  friend bool operator==(const EarlierLogCheck&, const EarlierLogCheck&) = default;
+};
+
 // What the history looked like when the point was written.
 struct HistoryShape {
   FileTime outboundTime;  // the outbound file's last write, free of time zones
@@ -90,6 +119,7 @@ struct ResumePoint {
   ScanState state;
   // Read from the older layout: history.resumeMark stands for the time.
   bool olderLayout = false;
+  EarlierLogCheck earlier{};
 
   friend bool operator==(const ResumePoint&, const ResumePoint&) = default;
 };

@@ -1,13 +1,49 @@
 #include "scan/log_start.h"
 
-#include "scan/rotated_log.h"
-
 namespace vamo {
+namespace {
+
+// A point that names the file before its own: it goes on in the first file
+// after that one that holds a byte, or in the log when none does.
+LogStart StartAfterEarlier(FileSystem& files, const std::string& logPath, ResumePoint point,
+                           LogStart start) {
+  RotatedRest rest = FindRotatedAfter(files, logPath, point.earlier);
+  start.word = std::move(rest.word);
+  start.earlier = std::move(rest.earlier);
+  const std::uint64_t offset = point.log.offset;
+  if (rest.files.empty()) {
+    if (start.log && CheckLog(*start.log, offset) == point.log) start.point = std::move(point);
+    return start;
+  }
+  auto chain = std::make_unique<LogChain>(std::move(rest.files), start.log.get(), offset);
+  if (chain->usable() && CheckLog(*chain, offset) == point.log) {
+    start.chain = std::move(chain);
+    start.point = std::move(point);
+  }
+  return start;
+}
+
+}  // namespace
 
 LogStart::Place LogStart::PlaceOf(std::uint64_t stop) const {
   if (!chain) return {log.get(), stop};
   const LogChain::Place place = chain->Locate(stop);
   return {&chain->File(place.file), place.offset};
+}
+
+EarlierLogCheck LogStart::EarlierOf(std::uint64_t stop) {
+  if (chain) {
+    // The newest file of the chain before the point's that holds a byte.
+    for (std::size_t i = chain->Locate(stop).file; i-- > 0;) {
+      RandomAccessFile& file = chain->File(i);
+      const auto size = file.Size();
+      if (size == std::optional<std::uint64_t>(0)) continue;
+      const auto whole = size ? CheckLog(file, *size) : std::nullopt;
+      if (!whole) return {};
+      return {EarlierLog::kKept, *whole};
+    }
+  }
+  return CheckOfEarlier(earlier);
 }
 
 LogStart FindLogStart(FileSystem& files, const std::string& logPath,
@@ -16,6 +52,10 @@ LogStart FindLogStart(FileSystem& files, const std::string& logPath,
   LogStart start;
   std::optional<ResumePoint> point = ResumePointOfHistory(files, resumePointPath, history);
   start.log = std::move(log);
+  const auto earlierThanLog = [&] {
+    start.earlier =
+        EarlierThanLog(files, logPath, start.log ? start.log->Identity() : std::nullopt);
+  };
   if (!point) {
     // A point that does not fit the history still tells the check of the
     // resume mark how far the history had got in its log, rotated or not.
@@ -30,17 +70,22 @@ LogStart FindLogStart(FileSystem& files, const std::string& logPath,
     if (history.inboundLength == 0 && history.outboundLength == 0 && history.dayLength == 0) {
       RotatedRest rest = AllRotated(files, logPath);
       start.word = std::move(rest.word);
+      start.earlier = std::move(rest.earlier);
       if (!rest.files.empty())
         start.chain = std::make_unique<LogChain>(std::move(rest.files), start.log.get(), 0);
+    } else {
+      earlierThanLog();
     }
     return start;
   }
+  if (!TellsItsLogApart(point->log) && point->earlier.kind != EarlierLog::kNotKept)
+    return StartAfterEarlier(files, logPath, std::move(*point), std::move(start));
   const bool fitsLog = start.log && CheckLog(*start.log, point->log.offset) == point->log;
-  // A point at the start of a log fits any log: the last scan found its
-  // log empty. Its lines are in <log>.1 when that is there, be it renamed
-  // since or a week older and never read; lines up to the resume mark the
-  // scan would skip all the same.
+  // A point of an older layout at the start of a log fits any log: the
+  // last scan found its log empty. Its lines are in <log>.1 when that is
+  // there, be it renamed since or a week older and never read.
   if (fitsLog && point->log.offset > 0) {
+    if (!TellsItsLogApart(point->log)) earlierThanLog();
     start.point = std::move(point);
     return start;
   }
@@ -50,7 +95,12 @@ LogStart FindLogStart(FileSystem& files, const std::string& logPath,
   if (!rest.files.empty())
     chain = std::make_unique<LogChain>(std::move(rest.files), start.log.get(), point->log.offset);
   // A rotated file that cannot tell its size is not read on a guess.
-  if (chain && chain->usable()) start.chain = std::move(chain);
+  if (chain && chain->usable()) {
+    start.chain = std::move(chain);
+    start.earlier = std::move(rest.earlier);
+  } else if (fitsLog) {
+    earlierThanLog();
+  }
   if (start.chain || fitsLog) start.point = std::move(point);
   return start;
 }

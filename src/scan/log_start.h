@@ -7,6 +7,10 @@
 // resume mark in the log. Without a point and without any history, the
 // scan reads every rotated file still kept, oldest first, then the log, as
 // one chain from its start.
+//
+// A point that does not tell its log apart (an empty or new log) names the
+// file logrotate had made before its log instead: the scan finds that one
+// and begins right after it, however often the log was rotated since.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +20,7 @@
 #include "history/resume_point.h"
 #include "platform/file_system.h"
 #include "scan/log_chain.h"
+#include "scan/rotated_log.h"
 
 namespace vamo {
 
@@ -27,6 +32,9 @@ struct LogStart {
   // The rotated file a point that does not fit the history was written
   // for, when there is one.
   std::unique_ptr<RandomAccessFile> logOfOtherPoint;
+  // The file before the first one read, looked for where a point at its
+  // start may be written.
+  EarlierFile earlier;
 
   // What the scan reads by offset: the chain, or the log (null when there
   // is none).
@@ -44,6 +52,9 @@ struct LogStart {
     std::uint64_t offset = 0;
   };
   Place PlaceOf(std::uint64_t stop) const;
+  // What the next resume point, when written before the byte stop and not
+  // telling its file apart, names as the file before it.
+  EarlierLogCheck EarlierOf(std::uint64_t stop);
 };
 
 // log: the log opened for reading, or null when the mailer has not made it

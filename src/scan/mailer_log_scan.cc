@@ -191,7 +191,10 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   std::optional<FileFault> storeFault;
   if (!settings.remoteSystemsPath.empty())
     storeFault = AddRemoteSystems(os.files, settings.remoteSystemsPath, scan.heard());
-  if (const auto fault = commit.WriteResumePoint(stop.offset, scan.state(), stop.file))
+  // Only a point that may fit other files names the one before its own.
+  const EarlierLogCheck earlier =
+      stop.offset < kCheckBytes ? begin.EarlierOf(scan.stopOffset()) : EarlierLogCheck{};
+  if (const auto fault = commit.WriteResumePoint(stop.offset, scan.state(), stop.file, earlier))
     return undo(*fault);
   if (const auto fault = EndScanJournal(os.files, files.journal)) return undo(*fault);
   if (counts != nullptr) *counts = scan.counts();

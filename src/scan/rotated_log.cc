@@ -33,7 +33,51 @@ std::unique_ptr<RandomAccessFile> WholeOf(std::unique_ptr<RandomAccessFile> file
   return nullptr;
 }
 
+// The first of logs from index from on that holds a byte and is not the
+// file skip.
+EarlierFile FirstHoldingAByte(FileSystem& files, const std::vector<RotatedLog>& logs,
+                              std::size_t from, std::optional<FileIdentity> skip) {
+  for (std::size_t i = from; i < logs.size(); ++i) {
+    OpenResult opened = files.Open(logs[i].path, OpenMode::kRead);
+    if (!opened.file) return {};
+    if (skip && opened.file->Identity() == skip) continue;
+    if (logs[i].compressed) {
+      const Uncompressed start = UncompressGzip(*opened.file, 1);
+      if (!start.fault.empty()) return {};
+      if (start.bytes.empty()) continue;
+    } else {
+      const auto size = opened.file->Size();
+      if (!size) return {};
+      if (*size == 0) continue;
+    }
+    return {true, std::move(opened.file), logs[i].compressed};
+  }
+  return {true, nullptr, false};
+}
+
 }  // namespace
+
+EarlierLogCheck CheckOfEarlier(EarlierFile& earlier) {
+  if (!earlier.known) return {};
+  if (!earlier.file) return {EarlierLog::kNone, {}};
+  std::unique_ptr<RandomAccessFile> uncompressed;
+  RandomAccessFile* file = earlier.file.get();
+  if (earlier.compressed) {
+    Uncompressed text = UncompressGzip(*earlier.file, kMaxUncompressedLog);
+    if (!text.whole) return {};
+    uncompressed = FileOfBytes(std::move(text.bytes));
+    file = uncompressed.get();
+  }
+  const auto size = file->Size();
+  const auto whole = size && *size > 0 ? CheckLog(*file, *size) : std::nullopt;
+  if (!whole) return {};
+  return {EarlierLog::kKept, *whole};
+}
+
+EarlierFile EarlierThanLog(FileSystem& files, const std::string& logPath,
+                           std::optional<FileIdentity> skip) {
+  return FirstHoldingAByte(files, RotatedLogsOf(files, logPath), 0, skip);
+}
 
 std::vector<RotatedLog> RotatedLogsOf(FileSystem& files, const std::string& logPath) {
   std::vector<RotatedLog> logs;
@@ -86,6 +130,7 @@ RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
     }
     // From the file fitting to the newest.
     newer.push_back(std::move(file));
+    rest.earlier = FirstHoldingAByte(files, logs, newer.size(), std::nullopt);
     for (std::size_t i = newer.size(); i-- > 0;) {
       const RotatedLog& name = logs[i];
       auto whole = WholeOf(std::move(newer[i]), name, maxUncompressed,
@@ -104,33 +149,52 @@ RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
   return rest;
 }
 
-RotatedRest AllRotated(FileSystem& files, const std::string& logPath,
-                       std::uint64_t maxUncompressed) {
+RotatedRest FindRotatedAfter(FileSystem& files, const std::string& logPath,
+                             const EarlierLogCheck& earlier, std::uint64_t maxUncompressed) {
   RotatedRest rest;
   const std::vector<RotatedLog> logs = RotatedLogsOf(files, logPath);
-  // Newest first, up to the first that cannot be read.
+  std::vector<std::unique_ptr<RandomAccessFile>> newer;  // whole, newest first
+  rest.earlier.known = true;
+  // Newest first, up to the earlier one or the first that cannot be read.
   for (std::size_t i = 0; i < logs.size(); ++i) {
     const RotatedLog& log = logs[i];
     const std::string unread = "the scan begins with " + (i == 0 ? logPath : logs[i - 1].path);
     OpenResult opened = files.Open(log.path, OpenMode::kRead);
     if (!opened.file) {
       rest.word = log.path + " could not be opened (" + FileErrorText(opened) + "): " + unread;
+      rest.earlier.known = false;
       break;
     }
     auto whole = WholeOf(std::move(opened.file), log, maxUncompressed, unread, rest.word);
-    if (!whole) break;
-    // Its size and last bytes, which the chain reads first.
-    const auto size = whole->Size();
-    if (!size || !CheckLog(*whole, *size)) {
-      rest.word = log.path + " could not be read: " + unread;
+    if (!whole) {
+      rest.earlier.known = false;
       break;
     }
-    rest.files.push_back(std::move(whole));
-    rest.logs.push_back(log);
+    // Its size and last bytes, which the chain reads first.
+    const auto size = whole->Size();
+    const auto check = size ? CheckLog(*whole, *size) : std::nullopt;
+    if (!check) {
+      rest.word = log.path + " could not be read: " + unread;
+      rest.earlier.known = false;
+      break;
+    }
+    if (earlier.kind == EarlierLog::kKept && *check == earlier.whole) {
+      rest.earlier.file = std::move(whole);
+      break;
+    }
+    newer.push_back(std::move(whole));
   }
-  std::reverse(rest.files.begin(), rest.files.end());
-  std::reverse(rest.logs.begin(), rest.logs.end());
+  for (std::size_t i = newer.size(); i-- > 0;) {
+    if (newer[i]->Size() == std::optional<std::uint64_t>(0)) continue;
+    rest.files.push_back(std::move(newer[i]));
+    rest.logs.push_back(logs[i]);
+  }
   return rest;
+}
+
+RotatedRest AllRotated(FileSystem& files, const std::string& logPath,
+                       std::uint64_t maxUncompressed) {
+  return FindRotatedAfter(files, logPath, {EarlierLog::kNone, {}}, maxUncompressed);
 }
 
 }  // namespace vamo

@@ -29,6 +29,20 @@ struct RotatedLog {
 // neither.
 [[nodiscard]] std::vector<RotatedLog> RotatedLogsOf(FileSystem& files, const std::string& logPath);
 
+// The file logrotate made of the log just before the first file a scan
+// reads, opened as the scan begins: a resume point written at the start of
+// that first file names it (TellsItsLogApart), and a rotation while the
+// scan runs renames or compresses it, while the open file stays the same.
+struct EarlierFile {
+  bool known = false;  // false: not looked for, or it could not be read
+  std::unique_ptr<RandomAccessFile> file;  // null but known: there was none
+  bool compressed = false;
+};
+
+// The whole of the earlier file, as a resume point keeps it; kNotKept when
+// it is not known or cannot be read to its end.
+[[nodiscard]] EarlierLogCheck CheckOfEarlier(EarlierFile& earlier);
+
 // The rotated files a scan reads before the log.
 struct RotatedRest {
   // Oldest first, compressed ones uncompressed: the file a resume point
@@ -39,6 +53,9 @@ struct RotatedRest {
   // A line for the sysop when a file could not be read: it may have held
   // lines that are not read now.
   std::string word;
+  // The file before the first of files (before the log when files is
+  // empty).
+  EarlierFile earlier;
 };
 
 // Of uncompressed logs no more than this many bytes are kept in memory.
@@ -49,10 +66,25 @@ inline constexpr std::uint64_t kMaxUncompressedLog = std::uint64_t{256} << 20;
                                           const LogCheck& check,
                                           std::uint64_t maxUncompressed = kMaxUncompressedLog);
 
+// For a point that does not tell its log apart: the rotated files after the
+// earlier one it names, oldest first, those that hold no byte left out.
+// Files are deleted oldest first, so when the earlier file is no longer
+// there (or there was none), every file kept is the point's log or newer.
+// A file that cannot be read is said, and the rest begins after it.
+[[nodiscard]] RotatedRest FindRotatedAfter(FileSystem& files, const std::string& logPath,
+                                           const EarlierLogCheck& earlier,
+                                           std::uint64_t maxUncompressed = kMaxUncompressedLog);
+
+// The newest rotated file of the log at logPath that holds a byte and is
+// not the file skip (the log itself, renamed a moment ago).
+[[nodiscard]] EarlierFile EarlierThanLog(FileSystem& files, const std::string& logPath,
+                                         std::optional<FileIdentity> skip);
+
 // Every rotated file of the log at logPath, for a scan that has no history
-// yet and takes all of the log that is still kept. A file that cannot be
-// read is said, and the files older than it are left out too: the scan
-// begins with the next newer one, in the order the lines were written.
+// yet and takes all of the log that is still kept (those without a byte
+// left out). A file that cannot be read is said, and the files older than
+// it are left out too: the scan begins with the next newer one, in the
+// order the lines were written.
 [[nodiscard]] RotatedRest AllRotated(FileSystem& files, const std::string& logPath,
                                      std::uint64_t maxUncompressed = kMaxUncompressedLog);
 

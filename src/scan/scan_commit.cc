@@ -1,7 +1,5 @@
 #include "scan/scan_commit.h"
 
-#include "history/resume_point.h"
-
 namespace vamo {
 namespace {
 
@@ -48,7 +46,8 @@ std::optional<FileFault> ScanCommit::PutOnDisk(const std::string& path) {
 
 std::optional<FileFault> ScanCommit::WriteResumePoint(std::uint64_t stopOffset,
                                                       const ScanState& state,
-                                                      RandomAccessFile* logFile) {
+                                                      RandomAccessFile* logFile,
+                                                      const EarlierLogCheck& earlier) {
   const auto check = logFile ? CheckLog(*logFile, stopOffset) : std::optional<LogCheck>();
   const auto shape = ShapeOfHistory(os_.files, files_.inbound, files_.outbound, files_.days);
   if (!shape) return FileFault{files_.outbound, "read"};
@@ -61,7 +60,8 @@ std::optional<FileFault> ScanCommit::WriteResumePoint(std::uint64_t stopOffset,
   // A log that cannot be read back leaves an empty resume point: the next
   // scan goes by the resume mark.
   if (check) {
-    const ResumePoint point{*check, *shape, state};
+    const ResumePoint point{*check, *shape, state, false,
+                            TellsItsLogApart(*check) ? EarlierLogCheck{} : earlier};
     if (!opened.file->WriteAt(0, EncodeResumePoint(point)))
       return FileFault{files_.resumePoint, "write", opened.file->FailureReason()};
   }

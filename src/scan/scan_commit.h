@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/run_end.h"
+#include "history/resume_point.h"
 #include "history/scan_journal.h"
 #include "history/scan_state.h"
 #include "platform/os.h"
@@ -45,9 +46,12 @@ class ScanCommit {
 
   std::optional<FileFault> PutOnDisk(const std::string& path);
 
-  // The scan stopped before the byte stopOffset of the log, in state.
+  // The scan stopped before the byte stopOffset of the log, in state;
+  // earlier names the file before the log, for a point that does not tell
+  // its log apart.
   std::optional<FileFault> WriteResumePoint(std::uint64_t stopOffset, const ScanState& state,
-                                            RandomAccessFile* logFile);
+                                            RandomAccessFile* logFile,
+                                            const EarlierLogCheck& earlier);
 
  private:
   Os& os_;

@@ -76,6 +76,21 @@ run "$work/twice" PACK
 [ "$code" -eq 0 ] || fail "two rotations: exit code $code ($(cat "$work/err.txt"))"
 same_as_once "$work/twice" "two rotations without a scan"
 
+# A first scan of an empty log, whose lines then go through two rotations
+# before the next scan: that one reads them all from BINKLEY.LOG.2.gz on.
+base_dir "$work/empty"
+: >"$work/empty/BINKLEY.LOG"
+run "$work/empty" PACK
+[ "$code" -eq 0 ] || fail "empty log: exit code $code ($(cat "$work/err.txt"))"
+part 1 "$a" >"$work/empty/BINKLEY.LOG"
+rotate "$work/empty"
+part "$a" "$b" >"$work/empty/BINKLEY.LOG"
+rotate "$work/empty"
+part "$b" $((lines + 1)) >"$work/empty/BINKLEY.LOG"
+run "$work/empty" PACK
+[ "$code" -eq 0 ] || fail "empty log, two rotations: exit code $code ($(cat "$work/err.txt"))"
+same_as_once "$work/empty" "a scan of an empty log, then two rotations without a scan"
+
 # A scan between logrotate and the mailer's next line: there is no log,
 # the rotated file is finished, and the next scan reads the new log. The
 # first scan stops inside a line the mailer is writing.
@@ -167,5 +182,29 @@ for rotations in 1 2; do
   [ "$code" -eq 0 ] || fail "$name: exit code $code ($(cat "$work/err.txt"))"
   same_as_once "$work/binkd" "$name"
 done
+
+# A scan of binkd's new log that holds only its empty first line; two
+# rotations before the next scan, each new log begun with such a line.
+name="binkd, its new log's empty line scanned, then two rotations"
+binkd_dir "$work/binkd"
+binkd_part 1 40 >"$work/binkd/binkd"
+run "$work/binkd" PACK
+mv "$work/binkd/binkd" "$work/binkd/binkd.1"
+echo >"$work/binkd/binkd"
+run "$work/binkd" PACK
+[ "$code" -eq 0 ] || fail "$name: exit code $code ($(cat "$work/err.txt"))"
+binkd_part 40 90 >>"$work/binkd/binkd"
+mv "$work/binkd/binkd.1" "$work/binkd/binkd.2"
+gzip -9 "$work/binkd/binkd.2"
+mv "$work/binkd/binkd" "$work/binkd/binkd.1"
+{ echo; binkd_part 90 151; } >"$work/binkd/binkd"
+mv "$work/binkd/binkd.2.gz" "$work/binkd/binkd.3.gz"
+mv "$work/binkd/binkd.1" "$work/binkd/binkd.2"
+gzip -9 "$work/binkd/binkd.2"
+mv "$work/binkd/binkd" "$work/binkd/binkd.1"
+{ echo; binkd_part 151 $((binkd_lines + 1)); } >"$work/binkd/binkd"
+run "$work/binkd" PACK
+[ "$code" -eq 0 ] || fail "$name: exit code $code ($(cat "$work/err.txt"))"
+same_as_once "$work/binkd" "$name"
 
 finish "log rotation"

@@ -36,7 +36,12 @@ ResumePoint SomePoint() {
 }
 
 TEST(ResumePointFormat, RoundTripsEveryField) {
-  const ResumePoint point = SomePoint();
+  ResumePoint point = SomePoint();
+  EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), point);
+  point.log.offset = 1;
+  point.earlier = {EarlierLog::kKept, {4711, 0x0102030405060708ull, 0x0807060504030201ull}};
+  EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), point);
+  point.earlier = {EarlierLog::kNone, {}};
   EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), point);
   EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(ResumePoint{})), ResumePoint{});
 }
@@ -87,6 +92,17 @@ TEST(ResumePointFormat, OpenSessionsNoScanKeepsAreRefused) {
   point = SomePoint();
   point.state.sessions[1].direction = static_cast<CallDirection>(2);
   EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), std::nullopt);
+}
+
+// An earlier log of no kind a scan writes, or one kept without a byte.
+TEST(ResumePointFormat, AnEarlierLogNoScanNamesIsRefused) {
+  ResumePoint point = SomePoint();
+  for (const EarlierLogCheck earlier :
+       {EarlierLogCheck{static_cast<EarlierLog>(3), {}}, EarlierLogCheck{EarlierLog::kKept, {}},
+        EarlierLogCheck{EarlierLog::kNone, {9, 0, 0}}}) {
+    point.earlier = earlier;
+    EXPECT_EQ(DecodeResumePoint(EncodeResumePoint(point)), std::nullopt);
+  }
 }
 
 TEST(ResumePointFormat, ADayWrittenIntoAnEmptyDayFileIsRefused) {
@@ -164,10 +180,20 @@ TEST_F(UsableResumePointTest, AnotherLogOrAnotherHistoryIsNotContinued) {
 }
 
 // The fields of an encoded point between its tag and its sum, without the
-// open sessions, which older layouts do not have: their count 0 is the last
-// four bytes.
-std::vector<std::uint8_t> SessionlessFields(const std::vector<std::uint8_t>& bytes) {
+// earlier log, which older layouts do not have: its 25 bytes of nothing
+// kept are the last.
+std::vector<std::uint8_t> EarlierlessFields(const std::vector<std::uint8_t>& bytes) {
   std::vector<std::uint8_t> fields(bytes.begin() + 8, bytes.end() - 8);
+  EXPECT_EQ(std::vector<std::uint8_t>(fields.end() - 25, fields.end()),
+            std::vector<std::uint8_t>(25, 0));
+  fields.resize(fields.size() - 25);
+  return fields;
+}
+
+// The same without the open sessions, which older layouts still do not
+// have: their count 0 is the last four bytes.
+std::vector<std::uint8_t> SessionlessFields(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> fields = EarlierlessFields(bytes);
   EXPECT_EQ(std::vector<std::uint8_t>(fields.end() - 4, fields.end()),
             std::vector<std::uint8_t>(4, 0));
   fields.resize(fields.size() - 4);
@@ -184,11 +210,13 @@ std::vector<std::uint8_t> UndialedFields(const std::vector<std::uint8_t>& bytes)
   return fields;
 }
 
-// Resume points of the layouts before the open sessions, and before the
-// dialed address, go on being used.
+// Resume points of the layouts before the earlier log, before the open
+// sessions, and before the dialed address, go on being used.
 TEST_F(UsableResumePointTest, TheLayoutsWithoutOpenSessionsOrDialedNodeFit) {
   const std::pair<std::string_view, std::vector<std::uint8_t> (*)(const std::vector<std::uint8_t>&)>
-      layouts[] = {{"VAMORSP4", SessionlessFields}, {"VAMORSP3", UndialedFields}};
+      layouts[] = {{"VAMORSP5", EarlierlessFields},
+                   {"VAMORSP4", SessionlessFields},
+                   {"VAMORSP3", UndialedFields}};
   for (const auto& [tag, fields] : layouts) {
     SCOPED_TRACE(tag);
     FieldWriter older;

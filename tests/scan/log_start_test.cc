@@ -118,6 +118,71 @@ TEST(FirstScanTest, ReadsTheRotatedFilesOldestFirstThenTheLog) {
   }
 }
 
+// A scan that found the log empty, or holding only binkd's empty first
+// line, writes a point that fits nearly any log. logrotate may then rename
+// and compress that log more than once before the next scan (weekly,
+// delaycompress, a scan that did not run): the next scan still begins in
+// the file the point was written for, wherever it is now, and reads every
+// file after it - and no file before it again.
+TEST(PointAtTheStartOfALog, IsFollowedThroughEveryRotationSince) {
+  struct Step {
+    std::vector<std::string> rotated;  // oldest first, as Rotate makes them
+    std::string log;
+  };
+  for (const Kind& kind : {StatusLog(), BinkdLog()}) {
+    const std::size_t n = kind.lines.size(), a = n / 4, b = n / 2, c = n * 3 / 4;
+    // binkd begins each new log with an empty line.
+    const std::string first = kind.Text(0, a), second = "\n" + kind.Text(a, b),
+                      third = "\n" + kind.Text(b, c), rest = "\n" + kind.Text(c, n);
+    // The empty line of a new log after first: a point at 1 naming first.
+    const Step newLog = {{first}, "\n"};
+    struct Case {
+      const char* name;
+      std::vector<Step> steps;  // each scanned
+      std::string text;         // the history is that of one scan of it
+    };
+    const std::vector<Case> cases = {
+        {"a first scan of an empty log, then two rotations",
+         {{{}, ""}, {{second, third}, rest}},
+         second + third + rest},
+        {"a first scan of an empty log, then three rotations",
+         {{{}, ""}, {{first, second, third}, rest}},
+         first + second + third + rest},
+        {"a new log, then more lines", {{{}, first}, newLog, {{first}, second}}, first + second},
+        {"a new log, then one rotation",
+         {{{}, first}, newLog, {{first, second}, third + rest}},
+         first + second + third + rest},
+        {"a new log, then two rotations",
+         {{{}, first}, newLog, {{first, second, third}, rest}},
+         first + second + third + rest},
+        {"a new log, then two rotations and the oldest file deleted",
+         {{{}, first}, newLog, {{second, third}, rest}},
+         first + second + third + rest},
+        {"a new log, then the log cut and written anew",
+         {{{}, first}, newLog, {{first}, third + rest}},
+         first + third + rest},
+    };
+    for (const Case& k : cases) {
+      const std::string how = std::string(kind.name) + ", " + k.name;
+      SCOPED_TRACE(how);
+      ScanHarness h = kind.harness();
+      for (const Step& step : k.steps) {
+        Rotate(h, step.rotated, step.log);
+        ASSERT_EQ(h.Scan(), std::nullopt) << how;
+        EXPECT_EQ(h.fake.console.errors, "") << how;
+        if (step.log != "\n") continue;
+        const auto point = ReadResumePoint(h.fake.files, h.settings.resumePointPath);
+        ASSERT_TRUE(point) << how;
+        EXPECT_EQ(point->log.offset, 1u) << how;
+        EXPECT_EQ(point->earlier.kind, EarlierLog::kKept) << how;
+        EXPECT_EQ(point->earlier.whole.offset, first.size()) << how;
+      }
+      ExpectSameHistory(h, ScannedOnce(kind, k.text));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 // A history without a usable resume point (deleted, or from a backup) goes
 // by its resume mark in the log alone: the rotated file's calls after the
 // mark are not taken, just as without that file.

@@ -103,6 +103,80 @@ TEST(RotatedLogs, TheRestBeginsAtTheFileThePointFits) {
   }
 }
 
+// A point that does not tell its log apart names the file before it: the
+// rest is every file after that one, or every file when it is gone.
+TEST(RotatedLogs, TheRestAfterTheEarlierFileNamed) {
+  FakeFileSystem named;
+  named.Put("/first", kFirstWeek);
+  const auto first = named.Open("/first", OpenMode::kRead).file;
+  const EarlierLogCheck firstWeek{EarlierLog::kKept, *CheckLog(*first, kFirstWeek.size())};
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> logs;  // newest first
+    EarlierLogCheck earlier;
+    std::vector<std::string> rest;  // oldest first
+    EarlierLog before;  // what the rest names as its earlier file
+    std::string word = {};
+  };
+  const std::vector<Case> cases = {
+      {"the earlier one is the newest",
+       {{"binkd.1", kFirstWeek}, {"binkd.2.gz", kOther}},
+       firstWeek,
+       {},
+       EarlierLog::kKept},
+      {"renamed and compressed since",
+       {{"binkd.1", kThirdWeek}, {"binkd.2.gz", kSecondWeek}, {"binkd.3.gz", kFirstWeek},
+        {"binkd.4.gz", kOther}},
+       firstWeek,
+       {kSecondWeek, kThirdWeek},
+       EarlierLog::kKept},
+      {"deleted since",
+       {{"binkd.1", kThirdWeek}, {"binkd.2.gz", kSecondWeek}},
+       firstWeek,
+       {kSecondWeek, kThirdWeek},
+       EarlierLog::kNone},
+      {"there was none",
+       {{"binkd.1", kThirdWeek}, {"binkd.2.gz", kSecondWeek}},
+       {EarlierLog::kNone, {}},
+       {kSecondWeek, kThirdWeek},
+       EarlierLog::kNone},
+      {"files without a byte left out",
+       {{"binkd.1", ""}, {"binkd.2.gz", kSecondWeek}, {"binkd.3.gz", ""}, {"binkd.4", kFirstWeek}},
+       firstWeek,
+       {kSecondWeek},
+       EarlierLog::kKept},
+      {"one that cannot be uncompressed",
+       {{"binkd.1", kThirdWeek}, {"binkd.2", kSecondWeek}, {"binkd.3.gz", "not gzip"}},
+       firstWeek,
+       {kSecondWeek, kThirdWeek},
+       EarlierLog::kNotKept,
+       "/bink/binkd.3.gz could not be uncompressed (incorrect header check): the scan begins "
+       "with /bink/binkd.2"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem files;
+    files.Put("/bink/binkd", kThirdWeek);
+    for (const auto& [name, text] : c.logs) {
+      if (name.ends_with(".gz") && text != "not gzip") {
+        PutGzip(files, "/bink/" + name, text);
+      } else {
+        files.Put("/bink/" + name, text);
+      }
+    }
+    RotatedRest rest = FindRotatedAfter(files, "/bink/binkd", c.earlier);
+    EXPECT_EQ(rest.word, c.word) << c.name;
+    ASSERT_EQ(rest.files.size(), c.rest.size()) << c.name;
+    for (std::size_t i = 0; i < c.rest.size(); ++i)
+      EXPECT_EQ(TextOf(*rest.files[i]), c.rest[i]) << c.name << " " << i;
+    // The earlier file of the rest, as the next point names it.
+    const EarlierLogCheck before = CheckOfEarlier(rest.earlier);
+    EXPECT_EQ(before.kind, c.before) << c.name;
+    if (c.before == EarlierLog::kKept) {
+      EXPECT_EQ(before, c.earlier) << c.name;
+    }
+  }
+}
+
 // A compressed file that cannot be read is said, once, when the point may
 // be in it; the scan then goes by its resume mark.
 TEST(RotatedLogs, ACompressedFileThatCannotBeReadIsSaid) {

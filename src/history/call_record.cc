@@ -4,8 +4,13 @@
 
 namespace vamo {
 
-std::array<std::uint8_t, kCallRecordSize> EncodeCallRecord(const CallRecord& r) {
-  std::array<std::uint8_t, kCallRecordSize> bytes{};
+std::array<std::uint8_t, kCallRecordSize> EncodeCallRecord(const CallRecord& record) {
+  std::array<std::uint8_t, kCallRecordSize> bytes;
+  EncodeCallRecordInto(record, bytes);
+  return bytes;
+}
+
+void EncodeCallRecordInto(const CallRecord& r, std::span<std::uint8_t, kCallRecordSize> bytes) {
   StoreU32(bytes, 0, r.endTime);
   StoreI16(bytes, 4, r.zone);
   StoreI16(bytes, 6, r.net);
@@ -19,7 +24,6 @@ std::array<std::uint8_t, kCallRecordSize> EncodeCallRecord(const CallRecord& r) 
   bytes[26] = r.filesReceived;
   bytes[27] = r.filesSent;
   bytes[28] = r.task;
-  return bytes;
 }
 
 CallRecord DecodeCallRecord(std::span<const std::uint8_t, kCallRecordSize> bytes) {

@@ -43,6 +43,9 @@ struct CallRecord {
 inline constexpr std::size_t kCallRecordSize = 29;
 
 std::array<std::uint8_t, kCallRecordSize> EncodeCallRecord(const CallRecord& record);
+// The same into bytes the caller holds: a scan encodes its calls straight
+// into the block it writes.
+void EncodeCallRecordInto(const CallRecord& record, std::span<std::uint8_t, kCallRecordSize> bytes);
 CallRecord DecodeCallRecord(std::span<const std::uint8_t, kCallRecordSize> bytes);
 
 }  // namespace vamo

@@ -64,12 +64,15 @@ bool CallFile::Append(const CallRecord& record) {
 
 bool CallFile::Append(std::span<const CallRecord> records) {
   std::vector<std::uint8_t> bytes(records.size() * kCallRecordSize);
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const auto encoded = EncodeCallRecord(records[i]);
-    std::copy(encoded.begin(), encoded.end(), bytes.begin() + i * kCallRecordSize);
-  }
+  for (std::size_t i = 0; i < records.size(); ++i)
+    EncodeCallRecordInto(records[i],
+                         std::span(bytes).subspan(i * kCallRecordSize).first<kCallRecordSize>());
+  return AppendEncoded(bytes);
+}
+
+bool CallFile::AppendEncoded(std::span<const std::uint8_t> bytes) {
   if (!file_->WriteAt(recordCount_ * kCallRecordSize, bytes)) return false;
-  recordCount_ += records.size();
+  recordCount_ += bytes.size() / kCallRecordSize;
   // A first scan of years of calls writes megabytes that must be on the
   // disk before it ends; putting them there while the log is still read
   // keeps that final wait short.

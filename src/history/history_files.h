@@ -66,6 +66,8 @@ class CallFile {
   // Writes the records behind the last whole record, in one write; nothing
   // is counted when the write fails.
   [[nodiscard]] bool Append(std::span<const CallRecord> records);
+  // The same for records encoded already, a whole number of them.
+  [[nodiscard]] bool AppendEncoded(std::span<const std::uint8_t> bytes);
 
   // The file's last-write date and time (the scanner's resume mark).
   [[nodiscard]] std::optional<PackedDateTime> Stamp() { return file_->Stamp(); }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
-#include "frame/line_rules.h"
+#include "base/leading_digits.h"
 #include "base/packed_date_time.h"
+#include "frame/line_rules.h"
 
 namespace vamo {
 namespace {
@@ -59,10 +61,6 @@ void ReadUnusualStampFields(std::string_view line, LogStamp& stamp) {
 
 }  // namespace log_line_detail
 
-double TimeOfDay(const LogStamp& stamp) {
-  return stamp.hour + stamp.minute / 60.0 + stamp.second / 3600.0;
-}
-
 std::string_view WithoutHundredths(std::string_view line, std::size_t maxLength,
                                    std::string& buffer) {
   buffer.assign(line.substr(0, 17));
@@ -114,7 +112,7 @@ std::string_view DialedAddressText(std::string_view line) {
   return rest.substr(0, end);
 }
 
-std::string RemoteAddressText(std::string_view line) {
+std::string_view RemoteAddressText(std::string_view line) {
   // Positions below are 1-based, 0 meaning "not found", as the rules count.
   const auto position = [](std::string_view text) -> std::size_t {
     const std::size_t found = FindOpening(text);
@@ -130,7 +128,7 @@ std::string RemoteAddressText(std::string_view line) {
     rest.remove_suffix(1);
   }
   if (Columns(rest, 18, 21) == "BINK") return "unknown";
-  return std::string(rest);
+  return rest;
 }
 
 namespace {
@@ -155,20 +153,31 @@ namespace {
 
 // Reads the digits at p on, at most nine (so that no number overflows),
 // and moves p past them; false when there are none.
-inline bool TakeDigits(const char*& p, const char* end, std::int32_t& value) {
-  const char* const first = p;
-  const char* const limit = end - p > 9 ? p + 9 : end;
-  value = 0;
-  while (p < limit && static_cast<unsigned char>(*p - '0') < 10) value = value * 10 + (*p++ - '0');
-  return p != first;
+[[gnu::always_inline]] inline bool TakeDigits(const char*& p, const char* end,
+                                              std::uint32_t& value) {
+  const int count = LeadingDigits(p, end, value);
+  p += count;
+  return count != 0;
 }
 
-// True when text follows at p; p then moves past it.
+// True when text follows at p; p then moves past it. Compared as two
+// words that overlap, not by a call of memcmp: every transfer line has two
+// of these. (Seven bytes copied into one word would have the load of that
+// word wait for the copy.)
 template <std::size_t N>
-inline bool TakeText(const char*& p, const char* end, const char (&text)[N]) {
+[[gnu::always_inline]] inline bool TakeText(const char*& p, const char* end,
+                                            const char (&text)[N]) {
   constexpr std::size_t kLength = N - 1;
-  if (static_cast<std::size_t>(end - p) < kLength || std::memcmp(p, text, kLength) != 0)
-    return false;
+  static_assert(kLength >= 2 && kLength <= 8);
+  using Half = std::conditional_t<(kLength >= 4), std::uint32_t, std::uint16_t>;
+  constexpr std::size_t kHalf = sizeof(Half);
+  if (static_cast<std::size_t>(end - p) < kLength) return false;
+  Half first, last, wantedFirst, wantedLast;
+  std::memcpy(&first, p, kHalf);
+  std::memcpy(&last, p + kLength - kHalf, kHalf);
+  std::memcpy(&wantedFirst, text, kHalf);
+  std::memcpy(&wantedLast, text + kLength - kHalf, kHalf);
+  if (((first ^ wantedFirst) | (last ^ wantedLast)) != 0) return false;
   p += kLength;
   return true;
 }
@@ -180,16 +189,15 @@ inline bool TakeText(const char*& p, const char* end, const char (&text)[N]) {
 // rules.
 std::optional<TransferFigures> UsualTransferFigures(std::string_view line) {
   constexpr std::size_t kRate = 28;  // column 29
-  if (line.size() <= kRate || HoldsByte(line.substr(0, kRate), '(') ||
-      HoldsByte(line.substr(0, kRate), ')'))
+  if (line.size() <= kRate || HoldsEither(line.substr(0, kRate), '(', ')'))
     return std::nullopt;
   const char* p = line.data() + kRate;
   const char* const end = line.data() + line.size();
-  std::int32_t cps = 0, bytes = 0;
+  std::uint32_t cps = 0, bytes = 0;
   if (!TakeDigits(p, end, cps) || !TakeText(p, end, " (") || !TakeDigits(p, end, bytes) ||
       !TakeText(p, end, " bytes)"))
     return std::nullopt;
-  return TransferFigures{static_cast<std::uint16_t>(cps), bytes};
+  return TransferFigures{static_cast<std::uint16_t>(cps), static_cast<std::int32_t>(bytes)};
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // These helpers look at one line only; following a call over several lines
 // is the scanner's business.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -265,6 +266,27 @@ inline bool HoldsByte(std::string_view line, char byte) {
   return std::memchr(begin, byte, size) != nullptr;
 }
 
+// True when the line holds either byte: one pass for both.
+inline bool HoldsEither(std::string_view line, char one, char other) {
+  const char* const begin = line.data();
+  const std::size_t size = line.size();
+#ifdef __SSE2__
+  if (size >= 16) {
+    const __m128i first = _mm_set1_epi8(one);
+    const __m128i second = _mm_set1_epi8(other);
+    const auto hits = [first, second](const char* at) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      return _mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second)));
+    };
+    for (std::size_t at = 0; at + 16 < size; at += 16)
+      if (hits(begin + at) != 0) return true;
+    return hits(begin + size - 16) != 0;
+  }
+#endif
+  return std::memchr(begin, one, size) != nullptr || std::memchr(begin, other, size) != nullptr;
+}
+
 // BinkleyTerm XE writes hundredths behind the seconds by default,
 // "dd Mon hh:mm:ss.hh": the mailer's name and the message stand three
 // columns further right. Such a line reads as the same line without them.
@@ -278,8 +300,26 @@ inline bool HasHundredths(std::string_view line) {
 std::string_view WithoutHundredths(std::string_view line, std::size_t maxLength,
                                    std::string& buffer);
 
+namespace log_line_detail {
+
+// n / divisor for n of 0-59: the same numbers a division gives (the
+// compiler divides them the same way), without two divisions a call.
+template <int kDivisor>
+inline constexpr auto kSixtieths = [] {
+  std::array<double, 60> parts{};
+  for (int n = 0; n < 60; ++n) parts[n] = n / static_cast<double>(kDivisor);
+  return parts;
+}();
+
+}  // namespace log_line_detail
+
 // Hours since midnight, with minutes and seconds as fractions.
-double TimeOfDay(const LogStamp& stamp);
+inline double TimeOfDay(const LogStamp& stamp) {
+  using log_line_detail::kSixtieths;
+  if (stamp.minute >= 0 && stamp.minute < 60 && stamp.second >= 0 && stamp.second < 60)
+    return stamp.hour + kSixtieths<60>[stamp.minute] + kSixtieths<3600>[stamp.second];
+  return stamp.hour + stamp.minute / 60.0 + stamp.second / 3600.0;
+}
 
 // The message: everything from column 24 on (empty for shorter lines).
 inline std::string_view LogMessage(std::string_view line) {
@@ -308,7 +348,8 @@ inline bool IsCallEnd(std::string_view line) {
 // "Name (zone:net/node@domain)", "Name (word) (zone:net/node)"; "unknown"
 // when the line holds no " (" and so still shows "BINK" where the address
 // would be.
-std::string RemoteAddressText(std::string_view line);
+// The text is the line's own, or a literal.
+std::string_view RemoteAddressText(std::string_view line);
 
 // A line of the remote system's shape: a name, then its FidoNet address in
 // parentheses at the end, "Name (zone:net/node)", with ".point" and

@@ -136,7 +136,7 @@ class StatusLogReader {
         MessageBeginsWith(lineA, "Timeout")) {
       if (!ReadFollowingLine(remote)) return;  // line B
     }
-    context().addressText = RemoteAddressText(remote);
+    context().addressText.assign(RemoteAddressText(remote));
     address_ = ParseAddress(context().addressText);
   }
 

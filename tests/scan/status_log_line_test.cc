@@ -35,6 +35,24 @@ TEST(LogStampTest, ReadsTheFixedColumns) {
   EXPECT_DOUBLE_EQ(TimeOfDay(s), 14 + 35 / 60.0 + 47 / 3600.0);
 }
 
+// A call's start time is kept in the resume point: the time of day is the
+// very number the division gives, to the last bit, for every minute and
+// second, and for fields a stamp of unusual digits may give.
+TEST(LogStampTest, TimeOfDayIsTheNumberOfTheDivision) {
+  LogStamp stamp;
+  for (int hour : {0, 13, 23, 99}) {
+    for (int minute = -1; minute <= 100; ++minute) {
+      for (int second = -1; second <= 100; ++second) {
+        stamp.hour = hour;
+        stamp.minute = minute;
+        stamp.second = second;
+        const double divided = hour + minute / 60.0 + second / 3600.0;
+        ASSERT_EQ(TimeOfDay(stamp), divided) << hour << ":" << minute << ":" << second;
+      }
+    }
+  }
+}
+
 TEST(LogStampTest, YearIsTodaysUnlessTheDateLiesAfterToday) {
   struct Case {
     std::string_view line;

@@ -26,7 +26,11 @@ std::optional<WrittenDay> PutDayTotals(FileSystem& files, const std::string& pat
                                        const std::optional<WrittenDay>& written) {
   OpenResult opened = files.Open(path, OpenMode::kReadWriteCreate);
   if (!opened.file) return std::nullopt;
-  RandomAccessFile& file = *opened.file;
+  return PutDayTotals(*opened.file, whole, written);
+}
+
+std::optional<WrittenDay> PutDayTotals(RandomAccessFile& file, const DayRecord& whole,
+                                       const std::optional<WrittenDay>& written) {
   const auto count = WholeRecordCount(file, kDayRecordSize);
   if (!count) return std::nullopt;
 

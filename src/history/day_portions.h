@@ -28,5 +28,10 @@ struct WrittenDay {
 [[nodiscard]] std::optional<WrittenDay> PutDayTotals(FileSystem& files, const std::string& path,
                                                      const DayRecord& whole,
                                                      const std::optional<WrittenDay>& written);
+// The same into the day file open already: a scan of a year's log puts a
+// day into it every few hundred lines, and keeps it open for them all.
+[[nodiscard]] std::optional<WrittenDay> PutDayTotals(RandomAccessFile& file,
+                                                     const DayRecord& whole,
+                                                     const std::optional<WrittenDay>& written);
 
 }  // namespace vamo

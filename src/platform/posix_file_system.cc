@@ -42,22 +42,28 @@ FileError ErrorFromErrno(int error) {
   }
 }
 
-// Whether the open file fd is the one at host now (not through a link).
-bool IsAtPath(int fd, const std::string& host) {
-  struct stat open, named;
-  return ::fstat(fd, &open) == 0 && ::lstat(host.c_str(), &named) == 0 &&
-         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+// Whether the open file whose facts are open is the one at host now (not
+// through a link).
+bool IsAtPath(const struct stat& open, const std::string& host) {
+  struct stat named;
+  return ::lstat(host.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
 }
 
 class FdLock : public FileLock {
  public:
-  FdLock(int fd, std::string host) : fd_(fd), host_(std::move(host)) {}
+  // open: the file fd is open on, which it stays as long as it is open.
+  FdLock(int fd, std::string host, const struct stat& open)
+      : fd_(fd), host_(std::move(host)), open_(open) {}
   ~FdLock() override { ::close(fd_); }
-  bool StillAtItsPath() override { return IsAtPath(fd_, host_); }
+  // Asked before every change of the history: only the path is looked at
+  // again, as only the path can come to name another file.
+  bool StillAtItsPath() override { return IsAtPath(open_, host_); }
 
  private:
   int fd_;
   std::string host_;
+  struct stat open_;
 };
 
 bool IsPlainFile(int fd) {
@@ -241,8 +247,8 @@ LockResult PosixFileSystem::Lock(const std::string& path, LockKind kind,
     }
     // The file was deleted or replaced while this run waited for it: the
     // lock that counts is the one of the file at the path now.
-    if (IsAtPath(fd, host)) {
-      result.lock = std::make_unique<FdLock>(fd, host);
+    if (struct stat open; ::fstat(fd, &open) == 0 && IsAtPath(open, host)) {
+      result.lock = std::make_unique<FdLock>(fd, host, open);
       return result;
     }
     ::close(fd);

@@ -21,7 +21,9 @@ void ScanEngine::WriteDayPortion(PackedDateTime day) {
   DayRecord whole =
       portion.written ? AddDayCounters(portion.written->sum, portion.totals) : portion.totals;
   whole.day = day;
-  const auto written = PutDayTotals(os_.files, settings_.dayPath, whole, portion.written);
+  if (!dayFile_) dayFile_ = os_.files.Open(settings_.dayPath, OpenMode::kReadWriteCreate).file;
+  const auto written =
+      dayFile_ ? PutDayTotals(*dayFile_, whole, portion.written) : std::nullopt;
   if (!written) {
     Fail(settings_.dayPath);
     return;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -370,6 +371,9 @@ class ScanEngine {
   std::size_t savedInbound_ = 0;
 
   RemoteSystems heard_;
+  // The day file, opened at the first day written and kept open for the
+  // days after it.
+  std::unique_ptr<RandomAccessFile> dayFile_;
 
   std::string failedPath_;
 };

@@ -159,7 +159,7 @@ class ScanEngine {
     const PackedDateTime previousStamp = state_.current.packed;
     lineStartStamp_ = state_.current;
     lineStartSawStamp_ = state_.sawStamp;
-    ReadStamp(line, state_.current.month, state_.current);
+    ReadStamp(line, lineStartStamp_, state_.current);
     const bool dayChange = state_.sawStamp && previousDay != state_.current.day;
     state_.sawStamp = true;
     skipping_ = state_.current.packed <= state_.skipThrough;
@@ -175,7 +175,7 @@ class ScanEngine {
   void TakeFollowingLine(std::string_view line) {
     if (!skipping_) ++counts_.newLines;
     if (line.size() > 2) {
-      ReadStamp(line, state_.current.month, following_);
+      ReadStamp(line, state_.current, following_);
       state_.followingStamp = following_.packed;
     }
   }
@@ -295,9 +295,16 @@ class ScanEngine {
     return false;
   }
 
-  [[gnu::always_inline]] void ReadStamp(std::string_view line, int monthInForce,
+  // A line read along with another is dated after the line in hand, not
+  // after the last such line, which a scan begun since has not read. Before
+  // the first stamp the month in force is today's.
+  [[gnu::always_inline]] void ReadStamp(std::string_view line, const LogStamp& before,
                                         LogStamp& stamp) {
-    stamps_.Read(line, state_.sawStamp ? monthInForce : settings_.today.month, stamp);
+    if (state_.sawStamp) {
+      stamps_.Read(line, before, stamp);
+    } else {
+      stamps_.Read(line, LogStamp{.month = settings_.today.month}, stamp);
+    }
   }
 
   void CountNewLine() {

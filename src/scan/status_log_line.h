@@ -119,7 +119,11 @@ class LogStampReader {
   LogStampReader(int todayYear, int todayMonth, int todayDay, LogYears years = {})
       : todayYear_(todayYear), todayMonth_(todayMonth), todayDay_(todayDay), years_(years) {}
 
-  [[gnu::always_inline]] void Read(std::string_view line, int monthInForce, LogStamp& stamp) {
+  // before: the stamp of the line before, or one of today's month alone
+  // before the first line of a log; a line whose date cannot be read takes
+  // its month, and its year where it has one.
+  [[gnu::always_inline]] void Read(std::string_view line, const LogStamp& before,
+                                   LogStamp& stamp) {
     std::uint64_t time = 0;
     if (line.size() >= 17 && UsualTime(line.data(), time) &&
         (DateColumns(line.data()) == dateColumns_ || KeepDate(line))) {
@@ -140,24 +144,31 @@ class LogStampReader {
           datePacked_ | PackDateTime(1980, 0, 0, stamp.hour, stamp.minute, stamp.second);
       return;
     }
-    ReadOther(line, monthInForce, stamp);
+    ReadOther(line, before.month, before.year, stamp);
   }
 
  private:
   // Out of line, so that the usual stamp above stays small where it is
   // inlined.
-  [[gnu::noinline]] void ReadOther(std::string_view line, int monthInForce,
+  [[gnu::noinline]] void ReadOther(std::string_view line, int monthInForce, int yearBefore,
                                    LogStamp& stamp) {
     // A line whose date cannot be read (no two-digit day or no known month)
     // belongs to the year of the stamp before it, which a scan knows at any
     // line wherever it began; the log's year turns count dated lines only.
-    const int yearBefore = stamp.year;
+    // Before the first stamp of a log there is none, and the line is of
+    // today's year by today's date alone: its year does not hang on where
+    // the log ends, which a scan of a part of the log cannot see.
     ReadLogStamp(line, monthInForce, todayYear_, todayMonth_, todayDay_, stamp);
     // The date kept may no longer be the date of the line before.
     dateColumns_ = ~std::uint64_t{0};
     const bool dated = IsDatedLine(line);
     if (dated) FollowDate(stamp.month, stamp.day);
-    const int year = !dated && yearBefore != 0 ? yearBefore : YearOf(stamp.month, stamp.day);
+    int year = stamp.year;
+    if (dated) {
+      year = YearOf(stamp.month, stamp.day);
+    } else if (yearBefore != 0) {
+      year = yearBefore;
+    }
     if (year != stamp.year) {
       stamp.year = year;
       stamp.packed = PackDateTime(stamp.year, stamp.month, stamp.day, stamp.hour,

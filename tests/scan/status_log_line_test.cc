@@ -142,7 +142,7 @@ TEST(LogStampReaderTest, GivesWhatReadLogStampGivesLineAfterLine) {
       for (std::size_t pair = at - at % 3; pair <= at; ++pair) {
         LogStamp expected, got;
         ReadLogStamp(lines[order[pair]], freshMonth, 1993, todayMonth, 15, expected);
-        fresh.Read(lines[order[pair]], freshMonth, got);
+        fresh.Read(lines[order[pair]], LogStamp{.month = freshMonth}, got);
         ASSERT_EQ(got, expected) << "new reader, " << pair - (at - at % 3) << ": "
                                  << lines[order[pair]];
         freshMonth = expected.month;
@@ -150,7 +150,7 @@ TEST(LogStampReaderTest, GivesWhatReadLogStampGivesLineAfterLine) {
       const std::string_view line = lines[order[at]];
       LogStamp expected, got;
       ReadLogStamp(line, monthInForce, 1993, todayMonth, 15, expected);
-      walker.Read(line, monthInForce, got);
+      walker.Read(line, LogStamp{.month = monthInForce}, got);
       ASSERT_EQ(got, expected) << line << " (today's month " << todayMonth << ")";
       monthInForce = expected.month;
     }

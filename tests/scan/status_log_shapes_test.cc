@@ -375,5 +375,36 @@ TEST(StatusLogShapeTest, AScanCutAtAnyLineOfALogOverNewYearIsContinuedExactly) {
   ExpectEveryCutAsOneScan(log, LocalDateTime{1994, 1, 10, 23, 59, 59, 0, 0}, "New Year");
 }
 
+// Lines whose date columns a crash or a disk error has damaged ("Jxn" for
+// the month) are dated by the lines before them alone, never by where the
+// log ends, which a scan of a part of the log cannot see: whole or cut at
+// any line, the log gives one history. Today is 2 Jan 1994.
+TEST(StatusLogShapeTest, AScanCutAtAnyLineAmidDamagedDatesIsContinuedExactly) {
+  const struct {
+    const char* name;
+    Lines log;
+  } cases[] = {
+      // Before the first line with a date, today's date alone dates them:
+      // not the year of the log's first dated line, counted back from its
+      // end.
+      {"damaged dates at the head",
+       {"  01 Jxn 09:00:00 BINK Waiting for calls", "+ 01 Jxn 09:59:50 BINK Dialing 2:240/5",
+        ": 01 Jxn 10:00:00 BINK Connect 2400", "* 01 Jxn 10:00:05 BINK Fido Central (2:240/5)",
+        "* 01 Jxn 10:00:40 BINK End of connection attempt",
+        "  30 Dec 12:00:00 BINK Waiting for calls", "  31 Dec 12:00:00 BINK Waiting for calls",
+        "  01 Jan 12:00:00 BINK Waiting for calls"}},
+      // The remote system's line, read along with "Connect", is of the year
+      // of that line, not of the last line read along with another.
+      {"a damaged date after Connect",
+       {"+ 31 Dec 10:00:00 BINK Dialing 2:240/5", ": 31 Dec 10:00:10 BINK Connect 2400",
+        "* 31 Dec 10:00:12 BINK Fido Central (2:240/5)",
+        "* 31 Dec 10:00:40 BINK End of connection attempt",
+        "  01 Jan 09:00:00 BINK Waiting for calls", "# 01 Jan 10:00:00 BINK Ring",
+        ": 01 Jan 10:00:10 BINK Connect 2400", "* 01 Jxn 10:00:12 BINK Fido Central (2:240/5)"}},
+  };
+  for (const auto& c : cases)
+    ExpectEveryCutAsOneScan(c.log, LocalDateTime{1994, 1, 2, 12, 0, 0, 0, 0}, c.name);
+}
+
 }  // namespace
 }  // namespace vamo

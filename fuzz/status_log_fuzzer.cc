@@ -17,6 +17,7 @@
 #include "base/packed_date_time.h"
 #include "scan/binkd_log_reader.h"
 #include "scan/mailer_log_scan.h"
+#include "scan/log_years.h"
 #include "scan/status_log_line.h"
 #include "scan/status_log_scanner.h"
 #include "nodelist/nodelist.h"
@@ -24,6 +25,13 @@
 #include "support/fake_os.h"
 
 namespace {
+
+// Today for the scans: a day before some dates of the seeds and the
+// dictionary (05 and 06 Jan), whose logs then end nearly a year ago, or
+// after all of them (15 Dec to 06 Jan) and the other days of January,
+// whose logs then end within the month.
+constexpr vamo::LocalDateTime kEarlyToday{1994, 1, 2, 0, 9, 0, 0, 0};
+constexpr vamo::LocalDateTime kLateToday{1994, 1, 31, 0, 9, 0, 0, 0};
 
 constexpr char kNodelistText[] =
     "Zone,2,Europe,Europe,Zone_Coord,49-228-1,9600,CM\n"
@@ -62,7 +70,7 @@ struct History {
 // Scans the log, first up to cut (when given) and then whole, and once more
 // (a rescan of the same log); gives the three history files.
 History Scan(const std::string& log, std::optional<std::size_t> cut, bool earlierMark,
-             bool binkd) {
+             bool binkd, const vamo::LocalDateTime& today) {
   vamo::testing::FakeOs fake;
   static const vamo::CompiledNodelist compiled =
       vamo::CompileNodelist(vamo::ParseNodelistText(kNodelistText), 2);
@@ -83,7 +91,7 @@ History Scan(const std::string& log, std::optional<std::size_t> cut, bool earlie
   settings.remoteSystemsPath = "/mail/REMOTES.VAM";
   settings.statusLogPath = "/mail/BINKLEY.LOG";
   settings.taskNumber = 3;
-  settings.today = vamo::LocalDateTime{1994, 1, 2, 0, 9, 0, 0, 0};
+  settings.today = today;
   if (earlierMark)
     fake.files.Put(settings.outboundPath, "", vamo::PackDateTime(1993, 12, 20, 12, 0, 0));
 
@@ -114,44 +122,65 @@ History Scan(const std::string& log, std::optional<std::size_t> cut, bool earlie
   return history;
 }
 
-// Logs a scan stopped at any byte must continue as one scan: those whose
-// every line of a stamp's length has a readable date (two digits and a
-// month's name), of one year or less (a log is dated from its end back, and
-// one cut short ends elsewhere in its years than the whole log, while a
-// mailer's log always ends about now). A line whose date cannot be read
-// can still make the two differ: open, with the inputs kept in
-// fuzz/findings/cut-with-damaged-dates/.
-bool DatedWithinAYear(const std::string& log) {
-  int previous = 0;
+// A scan stopped at any byte and continued must give one scan's history
+// where the year rule (scan/log_years.h) dates the part read first as the
+// whole log dates it. A line is of the year of the log's last dated line
+// less the year turns between the two, and the part ends elsewhere in its
+// years than the whole. A mailer's log ends about now at every scan: the
+// scan of the part ran when the part was the whole log, and dated its end
+// by its own today. Here both scans have one today, which dates the part's
+// end as a real scan did only where the year turns from the part's end to
+// the whole log's end give it the year that today's date alone gives it.
+// So the check holds every log on which each line with a readable date
+// (two digits and a month's name) is of the same year both ways, with any
+// lines between whose date cannot be read. Left out are the logs whose
+// dates pass today's date on the way to their end: their two real scans
+// lie more than a year apart (a log that ends after today's date, nearly a
+// year ago, or one of more than a year), or the part was scanned under a
+// clock that ran ahead past today and has been put back since.
+bool DatedAsTodayDatesThem(const std::string& log, const vamo::LocalDateTime& today) {
+  struct Date {
+    int month, day;
+  };
+  std::vector<Date> dates;
   for (std::size_t at = 0; at < log.size();) {
     std::size_t end = log.find('\n', at);
     if (end == std::string::npos) end = log.size();
     const std::string_view line(log.data() + at, end - at);
     at = end + 1;
-    if (line.size() <= 2 || (line.size() == 3 && line.back() == '\r')) continue;
-    const bool digits = line.size() >= 8 && line[2] >= '0' && line[2] <= '9' &&
-                        line[3] >= '0' && line[3] <= '9';
-    const int month = digits ? vamo::MonthNumber(line.substr(5, 3)) : 0;
-    if (month == 0 || month < previous) return false;
-    previous = month;
+    if (vamo::IsDatedLine(line))
+      dates.push_back({vamo::MonthNumber(line.substr(5, 3)), (line[2] - '0') * 10 + (line[3] - '0')});
+  }
+  const auto byToday = [&today](const Date& date) {
+    return vamo::YearBeforeToday(date.month, date.day, today.year, today.month, today.day);
+  };
+  int turnsToEnd = 0;
+  for (std::size_t at = dates.size(); at-- > 0;) {
+    if (at + 1 < dates.size())
+      turnsToEnd += vamo::YearTurn(dates[at].month, dates[at].day, dates[at + 1].month,
+                                   dates[at + 1].day);
+    if (byToday(dates[at]) + turnsToEnd != byToday(dates.back())) return false;
   }
   return true;
 }
 
 }  // namespace
 
-// The first byte chooses whether an earlier scan left a resume mark (bit 0)
-// and whether the log is binkd's (bit 2), the second where the log is cut
-// for a first scan; the rest is the log. Scanned in two portions it must
-// give what one scan gives, when its dates can be read (above).
+// The first byte chooses whether an earlier scan left a resume mark (bit 0),
+// whether the log is binkd's (bit 2) and the later today (bit 5), the
+// second where the log is cut for a first scan; the rest is the log.
+// Scanned in two portions it must give what one scan gives, where one
+// today dates both alike (above).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   const bool earlierMark = (data[0] & 1u) != 0;
   const bool binkd = (data[0] & 4u) != 0;
+  const vamo::LocalDateTime& today = (data[0] & 0x20u) != 0 ? kLateToday : kEarlyToday;
   const std::string log(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::size_t cut = log.size() * data[1] / 255;
-  const History inTwo = Scan(log, cut, earlierMark, binkd);
-  if (inTwo != Scan(log, std::nullopt, earlierMark, binkd) && DatedWithinAYear(log))
+  const History inTwo = Scan(log, cut, earlierMark, binkd, today);
+  if (inTwo != Scan(log, std::nullopt, earlierMark, binkd, today) &&
+      DatedAsTodayDatesThem(log, today))
     std::abort();
   return 0;
 }

@@ -22,6 +22,15 @@ namespace vamo {
 
 namespace {
 
+// Whether path still leads to the open log, or still to no file when there
+// was none.
+bool StillTheLog(FileSystem& files, const std::string& path, RandomAccessFile* log) {
+  const auto facts = files.Examine(path);
+  if (log == nullptr) return !facts;
+  const auto identity = log->Identity();
+  return facts && identity && facts->identity == *identity;
+}
+
 // The scan under the history's lock. asItWas: a fault ended it with the
 // history as it was before.
 MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& price,
@@ -47,8 +56,10 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
                                    std::string(mailerLog.name()));
     return RunEnd{1};
   }
-  std::unique_ptr<LineReader> log = os.files.OpenText(settings.statusLogPath);
+  // The file the checks look at is opened first: a line reader opened after
+  // it reads the same file while the name still leads there (below).
   OpenResult logOpened = os.files.Open(settings.statusLogPath, OpenMode::kRead);
+  std::unique_ptr<LineReader> log = os.files.OpenText(settings.statusLogPath);
   // Between logrotate's renaming and the mailer's next line there is no
   // log: what is left of the rotated one may still be read.
   const auto cannotOpen = [&] {
@@ -58,7 +69,7 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
     // Nothing scanned is a failure for cron to see.
     return RunEnd{1};
   };
-  if (!log && logOpened.error != FileError::kNotFound) return cannotOpen();
+  if (!log && !logOpened.file && logOpened.error != FileError::kNotFound) return cannotOpen();
 
   // Where to begin: at the resume point when it fits the history and the
   // log (or a file logrotate made of it), else from the first line after
@@ -70,9 +81,26 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   if (!shape) return Say(os.console, UnopenableFault(os.files, unreadable, "open or create"));
   LogStart begin = FindLogStart(os.files, settings.statusLogPath, files.resumePoint, *shape,
                                 std::move(logOpened.file));
-  if (!log && !begin.chain) return cannotOpen();
+  // logrotate may rename the log while the scan opens it and looks for its
+  // rotated files, and the mailer begin a new one: the log opened would be
+  // read again as <log>.1, or the lines read from another file than the
+  // one the resume point is written for. Then all is looked for again
+  // (twice at most), and the lines are read through the file opened first.
+  bool stillTheLog = StillTheLog(os.files, settings.statusLogPath, begin.log.get());
+  for (int again = 0; again < 2 && !stillTheLog; ++again) {
+    logOpened = os.files.Open(settings.statusLogPath, OpenMode::kRead);
+    log = os.files.OpenText(settings.statusLogPath);
+    begin = FindLogStart(os.files, settings.statusLogPath, files.resumePoint, *shape,
+                         std::move(logOpened.file));
+    stillTheLog = StillTheLog(os.files, settings.statusLogPath, begin.log.get());
+  }
+  if (begin.chain) {
+    log = LinesOf(*begin.chain);
+  } else if (begin.log && !(log && stillTheLog)) {
+    log = LinesOf(*begin.log);
+  }
+  if (!log) return cannotOpen();
   if (!begin.word.empty()) WriteErrorLine(os.console, begin.word);
-  if (begin.chain) log = LinesOf(*begin.chain);
   RandomAccessFile* const logFile = begin.file();
   SayTornTail(os.console, files.outbound, shape->outboundLength, kCallRecordSize, "call");
   SayTornTail(os.console, files.inbound, shape->inboundLength, kCallRecordSize, "call");

@@ -70,13 +70,16 @@ void ScanHarness::SetLogText(std::string_view text) {
   fake.files.Put(settings.statusLogPath, text);
 }
 
-MaybeRunEnd ScanHarness::Scan() {
+MaybeRunEnd ScanHarness::Scan() { return ScanThrough(fake.files); }
+
+MaybeRunEnd ScanHarness::ScanThrough(FileSystem& files) {
   const PriceCall price = [this](const CallEnd& call) {
     questions.push_back(call);
     return Price(call.day, call.hour);
   };
-  if (binkd) return ScanMailerLog(fake.os, settings, price, LogOf<BinkdLogReader>{});
-  return ScanStatusLog(fake.os, settings, price);
+  Os os{files, fake.clock, fake.environment, fake.console};
+  if (binkd) return ScanMailerLog(os, settings, price, LogOf<BinkdLogReader>{});
+  return ScanStatusLog(os, settings, price);
 }
 
 std::vector<CallRecord> ScanHarness::Inbound() const {

@@ -36,6 +36,8 @@ class ScanHarness {
   void SetLogText(std::string_view text);
   // Runs one scan.
   MaybeRunEnd Scan();
+  // The same, through files: a test's own double over fake.files.
+  MaybeRunEnd ScanThrough(FileSystem& files);
 
   std::vector<CallRecord> Inbound() const;
   std::vector<CallRecord> Outbound() const;

@@ -14,6 +14,7 @@
 #include "history/scan_state.h"
 #include "platform/unreadable_file.h"
 #include "scan/log_start.h"
+#include "scan/rotated_log.h"
 #include "scan/scan_commit.h"
 #include "scan/scan_engine.h"
 #include "scan/status_log_years.h"
@@ -101,6 +102,13 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   }
   if (!log) return cannotOpen();
   if (!begin.word.empty()) WriteErrorLine(os.console, begin.word);
+  // Where the scan does not go on from its point, a dated copy may hold
+  // lines it does not read.
+  if (!begin.point) {
+    if (const std::string dated = DatedCopiesWord(os.files, settings.statusLogPath);
+        !dated.empty())
+      WriteErrorLine(os.console, dated);
+  }
   RandomAccessFile* const logFile = begin.file();
   SayTornTail(os.console, files.outbound, shape->outboundLength, kCallRecordSize, "call");
   SayTornTail(os.console, files.inbound, shape->inboundLength, kCallRecordSize, "call");

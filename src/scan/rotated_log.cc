@@ -197,4 +197,30 @@ RotatedRest AllRotated(FileSystem& files, const std::string& logPath,
   return FindRotatedAfter(files, logPath, {EarlierLog::kNone, {}}, maxUncompressed);
 }
 
+std::string DatedCopiesWord(FileSystem& files, const std::string& logPath) {
+  const std::string directory = DirectoryOf(logPath);
+  const std::string base = logPath.substr(logPath.find_last_of("/\\") + 1);
+  std::vector<std::string> dated;
+  for (const std::string& name : files.ListDirectory(directory)) {
+    if (!name.starts_with(base + "-")) continue;
+    std::string_view date = std::string_view(name).substr(base.size() + 1);
+    if (date.ends_with(".gz")) date.remove_suffix(3);
+    if (date.size() >= 8 && std::all_of(date.begin(), date.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        }))
+      dated.push_back(name);
+  }
+  if (dated.empty()) return {};
+  // The newest by the default date format sorts last.
+  std::sort(dated.begin(), dated.end());
+  const bool one = dated.size() == 1;
+  const std::string copies =
+      one ? " looks like a dated copy"
+          : " and " + std::to_string(dated.size() - 1) + " more look like dated copies";
+  return JoinPath(directory, dated.back()) + copies + " logrotate made of " + logPath +
+         " (dateext); only numbered copies (" + base + ".1, " + base +
+         ".2.gz ...) are read, so " + (one ? "its" : "their") +
+         " lines no scan took are not recorded";
+}
+
 }  // namespace vamo

@@ -88,4 +88,10 @@ inline constexpr std::uint64_t kMaxUncompressedLog = std::uint64_t{256} << 20;
 [[nodiscard]] RotatedRest AllRotated(FileSystem& files, const std::string& logPath,
                                      std::uint64_t maxUncompressed = kMaxUncompressedLog);
 
+// The word for the sysop when logrotate names its copies of the log by
+// date (dateext: <log>-20270103, also .gz): the scan reads only numbered
+// copies, so the lines the last scan did not take from a dated one are not
+// read. Empty when the log's directory holds no such copy.
+[[nodiscard]] std::string DatedCopiesWord(FileSystem& files, const std::string& logPath);
+
 }  // namespace vamo

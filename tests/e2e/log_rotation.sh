@@ -121,9 +121,13 @@ once_calls=$(($(stat -c %s "$work/once/SAVEOUT.HIS") / 29))
 [ "$calls" -lt "$once_calls" ] || fail "another rotated file: $calls calls, one scan has $once_calls"
 
 # Scans killed at random moments while they read the rotated file and the
-# new log, each followed by a normal run.
+# new log, each followed by a normal run. The moments are drawn from the
+# time one scan took at the start; on a machine that has become faster
+# since (other tests ended), a scan that ended before its kill halves the
+# time the next moment is drawn from.
 RANDOM=5
 midway=0
+within=$took
 for _ in $(seq 12); do
   ((midway < 4)) || break
   base_dir "$work/killed"
@@ -132,8 +136,10 @@ for _ in $(seq 12); do
   part "$a" "$b" >>"$work/killed/BINKLEY.LOG"
   rotate "$work/killed"
   part "$b" $((lines + 1)) >"$work/killed/BINKLEY.LOG"
-  killed_scan "$work/killed" "$(awk -v t="$took" -v r="$RANDOM" 'BEGIN { printf "%.4f", t * r / 32768 }')" ||
+  if ! killed_scan "$work/killed" "$(awk -v t="$within" -v r="$RANDOM" 'BEGIN { printf "%.4f", t * r / 32768 }')"; then
+    within=$(awk -v t="$within" 'BEGIN { printf "%.6f", t / 2 }')
     continue  # the scan ended before the kill
+  fi
   midway=$((midway + 1))
   run "$work/killed" PACK
   [ "$code" -eq 0 ] || fail "killed scan $midway: exit code $code ($(cat "$work/err.txt"))"

@@ -183,6 +183,35 @@ TEST(PointAtTheStartOfALog, IsFollowedThroughEveryRotationSince) {
   }
 }
 
+// logrotate's dateext copies (<log>-20270103) are not read: said in one
+// line wherever the scan does not go on from its point, since lines there
+// may be lost; not said while it does.
+TEST(DatedCopiesOfTheLog, AreSaidWhereTheScanCannotGoOnFromItsPoint) {
+  const Kind kind = BinkdLog();
+  const std::size_t n = kind.lines.size(), a = n / 3, b = n * 2 / 3;
+  const std::string said =
+      "/mail/binkd-20270103 and 1 more look like dated copies logrotate made of /mail/binkd "
+      "(dateext); only numbered copies (binkd.1, binkd.2.gz ...) are read, so their lines no "
+      "scan took are not recorded\n";
+  ScanHarness h = kind.harness();
+  h.fake.files.Put("/mail/binkd-20261227.gz", "");
+  h.fake.files.Put("/mail/binkd-20270103", kind.Text(0, a));
+  h.fake.files.Put("/mail/binkd-old", "");
+  h.SetLogText(kind.Text(a, b));
+  ASSERT_EQ(h.Scan(), std::nullopt);
+  EXPECT_EQ(h.fake.console.errors, said) << "a first scan";
+  h.fake.console.errors.clear();
+  h.SetLogText(kind.Text(a, n));
+  ASSERT_EQ(h.Scan(), std::nullopt);
+  EXPECT_EQ(h.fake.console.errors, "") << "the log grown";
+  h.fake.files.files.erase("/mail/binkd-20261227.gz");
+  h.fake.files.Put("/mail/binkd-20270110", kind.Text(a, n));
+  h.SetLogText("");
+  ASSERT_EQ(h.Scan(), std::nullopt);
+  EXPECT_EQ(h.fake.console.errors, said.substr(0, 18) + "10" + said.substr(20)) << "rotated";
+  ExpectSameHistory(h, ScannedOnce(kind, kind.Text(a, n)));
+}
+
 // A history without a usable resume point (deleted, or from a backup) goes
 // by its resume mark in the log alone: the rotated file's calls after the
 // mark are not taken, just as without that file.

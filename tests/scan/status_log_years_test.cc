@@ -18,6 +18,7 @@
 #include "lib/nodelist_generator.h"
 #include "lib/status_log_generator.h"
 #include "scan/log_years.h"
+#include "scan/status_log_line.h"
 #include "support/status_log_scan_harness.h"
 
 namespace vamo {
@@ -163,6 +164,70 @@ TEST(StatusLogYearsTest, DatesOutOfTheOrdinaryKeepTheirYears) {
     for (const CallRecord& call : h.Outbound()) years.push_back(DateOf(call.endTime)[0]);
     EXPECT_EQ(years, c.years) << c.name;
   }
+}
+
+// A log of three years scanned as the mailer wrote it, at the end of some
+// months, each scan on the day its part ends, gives the history of one scan
+// of the whole log on its last day: every part is dated from its own end,
+// about now, also a part of more than a year (a system whose scans stopped
+// for a while).
+TEST(StatusLogYearsTest, ALogOfYearsScannedAsItGrewGivesOneScansHistory) {
+  const std::vector<NodelistEntry> entries = ParseNodelistText(GenerateNodelistText(80, 5));
+  StatusLogPlan plan;
+  plan.days = 3 * 365 + 20;
+  plan.calls = plan.days * 2;
+  plan.lastYear = 1996;
+  plan.lastMonth = 3;
+  plan.lastDay = 1;
+  std::vector<StatusLogDay> days;
+  const std::string text = LogText(entries, plan, days);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  const auto todayAfter = [](const Date& date) {
+    return LocalDateTime{date[0], date[1], date[2], 23, 59, 59, 0, 0};
+  };
+  ScanHarness whole;
+  whole.settings.today = todayAfter({plan.lastYear, plan.lastMonth, plan.lastDay});
+  whole.SetLogText(text);
+  ASSERT_FALSE(whole.Scan().has_value());
+  ASSERT_GT(whole.Outbound().size(), 1000u);
+
+  // Scanned after these months of the log (0 its first): month by month,
+  // and across 14 and 12 months. The generator's log is in time order: a
+  // month less than the one before is of the next year.
+  const std::set<int> scannedAfter = {0, 1, 2, 16, 17, 29, 30, 31, 32, 33, 34, 35};
+  ScanHarness grown;
+  int months = 0;
+  Date last{days.front().year, days.front().month, days.front().day};
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (!IsDatedLine(lines[at])) continue;
+    const int month = MonthNumber(std::string_view(lines[at]).substr(5, 3));
+    if (month == last[1]) {
+      last[2] = std::stoi(lines[at].substr(2, 2));
+      continue;
+    }
+    // The mailer begins a new month: the log up to here is scanned on the
+    // last day of the month before.
+    if (scannedAfter.contains(months++)) {
+      grown.settings.today = todayAfter(last);
+      grown.SetLog(std::vector<std::string>(lines.begin(),
+                                            lines.begin() + static_cast<std::ptrdiff_t>(at)));
+      ASSERT_FALSE(grown.Scan().has_value()) << last[0] << "-" << last[1];
+    }
+    last = {month < last[1] ? last[0] + 1 : last[0], month, std::stoi(lines[at].substr(2, 2))};
+  }
+  ASSERT_GT(months, 35);
+  grown.settings.today = whole.settings.today;
+  grown.SetLogText(text);
+  ASSERT_FALSE(grown.Scan().has_value());
+  EXPECT_EQ(grown.Outbound(), whole.Outbound());
+  EXPECT_EQ(grown.Inbound(), whole.Inbound());
+  EXPECT_EQ(grown.Days(), whole.Days());
+  EXPECT_EQ(grown.ResumeMark(), whole.ResumeMark());
 }
 
 }  // namespace

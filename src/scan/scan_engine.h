@@ -80,7 +80,7 @@ class ScanEngine {
       reader.HandleLine(line);
       if (cutShort_) {
         // The line is taken again, whole, by the next scan.
-        state_ = saved_;
+        RestoreState();
         counts_ = savedCounts_;
         outbound_.KeepFirst(savedOutbound_);
         inbound_.KeepFirst(savedInbound_);
@@ -194,6 +194,18 @@ class ScanEngine {
   // The line in hand needs lines that are not there yet: what it changed is
   // taken back (to the last Save), and the scan ends before it.
   void CutShort() { cutShort_ = true; }
+  // Before a reader changes the call context's address text or dialed text
+  // after a Save: the text as it was is kept for CutShort.
+  void KeepAddressText() {
+    if (addressTextSaved_) return;
+    saved_.context.addressText = state_.context.addressText;
+    addressTextSaved_ = true;
+  }
+  void KeepDialedText() {
+    if (dialedTextSaved_) return;
+    saved_.context.dialedText = state_.context.dialedText;
+    dialedTextSaved_ = true;
+  }
 
   // The line in hand began, connected or ended a call.
   void SawCallLine() { sawCallLine_ = true; }
@@ -327,7 +339,9 @@ class ScanEngine {
 
   // saved_ = state_, field by field: the status log's reader saves on every
   // "Connect" and transfer line and never has open sessions, and the copy
-  // of their empty vector (not inlined) cost as much as all the rest.
+  // of their empty vector (not inlined) cost as much as all the rest. The
+  // call context's texts are copied only when a reader is about to change
+  // them (KeepAddressText, KeepDialedText): most saved lines change neither.
   void SaveState() {
     // Does not compile once ScanState has a field more, to be copied here.
     [[maybe_unused]] const auto& [skipThrough, sawStamp, current, followingStamp, context, day,
@@ -336,9 +350,40 @@ class ScanEngine {
     saved_.sawStamp = state_.sawStamp;
     saved_.current = state_.current;
     saved_.followingStamp = state_.followingStamp;
-    saved_.context = state_.context;
+    CopyNumbers(state_.context, saved_.context);
+    addressTextSaved_ = false;
+    dialedTextSaved_ = false;
     saved_.day = state_.day;
     if (!state_.sessions.empty() || !saved_.sessions.empty()) saved_.sessions = state_.sessions;
+  }
+
+  // state_ = saved_: a text not kept since the save is as it was then.
+  void RestoreState() {
+    const CallContext& context = saved_.context;
+    if (addressTextSaved_) state_.context.addressText = context.addressText;
+    if (dialedTextSaved_) state_.context.dialedText = context.dialedText;
+    CopyNumbers(context, state_.context);
+    state_.skipThrough = saved_.skipThrough;
+    state_.sawStamp = saved_.sawStamp;
+    state_.current = saved_.current;
+    state_.followingStamp = saved_.followingStamp;
+    state_.day = saved_.day;
+    state_.sessions = saved_.sessions;
+  }
+
+  // Every field of a call context but its texts.
+  static void CopyNumbers(const CallContext& from, CallContext& to) {
+    // Does not compile once CallContext has a field more, to be copied here
+    // or kept as the texts are.
+    [[maybe_unused]] const auto& [direction, startTime, addressText, bytesReceived, bytesSent,
+                                  highCps, filesReceived, filesSent, dialedText] = from;
+    to.direction = from.direction;
+    to.startTime = from.startTime;
+    to.bytesReceived = from.bytesReceived;
+    to.bytesSent = from.bytesSent;
+    to.highCps = from.highCps;
+    to.filesReceived = from.filesReceived;
+    to.filesSent = from.filesSent;
   }
 
   void Fail(const std::string& path) {
@@ -370,6 +415,10 @@ class ScanEngine {
   // The state before the line in hand, for when it is cut short.
   bool cutShort_ = false;
   ScanState saved_;
+  // Whether the texts of saved_.context are those of the last Save; when
+  // not, state_'s are, unchanged since.
+  bool addressTextSaved_ = false;
+  bool dialedTextSaved_ = false;
   // The stamp before the line in hand, for a Save() of that line.
   LogStamp lineStartStamp_;
   bool lineStartSawStamp_ = false;

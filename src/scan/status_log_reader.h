@@ -99,6 +99,7 @@ class StatusLogReader {
   // A "Dialing" line: the node it names is kept for the call.
   void StartOutboundCall(std::string_view line) {
     StartCall(CallDirection::kOutbound);
+    engine_.KeepDialedText();
     context().dialedText.assign(DialedAddressText(line));
   }
 
@@ -136,6 +137,7 @@ class StatusLogReader {
         MessageBeginsWith(lineA, "Timeout")) {
       if (!ReadFollowingLine(remote)) return;  // line B
     }
+    engine_.KeepAddressText();
     context().addressText.assign(RemoteAddressText(remote));
     address_ = ParseAddress(context().addressText);
   }

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include "scan/gzip_log.h"
 
 namespace vamo {
 
@@ -146,9 +149,52 @@ class LogSampler {
     }
   }
 
-  // The year turns from line a to line b, dated line by dated line.
+  // The year turns from line a to line b, whose dates differ. The stretch
+  // between them is read at once and cut in two at a dated line near its
+  // middle, again and again: a half whose ends share their date holds no
+  // turn, as between two samples, so only the few lines about the day
+  // change are followed one by one.
+  int TurnsAcross(const DatedLine& a, const DatedLine& b) {
+    // Up to the head of line b at least.
+    const std::uint64_t to = std::min(end_, b.start + kSampleBlock);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(to - a.start));
+    const auto got = file_.ReadAt(a.start, bytes);
+    if (!got || *got != bytes.size()) return Halving(a, b);
+    const std::unique_ptr<RandomAccessFile> stretch = FileOfBytes(std::move(bytes));
+    LogSampler inMemory(*stretch, to - a.start);
+    const auto there = [&a](DatedLine line) {
+      line.start -= a.start;
+      return line;
+    };
+    return inMemory.Halving(there(a), there(b));
+  }
+
+  static bool SameDate(const DatedLine& a, const DatedLine& b) {
+    return a.month == b.month && a.day == b.day;
+  }
+
+ private:
+  // Stretches of at most this many bytes are followed line by line.
+  static constexpr std::uint64_t kFollowedBytes = 2048;
+
+  int Halving(const DatedLine& a, const DatedLine& b) {
+    if (b.start - a.start > kFollowedBytes) {
+      if (const auto middle = FirstDated(a.start + (b.start - a.start) / 2, b.start, true)) {
+        const auto turns = [this](const DatedLine& from, const DatedLine& to) {
+          return SameDate(from, to) ? 0 : Halving(from, to);
+        };
+        return turns(a, *middle) + turns(*middle, b);
+      }
+    }
+    return TurnsBetween(a, b);
+  }
+
+  // The year turns from line a to line b, dated line by dated line, read in
+  // blocks about the size of the stretch.
   int TurnsBetween(const DatedLine& a, const DatedLine& b) {
-    LineCursor cursor(file_, a.start, end_, kWalkBlock);
+    const std::uint64_t stretch = b.start - a.start + kSampleBlock;
+    LineCursor cursor(file_, a.start, end_,
+                      static_cast<std::size_t>(std::min<std::uint64_t>(stretch, kWalkBlock)));
     DatedLine previous = a;
     int turns = 0;
     std::uint64_t start = 0;
@@ -162,7 +208,6 @@ class LogSampler {
     return turns;
   }
 
- private:
   RandomAccessFile& file_;
   const std::uint64_t end_;
 };
@@ -203,15 +248,14 @@ LogYears CountLogYears(RandomAccessFile& log, std::uint64_t offset, int todayYea
   years.lastYear = YearBeforeToday(last->month, last->day, todayYear, todayMonth, todayDay);
   // Between two samples of the same date lies no turn: the log is in time
   // order, and a year between them would take a log of a line a day. Where
-  // the date changes, the lines between are followed one by one: a busy
-  // log changes its date every few hundred samples, a quiet one is small.
+  // the date changes, the stretch between is cut in two until the change
+  // lies in a few lines, which are followed one by one.
   for (DatedLine sample = *first; sample.start < last->start;) {
     std::optional<DatedLine> next;
     if (sample.start + kSampleBytes < last->start)
       next = sampler.FirstDated(sample.start + kSampleBytes, last->start, true);
     if (!next) next = last;
-    if (next->month != sample.month || next->day != sample.day)
-      years.turns += sampler.TurnsBetween(sample, *next);
+    if (!LogSampler::SameDate(sample, *next)) years.turns += sampler.TurnsAcross(sample, *next);
     sample = *next;
   }
   return years;

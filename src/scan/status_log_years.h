@@ -13,8 +13,9 @@ namespace vamo {
 
 // Looks at the log from offset (where a line begins) to its last complete
 // line: the last dated line, and the year turns before it. The lines are
-// sampled every few kilobytes and followed one by one only where the date
-// changes between two samples, so a year of a busy log costs a few thousand
+// sampled every few kilobytes; where the date changes between two samples,
+// the stretch is halved until the change lies in a few lines, and only these
+// are followed one by one. So a year of a busy log costs a few thousand
 // small reads. Nothing counted when the log cannot be read or has no dated
 // line.
 [[nodiscard]] LogYears CountLogYears(RandomAccessFile& log, std::uint64_t offset,

@@ -81,7 +81,9 @@ class ScanEngine {
       if (cutShort_) {
         // The line is taken again, whole, by the next scan.
         RestoreState();
-        counts_ = savedCounts_;
+        counts_.newLines = savedNewLines_;
+        counts_.outboundCalls = savedOutboundCalls_;
+        counts_.inboundCalls = savedInboundCalls_;
         outbound_.KeepFirst(savedOutbound_);
         inbound_.KeepFirst(savedInbound_);
         reader.Restore();
@@ -187,7 +189,12 @@ class ScanEngine {
     // month and year in force before it, as one scan reads it.
     saved_.current = lineStartStamp_;
     saved_.sawStamp = lineStartSawStamp_;
-    savedCounts_ = counts_;
+    // Only the counts that lines read along with this one change, each on
+    // its own: a copy of all would load in wide words the count of lines
+    // this line has just changed, and wait for that store to land.
+    savedNewLines_ = counts_.newLines;
+    savedOutboundCalls_ = counts_.outboundCalls;
+    savedInboundCalls_ = counts_.inboundCalls;
     savedOutbound_ = outbound_.size();
     savedInbound_ = inbound_.size();
   }
@@ -422,9 +429,13 @@ class ScanEngine {
   // The stamp before the line in hand, for a Save() of that line.
   LogStamp lineStartStamp_;
   bool lineStartSawStamp_ = false;
-  ScanCounts savedCounts_;
+  // The counts of counts_ that Save keeps, each between two others: kept
+  // side by side they would be copied as one wide word (see Save).
+  std::int64_t savedNewLines_ = 0;
   std::size_t savedOutbound_ = 0;
+  std::int64_t savedOutboundCalls_ = 0;
   std::size_t savedInbound_ = 0;
+  std::int64_t savedInboundCalls_ = 0;
 
   RemoteSystems heard_;
   // The day file, opened at the first day written and kept open for the

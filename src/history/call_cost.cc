@@ -180,8 +180,10 @@ std::uint16_t CallCost(CostContext& context, const CallEnd& call) {
   // Every started unit counts, and one more falls due at the very moment a
   // unit runs out, so an exact multiple of the unit length counts one unit
   // more.
-  const std::uint64_t units =
-      (std::uint64_t{call.seconds} + tariff.overlay) * 10 / unitLength + 1;
+  // Two 16-bit numbers, times ten, fit in 32 bits: every call is priced by
+  // a division of 32 bits, which takes half as long as one of 64.
+  const std::uint32_t tenths = (std::uint32_t{call.seconds} + tariff.overlay) * 10u;
+  const std::uint64_t units = tenths / unitLength + 1;
   return static_cast<std::uint16_t>(units * tariff.unitCharge);
 }
 

@@ -4,6 +4,7 @@
 // nodelist does not change during the run, so each address is looked up
 // once.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,8 +23,14 @@ class NodeMemo {
  public:
   static constexpr std::size_t kMaxRemembered = std::size_t{1} << 17;
 
-  // Nullopt when the address has not been remembered.
-  [[nodiscard]] std::optional<RememberedNode> Find(const NodeAddress& address) const;
+  // Nullopt when the address has not been remembered. Inline: every call
+  // of a scan is priced by it.
+  [[nodiscard]] std::optional<RememberedNode> Find(const NodeAddress& address) const {
+    if (slots_.empty()) return std::nullopt;
+    const Slot& slot = slots_[SlotOf(KeyOf(address))];
+    if (!slot.used) return std::nullopt;
+    return RememberedNode{slot.offset, slot.tariffZone};
+  }
   // Beyond a fixed number of addresses nothing more is remembered, so a log
   // full of different addresses cannot make the run grow without end.
   void Remember(const NodeAddress& address, RememberedNode node);
@@ -37,7 +44,19 @@ class NodeMemo {
     std::uint8_t tariffZone = 0;
     bool used = false;
   };
-  std::size_t SlotOf(std::uint64_t key) const;
+  static std::uint64_t KeyOf(const NodeAddress& a) {
+    return std::uint64_t{a.zone} << 48 | std::uint64_t{a.net} << 32 |
+           std::uint64_t{a.node} << 16 | a.point;
+  }
+  // Open addressing over a power of two of slots, kept at most three
+  // quarters full.
+  std::size_t SlotOf(std::uint64_t key) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >>
+                                              (64 - std::countr_zero(slots_.size())));
+    while (slots_[at].used && slots_[at].key != key) at = (at + 1) & mask;
+    return at;
+  }
   void Grow();
 
   std::vector<Slot> slots_;

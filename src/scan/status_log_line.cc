@@ -1,7 +1,9 @@
 #include "scan/status_log_line.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "base/leading_digits.h"
@@ -112,7 +114,57 @@ std::string_view DialedAddressText(std::string_view line) {
   return rest.substr(0, end);
 }
 
+namespace {
+
+// The usual remote-system line, "Name (address)" or "Name (address@domain)":
+// its first "(" stands behind a blank, and in the 32 bytes or fewer behind
+// it no other "(" follows. The address is what stands behind it up to the
+// first "@", or up to the last character, as the rules take it; the bytes
+// behind the "(" are searched for both at once. nullopt for any other line,
+// which the rules read step by step.
+std::optional<std::string_view> UsualRemoteAddress(std::string_view line) {
+#ifdef __SSE2__
+  const std::size_t open = line.find('(');
+  if (open == std::string_view::npos || open == 0 || line[open - 1] != ' ') return std::nullopt;
+  const std::size_t size = line.size();
+  const std::size_t behind = size - (open + 1);  // bytes behind the "("
+  if (size < 32 || behind > 32) return std::nullopt;
+  const __m128i paren = _mm_set1_epi8('(');
+  const __m128i at = _mm_set1_epi8('@');
+  // Bit i of each: byte i of the 16 read there is "(", or "@".
+  const auto hits = [line, paren, at](std::size_t from, std::uint64_t& parens,
+                                      std::uint64_t& ats) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + from));
+    parens = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, paren)));
+    ats = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, at)));
+  };
+  // The last 32 bytes of the line, first byte lowest; then only those
+  // behind the "(".
+  std::uint64_t parensLow = 0, atsLow = 0, parensHigh = 0, atsHigh = 0;
+  hits(size - 32, parensLow, atsLow);
+  hits(size - 16, parensHigh, atsHigh);
+  const unsigned before = static_cast<unsigned>(32 - behind);
+  const std::uint64_t parens = (parensLow | parensHigh << 16) >> before;
+  const std::uint64_t ats = (atsLow | atsHigh << 16) >> before;
+  if (parens != 0) return std::nullopt;
+  std::string_view rest = line.substr(open + 1);
+  if (ats != 0) {
+    rest = rest.substr(0, static_cast<std::size_t>(std::countr_zero(ats)));
+  } else if (!rest.empty()) {
+    rest.remove_suffix(1);
+  }
+  return rest;
+#else
+  (void)line;
+  return std::nullopt;
+#endif
+}
+
+}  // namespace
+
 std::string_view RemoteAddressText(std::string_view line) {
+  if (const auto usual = UsualRemoteAddress(line))
+    return Columns(*usual, 18, 21) == "BINK" ? "unknown" : *usual;
   // Positions below are 1-based, 0 meaning "not found", as the rules count.
   const auto position = [](std::string_view text) -> std::size_t {
     const std::size_t found = FindOpening(text);

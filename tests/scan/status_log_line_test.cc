@@ -216,6 +216,11 @@ TEST(RemoteAddressTextTest, AddressForms) {
       {": 15 Dec 14:35:50 BINK Fido Central (2:240/5.7@fidonet) extra", "2:240/5.7"},
       {": 15 Dec 14:35:50 BINK The (Big) Hub (1:2/3)", "1:2/3"},
       {": 15 Dec 14:35:50 BINK Point Box (2:240/5.7)", "2:240/5.7"},
+      {": 15 Dec 14:35:50 BINK Fido@Home (2:240/5)", "2:240/5"},
+      {": 15 Dec 14:35:50 BINK Fido Central (2:240/5@fidonet.with.a.long.name)", "2:240/5"},
+      {": 15 Dec 14:35:50 BINK Fido Central (2:240/5) (x@y)", "x"},  // the second " ("
+      {": 15 Dec 14:35:50 BINK (2:240/5)", "2:240/5"},
+      {": 15 Dec 14:35:50 BINK Fido Central (", ""},
       {": 15 Dec 14:35:50 BINK Unknown mailer", "unknown"},
       {"* 15 Dec 14:35:50 BINK End of connection attempt", "unknown"},
       // Without " (" and without "BINK" where it belongs the rules still

@@ -260,10 +260,12 @@ class ScanEngine {
 
   // A finished call, ended at the stamp of the line in hand: its bytes go
   // to the day, it is priced by its end and address, and it waits for its
-  // call file. record holds everything but cost and task. A call that
-  // ended before the resume mark is in the history already.
+  // call file. record holds everything but cost and task, which are set
+  // here; it is taken by reference, as a copy of the record just filled in
+  // field by field would wait for those stores. A call that ended before
+  // the resume mark is in the history already.
   // True when the call was recorded.
-  bool RecordCall(CallRecord record, NodeAddress address, CallDirection direction) {
+  bool RecordCall(CallRecord& record, const NodeAddress& address, CallDirection direction) {
     if (skipping_ && !NewAtMark(record, direction)) return false;
     const LogStamp& current = state_.current;
     DayRecord& totals = state_.day.totals;

@@ -185,10 +185,6 @@ class ScanEngine {
   // Before a line that may be cut short: the state to go back to.
   void Save() {
     SaveState();
-    // A line cut short is read again by the next scan: its stamp with the
-    // month and year in force before it, as one scan reads it.
-    saved_.current = lineStartStamp_;
-    saved_.sawStamp = lineStartSawStamp_;
     // Only the counts that lines read along with this one change, each on
     // its own: a copy of all would load in wide words the count of lines
     // this line has just changed, and wait for that store to land.
@@ -356,8 +352,12 @@ class ScanEngine {
     [[maybe_unused]] const auto& [skipThrough, sawStamp, current, followingStamp, context, day,
                                   sessions] = state_;
     saved_.skipThrough = state_.skipThrough;
-    saved_.sawStamp = state_.sawStamp;
-    saved_.current = state_.current;
+    // A line cut short is read again by the next scan: its stamp with the
+    // month and year in force before it, as one scan reads it. (The stamp
+    // read from it now is not even copied: its fields have just been
+    // stored one by one, and a copy in wide words would wait for them.)
+    saved_.sawStamp = lineStartSawStamp_;
+    saved_.current = lineStartStamp_;
     saved_.followingStamp = state_.followingStamp;
     CopyNumbers(state_.context, saved_.context);
     addressTextSaved_ = false;

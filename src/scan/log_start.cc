@@ -4,22 +4,42 @@ namespace vamo {
 namespace {
 
 // A point that names the file before its own: it goes on in the first file
-// after that one that holds a byte, or in the log when none does.
+// after that one that holds a byte, or in the log when none does. The
+// earlier file, when still there, heads the chain, read from its end: a
+// scan with nothing after it still has its place.
 LogStart StartAfterEarlier(FileSystem& files, const std::string& logPath, ResumePoint point,
                            LogStart start) {
   RotatedRest rest = FindRotatedAfter(files, logPath, point.earlier);
   start.word = std::move(rest.word);
-  start.earlier = std::move(rest.earlier);
   const std::uint64_t offset = point.log.offset;
-  if (rest.files.empty()) {
-    if (start.log && CheckLog(*start.log, offset) == point.log) start.point = std::move(point);
+  RandomAccessFile* const own = rest.files.empty() ? start.log.get() : rest.files.front().get();
+  if (own ? CheckLog(*own, offset) != point.log : offset > 0) {
+    // With the earlier file gone, the point's own may be gone as well:
+    // then every file kept came after it. They are read by the resume
+    // mark, as another log in place of its own would be.
+    if (!rest.earlier.file && rest.earlier.known && !rest.files.empty())
+      start.chain = std::make_unique<LogChain>(std::move(rest.files), start.log.get(), 0);
+    if (start.chain && !start.chain->usable()) start.chain.reset();
     return start;
   }
-  auto chain = std::make_unique<LogChain>(std::move(rest.files), start.log.get(), offset);
-  if (chain->usable() && CheckLog(*chain, offset) == point.log) {
-    start.chain = std::move(chain);
-    start.point = std::move(point);
+  std::vector<std::unique_ptr<RandomAccessFile>> pieces;
+  std::uint64_t from = offset;
+  if (rest.earlier.file) {
+    from = point.earlier.whole.offset + offset;
+    pieces.push_back(std::move(rest.earlier.file));
+  } else {
+    start.earlier = std::move(rest.earlier);
   }
+  for (auto& file : rest.files) pieces.push_back(std::move(file));
+  point.log.offset = from;  // where the scan begins
+  if (pieces.empty()) {
+    if (start.log) start.point = std::move(point);
+    return start;
+  }
+  auto chain = std::make_unique<LogChain>(std::move(pieces), start.log.get(), from);
+  if (!chain->usable()) return start;
+  start.chain = std::move(chain);
+  start.point = std::move(point);
   return start;
 }
 
@@ -28,7 +48,10 @@ LogStart StartAfterEarlier(FileSystem& files, const std::string& logPath, Resume
 LogStart::Place LogStart::PlaceOf(std::uint64_t stop) const {
   if (!chain) return {log.get(), stop};
   const LogChain::Place place = chain->Locate(stop);
-  return {&chain->File(place.file), place.offset};
+  RandomAccessFile& file = chain->File(place.file);
+  const bool ended = &file != log.get() && place.offset > 0 &&
+                     file.Size() == std::optional<std::uint64_t>(place.offset);
+  return {&file, place.offset, ended};
 }
 
 EarlierLogCheck LogStart::EarlierOf(std::uint64_t stop) {

@@ -50,6 +50,7 @@ struct LogStart {
   struct Place {
     RandomAccessFile* file = nullptr;
     std::uint64_t offset = 0;
+    bool endOfRotated = false;  // the whole of a file logrotate made
   };
   Place PlaceOf(std::uint64_t stop) const;
   // What the next resume point, when written before the byte stop and not

@@ -119,8 +119,12 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
     start = point->state;
     startOffset = point->log.offset;
     // Nothing written to the log since the last scan: nothing would change,
-    // so there is nothing to journal, write or put on the disk.
-    if (logFile->Size() == std::optional<std::uint64_t>(startOffset)) {
+    // so there is nothing to journal, write or put on the disk. A point at
+    // the end of a file logrotate made is moved once all the same, to the
+    // start of what follows (below).
+    const bool movesOn = point->earlier.kind == EarlierLog::kNotKept &&
+                         begin.PlaceOf(startOffset).endOfRotated;
+    if (!movesOn && logFile->Size() == std::optional<std::uint64_t>(startOffset)) {
       if (counts != nullptr) *counts = ScanCounts{.logRead = true};
       return std::nullopt;
     }
@@ -228,9 +232,18 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   if (!settings.remoteSystemsPath.empty())
     storeFault = AddRemoteSystems(os.files, settings.remoteSystemsPath, scan.heard());
   // Only a point that may fit other files names the one before its own.
-  const EarlierLogCheck earlier =
-      stop.offset < kCheckBytes ? begin.EarlierOf(scan.stopOffset()) : EarlierLogCheck{};
-  if (const auto fault = commit.WriteResumePoint(stop.offset, scan.state(), stop.file, earlier))
+  // One at the end of a file logrotate made, where nothing more comes, is
+  // put at the start of what follows, naming that file: when logrotate has
+  // deleted it by the next scan, every file still kept comes after it.
+  EarlierLogCheck earlier;
+  std::uint64_t stopOffset = stop.offset;
+  if (const auto whole = stop.endOfRotated ? CheckLog(*stop.file, stop.offset) : std::nullopt) {
+    earlier = {EarlierLog::kKept, *whole};
+    stopOffset = 0;
+  } else if (stop.offset < kCheckBytes) {
+    earlier = begin.EarlierOf(scan.stopOffset());
+  }
+  if (const auto fault = commit.WriteResumePoint(stopOffset, scan.state(), stop.file, earlier))
     return undo(*fault);
   if (const auto fault = EndScanJournal(os.files, files.journal)) return undo(*fault);
   if (counts != nullptr) *counts = scan.counts();

@@ -67,10 +67,11 @@ inline constexpr std::uint64_t kMaxUncompressedLog = std::uint64_t{256} << 20;
                                           std::uint64_t maxUncompressed = kMaxUncompressedLog);
 
 // For a point that does not tell its log apart: the rotated files after the
-// earlier one it names, oldest first, those that hold no byte left out.
-// Files are deleted oldest first, so when the earlier file is no longer
-// there (or there was none), every file kept is the point's log or newer.
-// A file that cannot be read is said, and the rest begins after it.
+// earlier one it names, oldest first, those that hold no byte left out; the
+// earlier file itself, found whole, in earlier.file. Files are deleted
+// oldest first, so when the earlier file is no longer there (or there was
+// none), every file kept is the point's log or newer. A file that cannot
+// be read is said, and the rest begins after it.
 [[nodiscard]] RotatedRest FindRotatedAfter(FileSystem& files, const std::string& logPath,
                                            const EarlierLogCheck& earlier,
                                            std::uint64_t maxUncompressed = kMaxUncompressedLog);

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "history/resume_point.h"
+#include "support/gzip_text.h"
 #include "support/rotated_logs.h"
 #include "support/status_log_scan_harness.h"
 
@@ -16,6 +18,7 @@ namespace vamo {
 namespace {
 
 using testing::CallLines;
+using testing::FakeFileSystem;
 using testing::Fixture;
 using testing::Rotate;
 using testing::ScanHarness;
@@ -161,6 +164,11 @@ TEST(PointAtTheStartOfALog, IsFollowedThroughEveryRotationSince) {
         {"a new log, then the log cut and written anew",
          {{{}, first}, newLog, {{first}, third + rest}},
          first + third + rest},
+        // The point after <log>.1, read to its end: logrotate deletes that
+        // file, the oldest, before the next scan.
+        {"a scan before the mailer made its new log, then that file deleted",
+         {{{}, first}, {{first}, "-"}, {{second, third}, rest}},
+         first + second + third + rest},
     };
     for (const Case& k : cases) {
       const std::string how = std::string(kind.name) + ", " + k.name;
@@ -178,6 +186,130 @@ TEST(PointAtTheStartOfALog, IsFollowedThroughEveryRotationSince) {
         EXPECT_EQ(point->earlier.whole.offset, first.size()) << how;
       }
       ExpectSameHistory(h, ScannedOnce(kind, k.text));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// A point after binkd's empty line names the file before its log; when
+// logrotate has deleted both by the next scan (weeks without one), the
+// lines of the point's log are gone, and every file kept came after it:
+// they are read by the resume mark, as a history without a point reads
+// its log.
+TEST(PointAtTheStartOfALog, WhoseLogIsDeletedGoesByTheMarkThroughTheFilesKept) {
+  for (const Kind& kind : {StatusLog(), BinkdLog()}) {
+    SCOPED_TRACE(kind.name);
+    const std::size_t n = kind.lines.size(), a = n / 4, b = n / 2, c = n * 3 / 4;
+    const std::string first = kind.Text(0, a), third = kind.Text(b, c), rest = kind.Text(c, n);
+    ScanHarness h = kind.harness();
+    h.SetLogText(first);
+    ASSERT_EQ(h.Scan(), std::nullopt);
+    Rotate(h, {first}, "\n");
+    ASSERT_EQ(h.Scan(), std::nullopt);
+    // The point's log got the lines a to b, and went the way of the first.
+    Rotate(h, {third}, rest);
+    ASSERT_EQ(h.Scan(), std::nullopt);
+    EXPECT_EQ(h.fake.console.errors, "");
+    ScanHarness byMark = kind.harness();
+    byMark.SetLogText(first);
+    ASSERT_EQ(byMark.Scan(), std::nullopt);
+    byMark.fake.files.files.erase(byMark.settings.resumePointPath);
+    byMark.SetLogText(third + rest);
+    ASSERT_EQ(byMark.Scan(), std::nullopt);
+    ExpectSameHistory(h, byMark);
+    EXPECT_GT(h.Outbound().size() + h.Inbound().size(),
+              ScannedOnce(kind, first + rest).Outbound().size() +
+                  ScannedOnce(kind, first + rest).Inbound().size());
+  }
+}
+
+// A mailer writing, logrotate running (renaming with delaycompress, or
+// copying and emptying the log with copytruncate; 4 kept) and scans
+// between, in random orders: the history is that of one scan of all that
+// was written. New logs begin with binkd's empty line or with a line, and
+// scans find the log empty, new, or not made yet (after a first line). A
+// scan runs at least every fourth rotation, before logrotate deletes a
+// file not read.
+TEST(RotationsAndScans, InAnyOrderGiveOneScansHistory) {
+  for (const Kind& kind : {StatusLog(), BinkdLog()}) {
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+      SCOPED_TRACE(std::string(kind.name) + ", seed " + std::to_string(seed));
+      std::uint32_t random = seed;
+      const auto draw = [&random](std::uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 16) % below;
+      };
+      ScanHarness h = kind.harness();
+      FakeFileSystem& fake = h.fake.files;
+      const std::string log = h.settings.statusLogPath;
+      const auto rotated = [&log](int number) {
+        return log + "." + std::to_string(number) + (number > 1 ? ".gz" : "");
+      };
+      std::string written;
+      std::string events;  // for the sysop of a failure: what happened
+      std::size_t next = 0;
+      // Rotations since the last scan, counted from the place of the file
+      // the scan stopped in.
+      int rotationsSinceScan = 0;
+      constexpr int rotationsKept = 4;
+      std::vector<std::string> kept;  // the texts of <log>.1, <log>.2.gz ...
+      while (next < kind.lines.size()) {
+        const std::uint32_t what = draw(10);
+        if (what < 5) {
+          std::string text;
+          if (!fake.Has(log) && draw(2) == 0) text = "\n";
+          const std::size_t end = std::min(kind.lines.size(), next + 1 + draw(12));
+          text += kind.Text(next, end);
+          events += " write " + std::to_string(next) + "-" + std::to_string(end) +
+                    (text.starts_with('\n') && next > 0 ? " after an empty line" : "");
+          next = end;
+          if (!fake.Has(log)) fake.Put(log, "");
+          auto& bytes = fake.files.at(log).bytes;
+          bytes.insert(bytes.end(), text.begin(), text.end());
+          written += text;
+        } else if (what < 8 && rotationsSinceScan < rotationsKept && fake.Has(log)) {
+          fake.files.erase(rotated(rotationsKept));
+          for (int number = rotationsKept - 1; number >= 1; --number) {
+            if (!fake.Has(rotated(number))) continue;
+            if (number == 1) {
+              fake.PutBytes(rotated(2), testing::Gzip(fake.Text(rotated(1))));
+              fake.files.erase(rotated(1));
+            } else {
+              fake.files[rotated(number + 1)] = fake.files.at(rotated(number));
+              fake.files.erase(rotated(number));
+            }
+          }
+          events += " rotate";
+          if (kept.size() == rotationsKept) kept.pop_back();
+          kept.insert(kept.begin(), fake.Text(log));
+          if (draw(3) == 0) {
+            events += " (copytruncate)";
+            // copytruncate: the log stays the same file, emptied.
+            fake.Put(rotated(1), fake.Text(log));
+            fake.files.at(log).bytes.clear();
+          } else {
+            fake.files[rotated(1)] = fake.files.at(log);
+            fake.files.erase(log);
+          }
+          ++rotationsSinceScan;
+        } else if (fake.Has(log) || fake.Has(rotated(1))) {
+          events += " scan;";
+          ASSERT_EQ(h.Scan(), std::nullopt) << events;
+          // A scan that found the log empty or not made may stop in the
+          // newest rotated file that holds a byte.
+          rotationsSinceScan = 0;
+          if (!fake.Has(log) || fake.files.at(log).bytes.empty()) {
+            const auto holding = std::find_if(kept.begin(), kept.end(),
+                                              [](const std::string& text) { return !text.empty(); });
+            if (holding != kept.end())
+              rotationsSinceScan = static_cast<int>(holding - kept.begin()) + 1;
+          }
+        }
+      }
+      ASSERT_EQ(h.Scan(), std::nullopt) << events;
+      SCOPED_TRACE(events + " scan");
+      EXPECT_EQ(h.fake.console.errors, "");
+      ExpectSameHistory(h, ScannedOnce(kind, written));
       if (::testing::Test::HasFailure()) return;
     }
   }

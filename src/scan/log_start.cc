@@ -123,6 +123,16 @@ LogStart FindLogStart(FileSystem& files, const std::string& logPath,
     start.earlier = std::move(rest.earlier);
   } else if (fitsLog) {
     earlierThanLog();
+  } else if (point->earlier.kind != EarlierLog::kNotKept && start.word.empty()) {
+    // A point in a rotated file names the one before it: with both deleted
+    // (weeks without a scan), every file kept came after them, and is read
+    // by the resume mark.
+    RotatedRest after = FindRotatedAfter(files, logPath, point->earlier);
+    if (!after.earlier.file && after.earlier.known && !after.files.empty()) {
+      chain = std::make_unique<LogChain>(std::move(after.files), start.log.get(), 0);
+      if (chain->usable()) start.chain = std::move(chain);
+    }
+    return start;
   }
   if (start.chain || fitsLog) start.point = std::move(point);
   return start;

@@ -231,8 +231,9 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   std::optional<FileFault> storeFault;
   if (!settings.remoteSystemsPath.empty())
     storeFault = AddRemoteSystems(os.files, settings.remoteSystemsPath, scan.heard());
-  // Only a point that may fit other files names the one before its own.
-  // One at the end of a file logrotate made, where nothing more comes, is
+  // A point that may fit other files names the one before its own, and
+  // so does one in a file logrotate made, which it may delete before the
+  // next scan. One at the end of such a file, where nothing more comes, is
   // put at the start of what follows, naming that file: when logrotate has
   // deleted it by the next scan, every file still kept comes after it.
   EarlierLogCheck earlier;
@@ -240,7 +241,7 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
   if (const auto whole = stop.endOfRotated ? CheckLog(*stop.file, stop.offset) : std::nullopt) {
     earlier = {EarlierLog::kKept, *whole};
     stopOffset = 0;
-  } else if (stop.offset < kCheckBytes) {
+  } else if (stop.offset < kCheckBytes || stop.file != begin.log.get()) {
     earlier = begin.EarlierOf(scan.stopOffset());
   }
   if (const auto fault = commit.WriteResumePoint(stopOffset, scan.state(), stop.file, earlier))

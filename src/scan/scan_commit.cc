@@ -60,8 +60,7 @@ std::optional<FileFault> ScanCommit::WriteResumePoint(std::uint64_t stopOffset,
   // A log that cannot be read back leaves an empty resume point: the next
   // scan goes by the resume mark.
   if (check) {
-    const ResumePoint point{*check, *shape, state, false,
-                            TellsItsLogApart(*check) ? EarlierLogCheck{} : earlier};
+    const ResumePoint point{*check, *shape, state, false, earlier};
     if (!opened.file->WriteAt(0, EncodeResumePoint(point)))
       return FileFault{files_.resumePoint, "write", opened.file->FailureReason()};
   }

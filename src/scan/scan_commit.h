@@ -47,8 +47,7 @@ class ScanCommit {
   std::optional<FileFault> PutOnDisk(const std::string& path);
 
   // The scan stopped before the byte stopOffset of the log, in state;
-  // earlier names the file before the log, for a point that does not tell
-  // its log apart.
+  // earlier names the file before the log, where the point keeps it.
   std::optional<FileFault> WriteResumePoint(std::uint64_t stopOffset, const ScanState& state,
                                             RandomAccessFile* logFile,
                                             const EarlierLogCheck& earlier);

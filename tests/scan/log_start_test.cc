@@ -223,6 +223,39 @@ TEST(PointAtTheStartOfALog, WhoseLogIsDeletedGoesByTheMarkThroughTheFilesKept) {
   }
 }
 
+// A scan between logrotate and the mailer's next line stops in <log>.1
+// before its last line, a Connect that waits for the line after it. When
+// logrotate has deleted that file too by the next scan, the files kept are
+// read by the resume mark, not the log alone.
+TEST(PointInARotatedLog, WhoseFileIsDeletedGoesByTheMarkThroughTheFilesKept) {
+  const Kind kind = StatusLog();
+  ASSERT_NE(kind.lines[13].find("Connect"), std::string::npos);
+  const std::string first = kind.Text(0, 14), second = kind.Text(14, 20),
+                    third = kind.Text(20, 26), rest = kind.Text(26, kind.lines.size());
+  ScanHarness h = kind.harness();
+  h.SetLogText(kind.Text(0, 6));
+  ASSERT_EQ(h.Scan(), std::nullopt);
+  Rotate(h, {first}, "-");
+  ASSERT_EQ(h.Scan(), std::nullopt);
+  const auto point = ReadResumePoint(h.fake.files, h.settings.resumePointPath);
+  ASSERT_TRUE(point);
+  EXPECT_EQ(point->log.offset, kind.Text(0, 13).size());
+  EXPECT_EQ(point->earlier.kind, EarlierLog::kNone);
+  Rotate(h, {second, third}, rest);
+  ASSERT_EQ(h.Scan(), std::nullopt);
+  EXPECT_EQ(h.fake.console.errors, "");
+  ScanHarness byMark = kind.harness();
+  byMark.SetLogText(kind.Text(0, 13));
+  ASSERT_EQ(byMark.Scan(), std::nullopt);
+  byMark.fake.files.files.erase(byMark.settings.resumePointPath);
+  byMark.SetLogText(second + third + rest);
+  ASSERT_EQ(byMark.Scan(), std::nullopt);
+  ExpectSameHistory(h, byMark);
+  EXPECT_GT(h.Outbound().size() + h.Inbound().size(),
+            ScannedOnce(kind, first + rest).Outbound().size() +
+                ScannedOnce(kind, first + rest).Inbound().size());
+}
+
 // A mailer writing, logrotate running (renaming with delaycompress, or
 // copying and emptying the log with copytruncate; 4 kept) and scans
 // between, in random orders: the history is that of one scan of all that

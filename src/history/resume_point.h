@@ -83,9 +83,11 @@ inline bool TellsItsLogApart(const LogCheck& check) { return check.offset >= kCh
 // For a point that does not tell its log apart, the file logrotate had made
 // of the log just before the point's own: the next scan finds that file,
 // whole, and knows the point's log as the next one, be it renamed or
-// compressed since, and reads no file before it again.
+// compressed since, and reads no file before it again. A point in a file
+// logrotate made keeps it too: when both files are deleted by the next
+// scan, every file kept came after them.
 enum class EarlierLog : std::uint8_t {
-  kNotKept = 0,  // a point that tells its log apart, or one of an older layout
+  kNotKept = 0,  // a point in the log that tells it apart, or of an older layout
   kNone = 1,     // the point's log was the oldest one kept
   kKept = 2,     // the newest file before it that held a line, in whole
 };

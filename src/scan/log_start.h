@@ -53,8 +53,8 @@ struct LogStart {
     bool endOfRotated = false;  // the whole of a file logrotate made
   };
   Place PlaceOf(std::uint64_t stop) const;
-  // What the next resume point, when written before the byte stop and not
-  // telling its file apart, names as the file before it.
+  // What the next resume point, written before the byte stop, names as the
+  // file before its own.
   EarlierLogCheck EarlierOf(std::uint64_t stop);
 };
 

@@ -4,7 +4,8 @@
 // <log>.2.gz after one more rotation (Debian's binkd: weekly, delaycompress,
 // compress), and so on. The resume point tells its file by the bytes at its
 // start and before the point; the file it fits and every newer one are what
-// the scan has not finished.
+// the scan has not finished. A point too near the start of its file to tell
+// it apart names the whole file before it instead (FindRotatedAfter).
 
 #include <cstdint>
 #include <memory>

@@ -242,6 +242,7 @@ MaybeRunEnd ScanTheLog(Os& os, RunState& state, MaybeRunEnd& historyFault) {
   CostContext cost = MakeCostContext(state.tariff, state.mailer.ownZone,
                                      state.nodelist, console);
   settings.pricingFailed = [&cost] { return cost.end.has_value(); };
+  settings.expectCall = [&cost](const NodeAddress& address) { ExpectCall(cost, address); };
   ScanCounts counts;
   const MaybeRunEnd end =
       state.tariff.binkdConfigPath.empty()

@@ -92,4 +92,10 @@ std::optional<std::string> UnplacedCallsLine(const CostContext& context);
 // CallCost for the status log scan; the context must outlive the scan.
 PriceCall PriceBy(CostContext& context);
 
+// A call to address is under way and will be priced when it ends: what its
+// price needs is fetched into the cache meanwhile. Changes nothing.
+inline void ExpectCall(const CostContext& context, const NodeAddress& address) {
+  context.memo.Prefetch(address);
+}
+
 }  // namespace vamo

@@ -1,5 +1,7 @@
 #include "history/node_memo.h"
 
+#include <bit>
+
 namespace vamo {
 namespace {
 
@@ -19,6 +21,7 @@ void NodeMemo::Remember(const NodeAddress& address, RememberedNode node) {
 void NodeMemo::Grow() {
   std::vector<Slot> old(slots_.empty() ? kFirstSlots : slots_.size() * 2);
   old.swap(slots_);
+  shift_ = 64 - std::countr_zero(slots_.size());
   for (const Slot& slot : old)
     if (slot.used) slots_[SlotOf(slot.key)] = slot;
 }

@@ -4,7 +4,6 @@
 // nodelist does not change during the run, so each address is looked up
 // once.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,6 +30,20 @@ class NodeMemo {
     if (!slot.used) return std::nullopt;
     return RememberedNode{slot.offset, slot.tariffZone};
   }
+  // Asks for the memory where the address is looked for: a log of calls to
+  // thousands of systems keeps a table too big for the cache, and a call
+  // told ahead of its pricing finds its slot there by then.
+  void Prefetch(const NodeAddress& address) const {
+    if (slots_.empty()) return;
+    const Slot* const slot = &slots_[FirstSlotOf(KeyOf(address))];
+#if defined(__x86_64__) || defined(__i386__)
+    // GCC 12 drops __builtin_prefetch of this address (it does keep it for
+    // simpler ones): the instruction is given directly.
+    asm volatile("prefetcht0 %0" : : "m"(*slot));
+#else
+    __builtin_prefetch(slot);
+#endif
+  }
   // Beyond a fixed number of addresses nothing more is remembered, so a log
   // full of different addresses cannot make the run grow without end.
   void Remember(const NodeAddress& address, RememberedNode node);
@@ -50,16 +63,22 @@ class NodeMemo {
   }
   // Open addressing over a power of two of slots, kept at most three
   // quarters full.
+  // The top bits of the key's product with the golden ratio, as many as
+  // the slots take (the shift is kept: computed from the number of slots
+  // at each lookup, it would also keep the compiler from prefetching).
+  std::size_t FirstSlotOf(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift_);
+  }
   std::size_t SlotOf(std::uint64_t key) const {
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >>
-                                              (64 - std::countr_zero(slots_.size())));
+    std::size_t at = FirstSlotOf(key);
     while (slots_[at].used && slots_[at].key != key) at = (at + 1) & mask;
     return at;
   }
   void Grow();
 
   std::vector<Slot> slots_;
+  int shift_ = 64;  // 64 less the bits of the number of slots
   std::size_t count_ = 0;
 };
 

@@ -210,6 +210,12 @@ class ScanEngine {
     dialedTextSaved_ = true;
   }
 
+  // A call under way is to a system of this address: the pricing is told
+  // ahead.
+  void ExpectCall(const NodeAddress& address) {
+    if (settings_.expectCall) settings_.expectCall(address);
+  }
+
   // The line in hand began, connected or ended a call.
   void SawCallLine() { sawCallLine_ = true; }
   bool sawCallLine() const { return sawCallLine_; }

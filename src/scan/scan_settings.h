@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "frame/node_address.h"
 #include "platform/clock.h"
 
 namespace vamo {
@@ -37,6 +38,10 @@ struct ScanSettings {
   // nodelist index failed on the way). The scan then records nothing, and
   // ends with code 1 and the history as it was.
   std::function<bool()> pricingFailed;
+  // Told the address of a call under way, a few lines before the call ends
+  // and is priced, so that the pricing may fetch what it needs meanwhile.
+  // Empty: nothing is told.
+  std::function<void(const NodeAddress&)> expectCall;
 };
 
 // What one scan took from the log, to tell the sysop (and cron's mail).

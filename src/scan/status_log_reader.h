@@ -140,6 +140,7 @@ class StatusLogReader {
     engine_.KeepAddressText();
     context().addressText.assign(RemoteAddressText(remote));
     address_ = ParseAddress(context().addressText);
+    engine_.ExpectCall(address_);
   }
 
   void EndCall() {

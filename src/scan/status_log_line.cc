@@ -4,9 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
-#include <type_traits>
 
-#include "base/leading_digits.h"
 #include "base/packed_date_time.h"
 #include "frame/line_rules.h"
 
@@ -201,61 +199,7 @@ TransferFigures FiguresBefore(std::string_view line, std::size_t close) {
 
 }  // namespace
 
-namespace {
-
-// Reads the digits at p on, at most nine (so that no number overflows),
-// and moves p past them; false when there are none.
-[[gnu::always_inline]] inline bool TakeDigits(const char*& p, const char* end,
-                                              std::uint32_t& value) {
-  const int count = LeadingDigits(p, end, value);
-  p += count;
-  return count != 0;
-}
-
-// True when text follows at p; p then moves past it. Compared as two
-// words that overlap, not by a call of memcmp: every transfer line has two
-// of these. (Seven bytes copied into one word would have the load of that
-// word wait for the copy.)
-template <std::size_t N>
-[[gnu::always_inline]] inline bool TakeText(const char*& p, const char* end,
-                                            const char (&text)[N]) {
-  constexpr std::size_t kLength = N - 1;
-  static_assert(kLength >= 2 && kLength <= 8);
-  using Half = std::conditional_t<(kLength >= 4), std::uint32_t, std::uint16_t>;
-  constexpr std::size_t kHalf = sizeof(Half);
-  if (static_cast<std::size_t>(end - p) < kLength) return false;
-  Half first, last, wantedFirst, wantedLast;
-  std::memcpy(&first, p, kHalf);
-  std::memcpy(&last, p + kLength - kHalf, kHalf);
-  std::memcpy(&wantedFirst, text, kHalf);
-  std::memcpy(&wantedLast, text + kLength - kHalf, kHalf);
-  if (((first ^ wantedFirst) | (last ^ wantedLast)) != 0) return false;
-  p += kLength;
-  return true;
-}
-
-// The figures of the usual transfer line, "... CPS: 1605 (12040 bytes)":
-// plain digits from column 29 up to " (", plain digits up to " bytes)",
-// and no parenthesis before. A million such lines in a year's log are read
-// this way, in one pass; any other line gets nullopt and is read by the
-// rules.
-std::optional<TransferFigures> UsualTransferFigures(std::string_view line) {
-  constexpr std::size_t kRate = 28;  // column 29
-  if (line.size() <= kRate || HoldsEither(line.substr(0, kRate), '(', ')'))
-    return std::nullopt;
-  const char* p = line.data() + kRate;
-  const char* const end = line.data() + line.size();
-  std::uint32_t cps = 0, bytes = 0;
-  if (!TakeDigits(p, end, cps) || !TakeText(p, end, " (") || !TakeDigits(p, end, bytes) ||
-      !TakeText(p, end, " bytes)"))
-    return std::nullopt;
-  return TransferFigures{static_cast<std::uint16_t>(cps), static_cast<std::int32_t>(bytes)};
-}
-
-}  // namespace
-
-std::optional<TransferFigures> TransferFiguresOf(std::string_view line) {
-  if (const auto usual = UsualTransferFigures(line)) return usual;
+std::optional<TransferFigures> RuledTransferFigures(std::string_view line) {
   const std::size_t close = FindBytesMarker(line);
   if (close == std::string_view::npos) return std::nullopt;
   return FiguresBefore(line, close);

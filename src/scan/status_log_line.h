@@ -22,6 +22,7 @@
 #include "history/log_stamp.h"
 #include "platform/file_system.h"
 #include "scan/log_years.h"
+#include "scan/transfer_figures.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -277,27 +278,6 @@ inline bool HoldsByte(std::string_view line, char byte) {
   return std::memchr(begin, byte, size) != nullptr;
 }
 
-// True when the line holds either byte: one pass for both.
-inline bool HoldsEither(std::string_view line, char one, char other) {
-  const char* const begin = line.data();
-  const std::size_t size = line.size();
-#ifdef __SSE2__
-  if (size >= 16) {
-    const __m128i first = _mm_set1_epi8(one);
-    const __m128i second = _mm_set1_epi8(other);
-    const auto hits = [first, second](const char* at) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      return _mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, first), _mm_cmpeq_epi8(bytes, second)));
-    };
-    for (std::size_t at = 0; at + 16 < size; at += 16)
-      if (hits(begin + at) != 0) return true;
-    return hits(begin + size - 16) != 0;
-  }
-#endif
-  return std::memchr(begin, one, size) != nullptr || std::memchr(begin, other, size) != nullptr;
-}
-
 // BinkleyTerm XE writes hundredths behind the seconds by default,
 // "dd Mon hh:mm:ss.hh": the mailer's name and the message stand three
 // columns further right. Such a line reads as the same line without them.
@@ -369,15 +349,5 @@ bool IsRemoteSystemLine(std::string_view line);
 
 // The address a "Dialing" line names: the first word behind it.
 std::string_view DialedAddressText(std::string_view line);
-
-// What a line holding " bytes)" tells about a file transfer: the rate from
-// column 29 up to the " (", and the size between " (" and " bytes)".
-struct TransferFigures {
-  std::uint16_t cps = 0;
-  std::int32_t bytes = 0;
-};
-
-// nullopt when the line holds no " bytes)" (is no transfer line).
-[[nodiscard]] std::optional<TransferFigures> TransferFiguresOf(std::string_view line);
 
 }  // namespace vamo

@@ -13,13 +13,16 @@ namespace vamo {
 
 // Finished calls wait here and go to their file a block at a time: one
 // write per block instead of one per call. They wait encoded, in room kept
-// for the whole scan, so that a call costs no copy and no allocation.
+// for the whole scan, so that a call costs no copy and no allocation. A
+// block is some 120 kB: every write also has the history's lock looked at
+// again, and a first scan of a year writes megabytes.
 class PendingCalls {
  public:
-  static constexpr std::size_t kBlock = 512;
+  static constexpr std::size_t kBlock = 4096;
 
   explicit PendingCalls(CallFile& file)
-      : file_(file), bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock * kCallRecordSize)) {}
+      : file_(file),
+        bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock * kCallRecordSize)) {}
 
   void Add(const CallRecord& record) {
     // The scan flushes a full block after each line; one line that ends

@@ -38,6 +38,14 @@ class FdLineReader : public LineReader {
 
   std::uint64_t Offset() const override { return consumed_; }
 
+  std::string_view ReadAhead() const override {
+    return std::string_view(buffer_.data() + pos_, end_ - pos_);
+  }
+  void Skip(std::size_t bytes) override {
+    pos_ += bytes;
+    consumed_ += bytes;
+  }
+
   bool Seek(std::uint64_t offset) override {
     struct stat info;
     if (::fstat(fd_, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < offset)
@@ -79,11 +87,8 @@ class FdLineReader : public LineReader {
 #endif
   }
 
-  // A CR directly before the line end is no part of the line; one that the
-  // cut leaves out anyway does not matter.
   static std::string_view Cut(std::string_view raw, std::size_t maxLength) {
-    if (raw.size() <= maxLength + 1 && raw.ends_with('\r')) raw.remove_suffix(1);
-    return raw.substr(0, maxLength);
+    return LineOf(raw, maxLength);
   }
 
   // The line goes on beyond the buffered bytes: they move to the front and

@@ -37,6 +37,14 @@ enum class LineStatus {
   kEnd,            // nothing more to read
 };
 
+// A line as a reader hands it out: the bytes before its LF without a CR
+// directly before that (one the cut leaves out anyway does not matter), at
+// most maxLength of them.
+inline std::string_view LineOf(std::string_view raw, std::size_t maxLength) {
+  if (raw.size() <= maxLength + 1 && raw.ends_with('\r')) raw.remove_suffix(1);
+  return raw.substr(0, maxLength);
+}
+
 // Reads a text file line by line. Line ends are LF or CR LF; the line end is
 // not part of the line.
 class LineReader {
@@ -52,6 +60,15 @@ class LineReader {
   // Goes on reading at offset, which a later scan got from Offset(); false
   // when the file is shorter or cannot be positioned.
   virtual bool Seek(std::uint64_t offset) = 0;
+  // The bytes read ahead and not yet taken as lines, for a caller of
+  // millions of lines that finds the whole lines among them itself (a line
+  // is what comes before a LF, as LineOf cuts it) and then takes them with
+  // Skip, without a call for each line. Valid until the next call of
+  // another member. Empty when the reader keeps none ahead.
+  virtual std::string_view ReadAhead() const { return {}; }
+  // Takes the first bytes of ReadAhead() as read: whole lines, each with
+  // its LF.
+  virtual void Skip(std::size_t bytes) { (void)bytes; }
   // The same, into the caller's string.
   LineStatus ReadLine(std::string& line, std::size_t maxLength) {
     std::string_view view;

@@ -35,6 +35,16 @@ class FileLineReader : public LineReader {
 
   std::uint64_t Offset() const override { return consumed_; }
 
+  std::string_view ReadAhead() const override {
+    return std::string_view(reinterpret_cast<const char*>(buffer_.data()) + pos_, end_ - pos_);
+  }
+  // Only after a whole line, when no byte of a line in hand is dropped.
+  void Skip(std::size_t bytes) override {
+    pos_ += bytes;
+    searched_ = std::max(searched_, pos_);
+    consumed_ += bytes;
+  }
+
   bool Seek(std::uint64_t offset) override {
     const auto size = file_.Size();
     if (!size || *size < offset) return false;
@@ -49,10 +59,8 @@ class FileLineReader : public LineReader {
   // Of a line longer than the buffer only this much is kept.
   static constexpr std::size_t kKeptOfLongLine = kBufferBytes / 2;
 
-  // A CR directly before the line end is no part of the line.
   static std::string_view Cut(std::string_view raw, std::size_t maxLength) {
-    if (raw.size() <= maxLength + 1 && raw.ends_with('\r')) raw.remove_suffix(1);
-    return raw.substr(0, maxLength);
+    return LineOf(raw, maxLength);
   }
 
   // Moves the line begun to the front and reads more behind it; false at

@@ -25,6 +25,7 @@
 #include "history/scan_state.h"
 #include "platform/file_system.h"
 #include "platform/os.h"
+#include "scan/lines_ahead.h"
 #include "scan/pending_calls.h"
 #include "scan/scan_settings.h"
 #include "scan/status_log_line.h"
@@ -47,7 +48,7 @@ class ScanEngine {
       : os_(os),
         settings_(settings),
         price_(price),
-        log_(log),
+        lines_(log),
         state_(start),
         outbound_(outbound),
         inbound_(inbound),
@@ -89,7 +90,7 @@ class ScanEngine {
         reader.Restore();
         break;
       }
-      stopOffset_ = log_.Offset();
+      stopOffset_ = lines_.Offset();
       if (--linesBeforeProgress_ == 0) TellProgress();
       if (outbound_.size() >= PendingCalls::kBlock && !outbound_.Flush())
         Fail(settings_.outboundPath);
@@ -145,7 +146,7 @@ class ScanEngine {
   // The next line of the log as it is, at most maxLength characters of it;
   // false when there is no whole line.
   [[gnu::always_inline]] bool ReadRawLine(std::string_view& line, std::size_t maxLength) {
-    if (log_.ReadLineView(line, maxLength) != LineStatus::kLine) return false;
+    if (!lines_.Read(line, maxLength)) return false;
     if (shape_.wants()) shape_.Add(line);
     return true;
   }
@@ -408,7 +409,7 @@ class ScanEngine {
   Os& os_;
   const ScanSettings& settings_;
   const PriceCall& price_;
-  LineReader& log_;
+  LinesAhead lines_;  // of the log
   ScanState state_;
   PendingCalls outbound_;
   PendingCalls inbound_;

@@ -42,6 +42,11 @@ class FakeLineReader : public LineReader {
 
   std::uint64_t Offset() const override { return pos_; }
 
+  // All the rest is ahead, so that a scan takes its lines as it takes them
+  // from a real file's buffer.
+  std::string_view ReadAhead() const override { return std::string_view(text_).substr(pos_); }
+  void Skip(std::size_t bytes) override { pos_ += bytes; }
+
   bool Seek(std::uint64_t offset) override {
     if (offset > text_.size()) return false;
     pos_ = static_cast<std::size_t>(offset);

@@ -1,0 +1,101 @@
+#pragma once
+// The lines of a log as a scan takes them: found among the bytes the reader
+// has read ahead, inline, with no call of the reader for each line; the
+// reader is called only when no whole line is left among them. A year's log
+// has millions of lines.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace vamo {
+
+class LinesAhead {
+ public:
+  explicit LinesAhead(LineReader& reader) : reader_(reader), offset_(reader.Offset()) {}
+
+  // The next line, at most maxLength characters of it, valid until the next
+  // is read; false when there is no whole line.
+  [[gnu::always_inline]] bool Read(std::string_view& line, std::size_t maxLength) {
+    if (next_ != end_) {
+      if (const char* const newline = FindLineEnd(next_, end_)) {
+        const auto length = static_cast<std::size_t>(newline - next_);
+        line = LineOf(std::string_view(next_, length), maxLength);
+        next_ = newline + 1;
+        offset_ += length + 1;
+        return true;
+      }
+    }
+    return ReadFromReader(line, maxLength);
+  }
+
+  // Where the line after the last one read starts in the log.
+  std::uint64_t Offset() const { return offset_; }
+
+ private:
+  // The first LF in [from, end), null when there is none; only those bytes
+  // are read. A line is a few dozen bytes: 32 are looked at at a time,
+  // inline, which beats a call of memchr for each line.
+  [[gnu::always_inline]] static const char* FindLineEnd(const char* from, const char* end) {
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const auto hits = [lf](const char* at) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    };
+    const char* at = from;
+    for (; end - at >= 32; at += 32) {
+      if (const unsigned found = hits(at) | hits(at + 16) << 16; found != 0)
+        return at + std::countr_zero(found);
+    }
+    if (end - at >= 16) {
+      if (const unsigned found = hits(at); found != 0) return at + std::countr_zero(found);
+      at += 16;
+    }
+    if (at == end) return nullptr;
+    if (end - from >= 16) {
+      // The last bytes, in the 16 that end the bytes ahead; those of them
+      // before at were looked at already.
+      const auto seen = static_cast<unsigned>(16 - (end - at));
+      const unsigned found = hits(end - 16) >> seen;
+      return found != 0 ? at + std::countr_zero(found) : nullptr;
+    }
+    return static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+#else
+    return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+#endif
+  }
+
+  // The lines taken here go to the reader as read, and it reads the next
+  // line itself (reading more of the log); then the bytes it has ahead are
+  // taken up again.
+  [[gnu::noinline]] bool ReadFromReader(std::string_view& line, std::size_t maxLength) {
+    reader_.Skip(static_cast<std::size_t>(next_ - taken_));
+    next_ = end_ = taken_ = nullptr;
+    const bool whole = reader_.ReadLineView(line, maxLength) == LineStatus::kLine;
+    offset_ = reader_.Offset();
+    if (!whole) return false;
+    const std::string_view ahead = reader_.ReadAhead();
+    taken_ = next_ = ahead.data();
+    end_ = ahead.data() + ahead.size();
+    return true;
+  }
+
+  LineReader& reader_;
+  // The bytes the reader has ahead: from taken_ on, of which those before
+  // next_ were taken as lines here.
+  const char* taken_ = nullptr;
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+  std::uint64_t offset_;
+};
+
+}  // namespace vamo

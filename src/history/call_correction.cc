@@ -5,15 +5,15 @@
 #include "history/scan_journal.h"
 
 namespace vamo {
+namespace {
 
-std::string StoreCallRecord(FileSystem& files, const std::string& path, std::uint64_t index,
-                            const CallRecord& shown, const CallRecord& record,
-                            const std::function<void()>& onWait) {
-  constexpr char kNotStored[] = "; the corrected address is not stored";
+constexpr char kNotStored[] = "; the corrected address is not stored";
+
+// The write itself, while the lock is held.
+std::string WriteUnderLock(FileSystem& files, const std::string& path, std::uint64_t index,
+                           const CallRecord& shown, const CallRecord& record) {
   const std::string cannot = "Can't write " + path + ": the corrected address is not stored";
   const std::string directory = DirectoryOf(path);
-  QuietLock lock = LockHistoryQuietly(files, directory, onWait);
-  if (!lock.held) return lock.failure + kNotStored;
   if (const std::string journal = UnfinishedScanJournal(files, directory); !journal.empty())
     return "A scan of the history in " + (directory.empty() ? "/" : directory) +
            " did not end (" + journal + "); run vamop to finish it first" + kNotStored;
@@ -35,6 +35,17 @@ std::string StoreCallRecord(FileSystem& files, const std::string& path, std::uin
       !opened.file->SetModifiedAt(*time))
     return cannot;
   return {};
+}
+
+}  // namespace
+
+CallStored StoreCallRecord(FileSystem& files, const std::string& path, std::uint64_t index,
+                           const CallRecord& shown, const CallRecord& record,
+                           const LockWaiting& waiting) {
+  const QuietLock lock = LockHistoryQuietly(files, DirectoryOf(path), waiting);
+  if (lock.givenUp) return {.failure = {}, .givenUp = true};
+  if (!lock.held) return {.failure = lock.failure + kNotStored, .givenUp = false};
+  return {.failure = WriteUnderLock(files, path, index, shown, record), .givenUp = false};
 }
 
 }  // namespace vamo

@@ -20,14 +20,21 @@
 
 namespace vamo {
 
+struct CallStored {
+  // Empty when the record was written or the wait was given up, else the
+  // line that says why nothing was stored.
+  std::string failure;
+  // The user gave up the wait for another run's turn: nothing was written.
+  bool givenUp = false;
+};
+
 // Writes record as record `index` of the call file at path, keeping the
 // file's last-write time (the scan's resume mark on the outbound file), when
-// that record is still `shown`. onWait is called once when another run holds
-// the history and this one waits for it. Empty on success, else the line
-// that says why nothing was stored.
-[[nodiscard]] std::string StoreCallRecord(FileSystem& files, const std::string& path,
-                                          std::uint64_t index, const CallRecord& shown,
-                                          const CallRecord& record,
-                                          const std::function<void()>& onWait = {});
+// that record is still `shown`. When another run holds the history, this
+// one waits for it as waiting says (LockHistoryQuietly).
+[[nodiscard]] CallStored StoreCallRecord(FileSystem& files, const std::string& path,
+                                         std::uint64_t index, const CallRecord& shown,
+                                         const CallRecord& record,
+                                         const LockWaiting& waiting = {});
 
 }  // namespace vamo

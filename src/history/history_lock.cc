@@ -45,11 +45,12 @@ std::string HistoryLockPath(const std::string& directory) {
 HistoryLock LockHistory(FileSystem& files, Console& console, const std::string& directory,
                         LockKind kind) {
   HistoryLock lock;
-  LockResult result = files.Lock(HistoryLockPath(directory), kind, kHistoryLockWait, [&] {
+  const LockWaiting waiting{.begins = [&] {
     WriteErrorLine(console, "The history in " + Shown(directory) +
                                 " is being updated by another vamop; waiting for it (up to " +
                                 std::to_string(kHistoryLockWait.count()) + " seconds)");
-  });
+  }, .between = {}};
+  LockResult result = files.Lock(HistoryLockPath(directory), kind, kHistoryLockWait, waiting);
   const bool goesOnWithout =
       kind == LockKind::kShared && !result.busy &&
       (result.error == FileError::kNotFound || result.error == FileError::kPathNotFound ||
@@ -66,12 +67,14 @@ HistoryLock LockHistory(FileSystem& files, Console& console, const std::string& 
 }
 
 QuietLock LockHistoryQuietly(FileSystem& files, const std::string& directory,
-                             const std::function<void()>& onWait) {
+                             const LockWaiting& waiting) {
   QuietLock lock;
   LockResult result =
-      files.Lock(HistoryLockPath(directory), LockKind::kExclusive, kHistoryLockWait, onWait);
+      files.Lock(HistoryLockPath(directory), LockKind::kExclusive, kHistoryLockWait, waiting);
   if (result.lock)
     lock.held = std::move(result.lock);
+  else if (result.givenUp)
+    lock.givenUp = true;
   else
     lock.failure = FailureLine(directory, result);
   return lock;

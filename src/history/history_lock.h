@@ -55,13 +55,15 @@ struct HistoryLock {
                                       const std::string& directory, LockKind kind);
 
 // The same for a caller that has no console line to give (a screen is up):
-// onWait, when given, is called once before it waits (to show that it
-// does), and the reason of a failure is in the result.
+// waiting.begins, when given, is called once before it waits (to show that
+// it does), waiting.between lets the user give the wait up, and the reason
+// of a failure is in the result.
 struct QuietLock {
   std::unique_ptr<FileLock> held;
-  std::string failure;  // the line LockHistory would have said
+  std::string failure;   // the line LockHistory would have said
+  bool givenUp = false;  // the user gave the wait up; no failure to tell
 };
 [[nodiscard]] QuietLock LockHistoryQuietly(FileSystem& files, const std::string& directory,
-                                           const std::function<void()>& onWait = {});
+                                           const LockWaiting& waiting = {});
 
 }  // namespace vamo

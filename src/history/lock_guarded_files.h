@@ -47,8 +47,8 @@ class LockGuardedFiles : public FileSystem {
   }
   [[nodiscard]] LockResult Lock(const std::string& path, LockKind kind,
                                 std::chrono::milliseconds wait,
-                                const std::function<void()>& onWait) override {
-    return files_.Lock(path, kind, wait, onWait);
+                                const LockWaiting& waiting) override {
+    return files_.Lock(path, kind, wait, waiting);
   }
   std::string FoundPath(const std::string& path) override { return files_.FoundPath(path); }
 

@@ -185,8 +185,20 @@ enum class LockKind { kShared, kExclusive };
 struct LockResult {
   std::unique_ptr<FileLock> lock;  // null when not taken
   bool busy = false;               // another holder kept it for the whole wait
+  bool givenUp = false;            // the caller gave the wait up (LockWaiting::between)
   FileError error = FileError::kNone;
   std::string reason;  // the system's own words for the error, as in OpenResult
+};
+
+// What a run does while another holder keeps the lock it asks for.
+struct LockWaiting {
+  // Called once, as the wait begins: to say that the run waits.
+  std::function<void()> begins;
+  // Called between two tries with the time until the next one, which it
+  // may spend waiting for something of its own (a key); false gives the
+  // wait up. It is never called more often than the tries are made, also
+  // when it comes back early. Null: the run sleeps between the tries.
+  std::function<bool(std::chrono::milliseconds)> between;
 };
 
 class FileSystem {
@@ -222,12 +234,14 @@ class FileSystem {
   // (kNotFound: no writer ever locked there). The file is never deleted; a
   // lock taken on a file that left its path meanwhile is taken again on the
   // file there now. When another holder has a
-  // lock that excludes this one, onWait is called once and the lock is
-  // tried again for up to wait, then given up as busy. Locks of one process
+  // lock that excludes this one, waiting.begins is called once and the lock
+  // is tried again for up to wait, then given up as busy; a waiting writer
+  // keeps the readers that come after it waiting too, until it has the
+  // lock, gives up or is given up by waiting.between. Locks of one process
   // exclude each other too.
   [[nodiscard]] virtual LockResult Lock(const std::string& path, LockKind kind,
                                         std::chrono::milliseconds wait,
-                                        const std::function<void()>& onWait) = 0;
+                                        const LockWaiting& waiting) = 0;
   // The path for a message: as it names an existing file (its real letter
   // case), and what does not exist as written.
   virtual std::string FoundPath(const std::string& path) { return path; }

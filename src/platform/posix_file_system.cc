@@ -119,6 +119,21 @@ bool WriterWaiting(int fd) {
   return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
+constexpr std::chrono::milliseconds kLockRetry{50};
+
+// The time until the next try, spent by the caller where it asks for it. A
+// caller that comes back early (a key that was not the one to give up) is
+// not tried again sooner: the rest is slept, so the tries never spin.
+bool PauseBetweenTries(const LockWaiting& waiting, std::chrono::steady_clock::duration step) {
+  const auto next = std::chrono::steady_clock::now() + step;
+  if (waiting.between &&
+      !waiting.between(std::chrono::duration_cast<std::chrono::milliseconds>(step)))
+    return false;
+  const auto left = next - std::chrono::steady_clock::now();
+  if (left > std::chrono::steady_clock::duration::zero()) std::this_thread::sleep_for(left);
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<LineReader> PosixFileSystem::OpenText(const std::string& path) {
@@ -197,7 +212,7 @@ bool PosixFileSystem::SyncDirectoryOf(const std::string& path) {
 
 LockResult PosixFileSystem::Lock(const std::string& path, LockKind kind,
                                  std::chrono::milliseconds wait,
-                                 const std::function<void()>& onWait) {
+                                 const LockWaiting& waiting) {
   LockResult result;
   const std::string host = ResolveHostPath(path);
   // Read only is enough for flock, and lets a run that may not write the
@@ -205,7 +220,7 @@ LockResult PosixFileSystem::Lock(const std::string& path, LockKind kind,
   const int create = kind == LockKind::kExclusive ? O_CREAT : 0;
   const int operation = (kind == LockKind::kExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  bool waiting = false;
+  bool waited = false;
   for (int reopened = 0;;) {
     const int fd = ::open(host.c_str(), O_RDONLY | create | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -234,16 +249,22 @@ LockResult PosixFileSystem::Lock(const std::string& path, LockKind kind,
         MarkWriterWaiting(fd);
         marked = true;
       }
-      if (!waiting && onWait) onWait();
-      waiting = true;
+      if (!waited && waiting.begins) waiting.begins();
+      waited = true;
       const auto now = std::chrono::steady_clock::now();
       if (now >= deadline) {
         ::close(fd);
         result.busy = true;
         return result;
       }
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-          deadline - now, std::chrono::milliseconds(50)));
+      if (!PauseBetweenTries(waiting, std::min<std::chrono::steady_clock::duration>(
+                                          deadline - now, kLockRetry))) {
+        // Closing the file withdraws the writer's mark with it: the readers
+        // behind it go on at once.
+        ::close(fd);
+        result.givenUp = true;
+        return result;
+      }
     }
     // The file was deleted or replaced while this run waited for it: the
     // lock that counts is the one of the file at the path now.

@@ -22,7 +22,7 @@ class PosixFileSystem : public FileSystem {
   std::string FoundPath(const std::string& path) override;
   [[nodiscard]] LockResult Lock(const std::string& path, LockKind kind,
                                 std::chrono::milliseconds wait,
-                                const std::function<void()>& onWait) override;
+                                const LockWaiting& waiting) override;
   [[nodiscard]] std::optional<FileFacts> Examine(const std::string& path) override;
   [[nodiscard]] std::vector<std::string> ListDirectory(const std::string& directory) override;
 };

@@ -1,6 +1,7 @@
 #include "screens/node_information.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "frame/node_address.h"
@@ -210,23 +211,55 @@ class NodeWindow {
         ShowKeyHelp(screen_, "Keys of the node information", kNodeWindowKeys);
         continue;
       }
-      if (code != key_code::kAltA) break;
-      if (MaybeRunEnd end = CorrectAddress()) return end;
-    }
-    if (changed_) {
-      // Another run's turn with the history may take a while: the window
-      // says so rather than stand still without a word.
-      const auto waiting = [this] {
-        ShowMessage("Another vamop has the history; waiting up to " +
-                        std::to_string(kHistoryLockWait.count()) + " seconds",
-                    kRed);
-        screen_.Show();
-      };
-      failure_ = StoreCallRecord(files_, viewer_.ShownPath(),
-                                 static_cast<std::uint64_t>(viewer_.currentRecord), shown_,
-                                 viewer_.record, waiting);
+      if (code == key_code::kAltA) {
+        if (MaybeRunEnd end = CorrectAddress()) return end;
+        continue;
+      }
+      if (!changed_) return std::nullopt;
+      const CallStored stored = Store();
+      if (stored.givenUp) {
+        if (MaybeRunEnd end = KeepCallAsShown()) return end;
+        continue;
+      }
+      failure_ = stored.failure;
       if (!failure_.empty()) return RunEnd{kStoreFailureCode};
+      return std::nullopt;
     }
+  }
+
+  // Another run's turn with the history may take a while: the window says
+  // so rather than stand still without a word, and Esc gives the correction
+  // up meanwhile. Ctrl-C ends the viewer there as everywhere.
+  CallStored Store() {
+    const LockWaiting waiting{
+        .begins =
+            [this] {
+              ShowMessage("Another vamop has the history; waiting up to " +
+                              std::to_string(kHistoryLockWait.count()) + " seconds",
+                          kRed);
+              screen_.Show();
+            },
+        .between =
+            [this](std::chrono::milliseconds most) {
+              return screen_.ReadKeyWithin(most) != kEscKey;
+            },
+    };
+    return StoreCallRecord(files_, viewer_.ShownPath(),
+                           static_cast<std::uint64_t>(viewer_.currentRecord), shown_,
+                           viewer_.record, waiting);
+  }
+
+  // The wait given up: the call as the history still has it, in a window
+  // that stays open, so that the line saying so is read and Alt-A may try
+  // again.
+  MaybeRunEnd KeepCallAsShown() {
+    viewer_.record = shown_;
+    changed_ = false;
+    if (MaybeRunEnd end = LookUp()) return end;
+    ShowMessage("Given up waiting: nothing stored, the history is as it was", kRed);
+    WriteCost();
+    ClearNode();
+    DrawNode();
     return std::nullopt;
   }
 

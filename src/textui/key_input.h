@@ -1,6 +1,9 @@
 #pragma once
 // Where the screens' keys come from: the terminal, or a script in tests.
 
+#include <chrono>
+#include <optional>
+
 #include "textui/cell_screen.h"
 #include "textui/key_codes.h"
 
@@ -26,6 +29,14 @@ class KeyInput {
   // Shows the screen as it is now, then waits for one key press, or for
   // the terminal to take another size that the screens fit (kResizeKey).
   virtual KeyPress ReadKey(const CellScreen& screen) = 0;
+  // The same, for a screen that waits for something else meanwhile: waits
+  // for up to most, and gives nullopt when no key came in that time. Keys
+  // that cannot be waited for with a limit give none.
+  virtual std::optional<KeyPress> ReadKeyWithin(const CellScreen& screen,
+                                                std::chrono::milliseconds /*most*/) {
+    Show(screen);
+    return std::nullopt;
+  }
   // Shows the screen as it is now without waiting for a key: for a note
   // while the program waits for something else.
   virtual void Show(const CellScreen& /*screen*/) {}

@@ -245,6 +245,13 @@ KeyPress Screen::ReadKeyOrMouse() {
   }
 }
 
+std::optional<KeyPress> Screen::ReadKeyWithin(std::chrono::milliseconds most) {
+  const std::optional<KeyPress> key = keys_.ReadKeyWithin(cells_, most);
+  if (key == kResizeKey) LayOutAgain();
+  if (key == kResizeKey || key == kMouseKey) return std::nullopt;
+  return key;
+}
+
 std::uint8_t Screen::ReadKeyCode() { return KeyCodeOf(ReadKey()); }
 
 std::optional<std::string> Screen::EditLine(std::string text, std::size_t maxLength,

@@ -9,6 +9,7 @@
 // the picture (a ScreenLayer), lowest first, to open its windows anew and
 // fill them; the key loops themselves never see the change.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -99,6 +100,10 @@ class Screen {
   // Waits for a key or, where the terminal reports the mouse, a click or a
   // turn of the wheel: kMouseKey, and Mouse() tells which and where.
   KeyPress ReadKeyOrMouse();
+  // Waits for up to most for a key, while something else is waited for:
+  // nullopt when none came. A change of the terminal's size meanwhile lays
+  // the screen out anew; it, and the mouse, are no key.
+  std::optional<KeyPress> ReadKeyWithin(std::chrono::milliseconds most);
   MouseEvent Mouse() const { return keys_.Mouse(); }
   bool ReportMouse(bool on) { return keys_.ReportMouse(on); }
   // Line input at the output position over maxLength + 1 cells, starting

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -199,6 +200,19 @@ class CursesScreen : public KeyInput {
 
   KeyPress ReadKey(const CellScreen& screen) override {
     Draw(screen);
+    return *NextKey(screen, std::nullopt);
+  }
+
+  std::optional<KeyPress> ReadKeyWithin(const CellScreen& screen,
+                                        std::chrono::milliseconds most) override {
+    Draw(screen);
+    return NextKey(screen, std::chrono::steady_clock::now() + most);
+  }
+
+ private:
+  // The next key, or nullopt once until has come without one.
+  std::optional<KeyPress> NextKey(const CellScreen& screen,
+                                  std::optional<std::chrono::steady_clock::time_point> until) {
     for (;;) {
       if (leaving_) return kEscKey;
       if (const std::optional<KeyPress> key = reader_.Next()) {
@@ -213,9 +227,21 @@ class CursesScreen : public KeyInput {
         continue;
       }
       const InputWait wait = reader_.Waiting();
-      const int waitMs = wait == InputWait::kNothing ? -1
-                         : wait == InputWait::kEscape ? escapeDelayMs_
-                                                      : kSequenceDelayMs;
+      int waitMs = wait == InputWait::kNothing ? -1
+                   : wait == InputWait::kEscape ? escapeDelayMs_
+                                                : kSequenceDelayMs;
+      // Whether the end of the wait is the reader's (the rest of a key did
+      // not come) or the caller's.
+      bool readersWait = true;
+      if (until) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            *until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        if (waitMs < 0 || left.count() < waitMs) {
+          waitMs = static_cast<int>(left.count());
+          readersWait = false;
+        }
+      }
       pollfd input{STDIN_FILENO, POLLIN, 0};
       timespec timeout{waitMs / 1000, (waitMs % 1000) * 1000000L};
       const int ready = ppoll(&input, 1, waitMs < 0 ? nullptr : &timeout, &signals_.WaitMask());
@@ -225,6 +251,7 @@ class CursesScreen : public KeyInput {
         continue;
       }
       if (ready == 0) {
+        if (!readersWait) return std::nullopt;
         if (const std::optional<KeyPress> key = reader_.TimedOut(); key && Accept(*key))
           return *key;
         continue;
@@ -242,7 +269,6 @@ class CursesScreen : public KeyInput {
     }
   }
 
- private:
   // A key read while the terminal is too small only counts to leave.
   bool Accept(const KeyPress& key) {
     if (!tooSmall_) return true;

@@ -106,14 +106,16 @@ TEST(HistoryLockTest, ACorrectedAddressIsStoredUnderTheLockAndKeepsTheResumeMark
 
   files.lockedElsewhere.insert(kLockPath);
   int waits = 0;
-  EXPECT_EQ(StoreCallRecord(files, "/mail/SAVEOUT.HIS", 1, second, corrected, [&] { ++waits; }),
+  EXPECT_EQ(StoreCallRecord(files, "/mail/SAVEOUT.HIS", 1, second, corrected,
+                            {.begins = [&] { ++waits; }, .between = {}})
+                .failure,
             "The history in /mail is being updated by another vamop; given up after 60 seconds, "
             "nothing changed; the corrected address is not stored");
   EXPECT_EQ(waits, 1) << "the window is told before it waits";
   EXPECT_EQ(files.Bytes("/mail/SAVEOUT.HIS"), bytes);
 
   files.lockedElsewhere.clear();
-  EXPECT_EQ(StoreCallRecord(files, "/mail/SAVEOUT.HIS", 1, second, corrected), "");
+  EXPECT_EQ(StoreCallRecord(files, "/mail/SAVEOUT.HIS", 1, second, corrected).failure, "");
   auto file = files.Open("/mail/SAVEOUT.HIS", OpenMode::kRead).file;
   EXPECT_EQ(ReadCallRecord(*file, 1), corrected);
   EXPECT_EQ(ReadCallRecord(*file, 0), first);
@@ -164,7 +166,7 @@ TEST(HistoryLockTest, ACorrectionIsRefusedOverACallTheViewerDidNotShowOrAnUnfini
     testing::FakeFileSystem files;
     files.PutBytes("/mail/SAVEOUT.HIS", c.history, 0x1B8F7477);
     if (c.journal) files.PutBytes(std::string("/mail/") + c.journal, {1, 2, 3});
-    EXPECT_EQ(StoreCallRecord(files, "/mail/SAVEOUT.HIS", 1, shown, corrected), c.said)
+    EXPECT_EQ(StoreCallRecord(files, "/mail/SAVEOUT.HIS", 1, shown, corrected).failure, c.said)
         << c.name;
     if (!c.said.empty()) EXPECT_EQ(files.Bytes("/mail/SAVEOUT.HIS"), c.history) << c.name;
     else EXPECT_EQ(files.Bytes("/mail/SAVEOUT.HIS"), encoded({other, corrected})) << c.name;

@@ -251,7 +251,8 @@ TEST_F(PosixFileSystemTest, LocksExcludeWritersAndLetReadersShare) {
   ASSERT_TRUE(writer.lock);
   int waits = 0;
   const LockResult second =
-      files_.Lock(path, LockKind::kShared, std::chrono::milliseconds(120), [&] { ++waits; });
+      files_.Lock(path, LockKind::kShared, std::chrono::milliseconds(120),
+                  {.begins = [&] { ++waits; }, .between = {}});
   EXPECT_FALSE(second.lock);
   EXPECT_TRUE(second.busy);
   EXPECT_EQ(waits, 1);

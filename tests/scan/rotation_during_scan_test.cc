@@ -117,8 +117,8 @@ class RotatingFiles : public FileSystem {
     return fake_.ListDirectory(directory);
   }
   LockResult Lock(const std::string& path, LockKind kind, std::chrono::milliseconds wait,
-                  const std::function<void()>& onWait) override {
-    return fake_.Lock(path, kind, wait, onWait);
+                  const LockWaiting& waiting) override {
+    return fake_.Lock(path, kind, wait, waiting);
   }
 
  private:

@@ -388,24 +388,36 @@ void FakeFileSystem::PowerLoss() {
 }
 
 LockResult FakeFileSystem::Lock(const std::string& path, LockKind kind,
-                                std::chrono::milliseconds, const std::function<void()>& onWait) {
+                                std::chrono::milliseconds wait, const LockWaiting& waiting) {
   const std::string key = Normal(path);
   LockResult result;
   if (links.count(key)) {
     result.error = FileError::kNotPlainFile;
     return result;
   }
-  const auto held = locksHeld.find(key);
-  const bool excluded =
-      lockedElsewhere.count(key) != 0 ||
-      (held != locksHeld.end() &&
-       (kind == LockKind::kExclusive ||
-        std::count(held->second.begin(), held->second.end(), LockKind::kExclusive) != 0));
-  if (excluded) {
+  const auto excluded = [&] {
+    const auto held = locksHeld.find(key);
+    return lockedElsewhere.count(key) != 0 ||
+           (held != locksHeld.end() &&
+            (kind == LockKind::kExclusive ||
+             std::count(held->second.begin(), held->second.end(), LockKind::kExclusive) != 0));
+  };
+  if (excluded()) {
     ++lockWaits;
-    if (onWait) onWait();
-    result.busy = true;
-    return result;
+    if (waiting.begins) waiting.begins();
+    constexpr std::chrono::milliseconds kTry{50};
+    for (auto left = waiting.between ? wait : std::chrono::milliseconds{0};
+         excluded() && left > std::chrono::milliseconds{0}; left -= kTry) {
+      if (!waiting.between(kTry)) {
+        result.givenUp = true;
+        return result;
+      }
+      if (onLockPause) onLockPause();
+    }
+    if (excluded()) {
+      result.busy = true;
+      return result;
+    }
   }
   // The lock file itself is not kept among the files: it holds nothing, and
   // the tests compare the files a run leaves.

@@ -2,6 +2,7 @@
 // In-memory doubles of the OS layer, with one-line fault injection.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -52,8 +53,12 @@ class FakeFileSystem : public FileSystem {
   // the path, as if it were the link's target; the opens of the program's
   // own files (kReadNoLink, kCreateNew) and a lock refuse them.
   std::set<std::string> links;
-  // Lock files held by another process for longer than any wait.
+  // Lock files held by another process for longer than any wait. A wait
+  // takes no time here: without LockWaiting::between it is given up at
+  // once; with it, it is called for each try of the wait, and onLockPause
+  // after it (where a test lets the lock go).
   std::set<std::string> lockedElsewhere;
+  std::function<void()> onLockPause;
   // The locks this process holds now, and how often a lock had to wait.
   std::map<std::string, std::vector<LockKind>> locksHeld;
   int lockWaits = 0;
@@ -107,7 +112,7 @@ class FakeFileSystem : public FileSystem {
   std::optional<FileFacts> Examine(const std::string& path) override;
   std::vector<std::string> ListDirectory(const std::string& directory) override;
   LockResult Lock(const std::string& path, LockKind kind, std::chrono::milliseconds wait,
-                  const std::function<void()>& onWait) override;
+                  const LockWaiting& waiting) override;
   // The kind of lock held on path now, if any.
   std::optional<LockKind> LockOn(const std::string& path) const;
 

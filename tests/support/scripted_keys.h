@@ -1,7 +1,8 @@
 #pragma once
 // Keys for screen tests: a script of key presses, each screen shown before a
 // key is read kept as text. A script that runs out answers Esc, so a screen
-// under test always comes to an end; overrun counts those answers. A change
+// under test always comes to an end; overrun counts those answers (a wait
+// with a limit gets no key instead). A change
 // of the terminal's size is a step of the script too (ResizeTo), and so is
 // the mouse (MouseAt).
 
@@ -29,6 +30,14 @@ class ScriptedKeys : public KeyInput {
     }
     ++overrun;
     return kEscKey;
+  }
+  // A wait with a limit takes the next key of the script too; a script
+  // that has run out gives none there (the time passes), so that the end of
+  // a script never gives up what the screen waits for.
+  std::optional<KeyPress> ReadKeyWithin(const CellScreen& screen,
+                                        std::chrono::milliseconds) override {
+    if (next >= keys.size()) return std::nullopt;
+    return ReadKey(screen);
   }
   ScreenSize Size() const override { return size; }
   // A screen shown without reading a key is kept too.

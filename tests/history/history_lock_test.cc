@@ -4,9 +4,14 @@
 #include "history/history_lock.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "history/call_correction.h"
 #include "history/history_files.h"
+#include "platform/posix_file_system.h"
 #include "support/status_log_scan_harness.h"
 
 namespace vamo {
@@ -121,6 +126,56 @@ TEST(HistoryLockTest, ACorrectedAddressIsStoredUnderTheLockAndKeepsTheResumeMark
   EXPECT_EQ(ReadCallRecord(*file, 0), first);
   EXPECT_EQ(files.StampOf("/mail/SAVEOUT.HIS"), PackedDateTime{0x1B8F7477});
   EXPECT_TRUE(files.locksHeld.empty());
+}
+
+// The user gives up a correction's wait for a reader's turn (Esc in the
+// node window): nothing is written, the file keeps its time, and a reader
+// that comes after is not kept waiting by the writer that left.
+TEST(HistoryLockTest, ACorrectionWhoseWaitIsGivenUpWritesNothingAndKeepsNoReaderWaiting) {
+  char pattern[] = "/tmp/vamo-lock-XXXXXX";
+  const std::string directory = ::mkdtemp(pattern);
+  const std::string path = directory + "/SAVEOUT.HIS";
+  CallRecord shown;
+  shown.zone = 2;
+  CallRecord corrected = shown;
+  corrected.net = 240;
+  const auto encoded = EncodeCallRecord(shown);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+  const auto time = std::filesystem::last_write_time(path);
+  PosixFileSystem files;
+  testing::FakeConsole console;
+  {
+    // A lock file a writer made before, as every history has one.
+    const QuietLock made = LockHistoryQuietly(files, directory);
+    ASSERT_TRUE(made.held);
+  }
+  const HistoryLock reader = LockHistory(files, console, directory, LockKind::kShared);
+  ASSERT_TRUE(reader.held);
+
+  int pauses = 0;
+  bool laterReaderWaited = false;
+  const CallStored stored = StoreCallRecord(
+      files, path, 0, shown, corrected,
+      {.begins = {}, .between = [&](std::chrono::milliseconds) {
+         ++pauses;
+         laterReaderWaited =
+             files.Lock(HistoryLockPath(directory), LockKind::kShared, {}, {}).busy;
+         return false;
+       }});
+  EXPECT_TRUE(stored.givenUp);
+  EXPECT_EQ(stored.failure, "");
+  EXPECT_EQ(pauses, 1);
+  EXPECT_TRUE(laterReaderWaited) << "a reader waits behind the waiting writer";
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_EQ(bytes, std::vector<char>(encoded.begin(), encoded.end()));
+  EXPECT_EQ(std::filesystem::last_write_time(path), time);
+
+  const HistoryLock later = LockHistory(files, console, directory, LockKind::kShared);
+  EXPECT_TRUE(later.held);
+  EXPECT_EQ(console.errors, "") << "the later reader did not wait";
+  std::filesystem::remove_all(directory);
 }
 
 // The viewer's copy of a call may be stale, and a scan that did not end

@@ -267,5 +267,41 @@ TEST_F(PosixFileSystemTest, LocksExcludeWritersAndLetReadersShare) {
   EXPECT_TRUE(std::filesystem::exists(path)) << "never deleted";
 }
 
+// A writer waiting behind a reader marks the lock, so a reader that comes
+// after it waits too. Its caller may give the wait up between two tries
+// (the user pressed Esc): the mark goes with it, and readers go on at once.
+// A caller that comes back at once does not make the tries come sooner.
+TEST_F(PosixFileSystemTest, AWaitGivenUpByItsCallerWithdrawsTheWritersMark) {
+  const std::string path = dir_ + "/VAMOLOCK.VAM";
+  Write("VAMOLOCK.VAM", "");
+  LockResult reader = files_.Lock(path, LockKind::kShared, {}, {});
+  ASSERT_TRUE(reader.lock);
+  int begun = 0;
+  std::vector<std::chrono::steady_clock::time_point> pauses;
+  std::vector<bool> laterReaderKeptOut;
+  const LockResult writer = files_.Lock(
+      path, LockKind::kExclusive, std::chrono::seconds(60),
+      {.begins = [&] { ++begun; },
+       .between = [&](std::chrono::milliseconds most) {
+         EXPECT_GT(most.count(), 0);
+         EXPECT_LE(most.count(), 50);
+         pauses.push_back(std::chrono::steady_clock::now());
+         laterReaderKeptOut.push_back(files_.Lock(path, LockKind::kShared, {}, {}).busy);
+         return pauses.size() < 3;
+       }});
+  EXPECT_TRUE(writer.givenUp);
+  EXPECT_FALSE(writer.lock);
+  EXPECT_FALSE(writer.busy);
+  EXPECT_EQ(begun, 1);
+  ASSERT_EQ(pauses.size(), 3u);
+  EXPECT_EQ(laterReaderKeptOut, std::vector<bool>(3, true));
+  for (std::size_t i = 1; i < pauses.size(); ++i)
+    EXPECT_GE(pauses[i] - pauses[i - 1], std::chrono::milliseconds(40)) << "no spinning";
+
+  const LockResult after = files_.Lock(path, LockKind::kShared, {}, {});
+  EXPECT_TRUE(after.lock) << "a reader after a writer that gave up does not wait";
+  EXPECT_TRUE(files_.Lock(path, LockKind::kExclusive, {}, {}).busy) << "the first reader holds on";
+}
+
 }  // namespace
 }  // namespace vamo

@@ -228,6 +228,60 @@ TEST_F(NodeInformationTest, CorrectionUnderAHeldLockSaysThatItWaits) {
   EXPECT_EQ(files_.Bytes(kOutbound), before);
 }
 
+// Esc while the window waits gives the correction up: nothing is written,
+// the window shows the call as the history has it with a line saying so,
+// and stays open until the next key; the viewer goes on.
+TEST_F(NodeInformationTest, EscWhileWaitingForTheHistoryGivesTheCorrectionUp) {
+  PutCallTo({2, 240, 99, 0});
+  const std::vector<std::uint8_t> before = files_.Bytes(kOutbound);
+  files_.lockedElsewhere.insert("/bink/VAMOLOCK.VAM");
+  const std::vector<KeyPress> keys = std::vector<KeyPress>{kEndKey, kEnterKey} +
+                                    CorrectionTyped("1:2/3") +
+                                    std::vector<KeyPress>{kEnterKey, kEscKey, kEscKey};
+  const ViewerResult result = RunViewer(keys);
+  EXPECT_FALSE(result.end);
+  EXPECT_TRUE(result.message.empty());
+  EXPECT_EQ(files_.Bytes(kOutbound), before);
+  EXPECT_TRUE(files_.locksHeld.empty());
+  // Shown: each key read, the window as the wait begins, then the window
+  // after it and the viewer, each waiting for a key the script no longer has.
+  ASSERT_EQ(keys_.shown.size(), keys.size() + 3);
+  EXPECT_EQ(keys_.overrun, 2u);
+  const CellScreen& waiting = Shown(keys.size() - 1);
+  EXPECT_EQ(Inner(waiting, 15).substr(1), "Another vamop has the history; waiting up to 60 seconds");
+  EXPECT_EQ(Inner(waiting, 3).substr(31), "Address   :  1:2/3.0");
+  const CellScreen& givenUp = Shown(keys.size() + 1);
+  EXPECT_EQ(Inner(givenUp, 15).substr(1), "Given up waiting: nothing stored, the history is as it was");
+  EXPECT_EQ(Inner(givenUp, 3).substr(31), "Address   :  2:240/99.0");
+  EXPECT_EQ(NodeOnRow(LastShown(), 3), 99) << "the viewer shows the call as stored";
+}
+
+// A new size of the terminal while the window waits draws it anew, still
+// saying that it waits; keys other than Esc do not end the wait, and once
+// the other run lets the history go the correction is stored.
+TEST_F(NodeInformationTest, WaitingWindowFollowsANewSizeAndStoresOnceTheHistoryIsFree) {
+  PutCallTo({2, 240, 99, 0});
+  files_.lockedElsewhere.insert("/bink/VAMOLOCK.VAM");
+  int pauses = 0;
+  files_.onLockPause = [&] {
+    if (++pauses == 2) files_.lockedElsewhere.clear();
+  };
+  const std::vector<KeyPress> keys =
+      std::vector<KeyPress>{kEndKey, kEnterKey} + CorrectionTyped("1:2/3") +
+      std::vector<KeyPress>{kEnterKey, kEscKey, keys_.ResizeTo(100, 30), CharacterKey('x')};
+  const ViewerResult result = RunViewer(keys);
+  EXPECT_FALSE(result.end);
+  EXPECT_EQ(pauses, 2);
+  const CellScreen& resized = Shown(keys.size());
+  EXPECT_EQ(resized.columns(), 100);
+  const std::string text = resized.Text();
+  EXPECT_NE(text.find("Another vamop has the history; waiting up to 60 seconds"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Address   :  1:2/3.0"), std::string::npos);
+  const CallRecord stored = *ReadCallRecord(*files_.Open(kOutbound, OpenMode::kRead).file, 2);
+  EXPECT_EQ(AddressText(stored.zone, stored.net, stored.node, stored.point), "1:2/3.0");
+}
+
 // The field holds the address to mend; Esc gives the call back as it was
 // and writes nothing, also after a first correction was refused.
 TEST_F(NodeInformationTest, CorrectionOpensWithTheAddressAndEscWritesNothing) {

@@ -44,6 +44,14 @@ class NodeInformationTest : public ViewerFixture {
   static std::string InnerAttribute(const CellScreen& cells, int column, int row) {
     return cells.Attributes(column + 7, row + 5, 1);
   }
+  // The newest call corrected to 1:2/3 and the window closed by Esc while
+  // another run holds the history, then the keys of then.
+  std::vector<KeyPress> CorrectedUnderAHeldLock(const std::vector<KeyPress>& then = {}) {
+    PutCallTo({2, 240, 99, 0});
+    files_.lockedElsewhere.insert("/bink/VAMOLOCK.VAM");
+    return std::vector<KeyPress>{kEndKey, kEnterKey} + CorrectionTyped("1:2/3") +
+           std::vector<KeyPress>{kEnterKey, kEscKey} + then;
+  }
   // The window as shown when the key after Enter was read.
   const CellScreen& Window() const { return Shown(2); }
 };
@@ -211,12 +219,8 @@ TEST_F(NodeInformationTest, CorrectionThatCannotBeStoredEndsTheViewer) {
 // Another run holding the history: the window says that it waits before it
 // does, then the viewer ends naming why the correction was not stored.
 TEST_F(NodeInformationTest, CorrectionUnderAHeldLockSaysThatItWaits) {
-  PutCallTo({2, 240, 99, 0});
+  const std::vector<KeyPress> keys = CorrectedUnderAHeldLock();
   const std::vector<std::uint8_t> before = files_.Bytes(kOutbound);
-  files_.lockedElsewhere.insert("/bink/VAMOLOCK.VAM");
-  const std::vector<KeyPress> keys = std::vector<KeyPress>{kEndKey, kEnterKey} +
-                                    CorrectionTyped("1:2/3") +
-                                    std::vector<KeyPress>{kEnterKey, kEscKey};
   const ViewerResult result = RunViewer(keys);
   EXPECT_EQ(result.end, RunEnd{1});
   ASSERT_EQ(keys_.shown.size(), keys.size() + 1) << "one screen shown while it waits";
@@ -232,12 +236,8 @@ TEST_F(NodeInformationTest, CorrectionUnderAHeldLockSaysThatItWaits) {
 // the window shows the call as the history has it with a line saying so,
 // and stays open until the next key; the viewer goes on.
 TEST_F(NodeInformationTest, EscWhileWaitingForTheHistoryGivesTheCorrectionUp) {
-  PutCallTo({2, 240, 99, 0});
+  const std::vector<KeyPress> keys = CorrectedUnderAHeldLock({kEscKey});
   const std::vector<std::uint8_t> before = files_.Bytes(kOutbound);
-  files_.lockedElsewhere.insert("/bink/VAMOLOCK.VAM");
-  const std::vector<KeyPress> keys = std::vector<KeyPress>{kEndKey, kEnterKey} +
-                                    CorrectionTyped("1:2/3") +
-                                    std::vector<KeyPress>{kEnterKey, kEscKey, kEscKey};
   const ViewerResult result = RunViewer(keys);
   EXPECT_FALSE(result.end);
   EXPECT_TRUE(result.message.empty());
@@ -260,15 +260,12 @@ TEST_F(NodeInformationTest, EscWhileWaitingForTheHistoryGivesTheCorrectionUp) {
 // saying that it waits; keys other than Esc do not end the wait, and once
 // the other run lets the history go the correction is stored.
 TEST_F(NodeInformationTest, WaitingWindowFollowsANewSizeAndStoresOnceTheHistoryIsFree) {
-  PutCallTo({2, 240, 99, 0});
-  files_.lockedElsewhere.insert("/bink/VAMOLOCK.VAM");
+  const std::vector<KeyPress> keys =
+      CorrectedUnderAHeldLock({keys_.ResizeTo(100, 30), CharacterKey('x')});
   int pauses = 0;
   files_.onLockPause = [&] {
     if (++pauses == 2) files_.lockedElsewhere.clear();
   };
-  const std::vector<KeyPress> keys =
-      std::vector<KeyPress>{kEndKey, kEnterKey} + CorrectionTyped("1:2/3") +
-      std::vector<KeyPress>{kEnterKey, kEscKey, keys_.ResizeTo(100, 30), CharacterKey('x')};
   const ViewerResult result = RunViewer(keys);
   EXPECT_FALSE(result.end);
   EXPECT_EQ(pauses, 2);

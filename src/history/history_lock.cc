@@ -45,11 +45,12 @@ std::string HistoryLockPath(const std::string& directory) {
 HistoryLock LockHistory(FileSystem& files, Console& console, const std::string& directory,
                         LockKind kind) {
   HistoryLock lock;
-  const LockWaiting waiting{.begins = [&] {
+  const auto says = [&] {
     WriteErrorLine(console, "The history in " + Shown(directory) +
                                 " is being updated by another vamop; waiting for it (up to " +
                                 std::to_string(kHistoryLockWait.count()) + " seconds)");
-  }, .between = {}};
+  };
+  const LockWaiting waiting{.begins = says, .between = {}};
   LockResult result = files.Lock(HistoryLockPath(directory), kind, kHistoryLockWait, waiting);
   const bool goesOnWithout =
       kind == LockKind::kShared && !result.busy &&

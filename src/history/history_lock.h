@@ -18,7 +18,8 @@
 // A run that finds the lock held says so and waits for up to a minute: a
 // rescan takes a second or two and even a first scan of years of log rarely
 // more, while a cron job started behind a sysop's long run should end with
-// a clear line rather than pile up behind it.
+// a clear line rather than pile up behind it. A run with a screen up lets
+// the user give the wait up meanwhile (the node window's Esc).
 
 #include <chrono>
 #include <functional>

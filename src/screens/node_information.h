@@ -3,7 +3,8 @@
 // current call, the remote node's nodelist entry with its tariff zone, and a
 // holiday mark. Alt-A takes a corrected address, and the call is priced
 // anew for the node it names; both are written into the history file when
-// the window closes.
+// the window closes. While another run has the history the window says that
+// it waits, and Esc gives the correction up, the window staying open.
 
 #include <string>
 
@@ -25,7 +26,8 @@ struct NodeWindowResult {
   std::string message;
 };
 
-// Runs until a key other than Alt-A; the screen beneath is restored.
+// Runs until a key other than Alt-A closes it (one that leads to a wait
+// given up does not); the screen beneath is restored.
 // ownZone is the mailer's own zone, for the price of a node the nodelist
 // does not hold. A node the nodelist does not list (or no nodelist at all)
 // shows what the remote said of itself in its sessions, from remotes, when

@@ -141,7 +141,8 @@ TEST(HistoryLockTest, ACorrectionWhoseWaitIsGivenUpWritesNothingAndKeepsNoReader
   corrected.net = 240;
   const auto encoded = EncodeCallRecord(shown);
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+      .write(reinterpret_cast<const char*>(encoded.data()),
+             static_cast<std::streamsize>(encoded.size()));
   const auto time = std::filesystem::last_write_time(path);
   PosixFileSystem files;
   testing::FakeConsole console;

@@ -248,10 +248,12 @@ TEST_F(NodeInformationTest, EscWhileWaitingForTheHistoryGivesTheCorrectionUp) {
   ASSERT_EQ(keys_.shown.size(), keys.size() + 3);
   EXPECT_EQ(keys_.overrun, 2u);
   const CellScreen& waiting = Shown(keys.size() - 1);
-  EXPECT_EQ(Inner(waiting, 15).substr(1), "Another vamop has the history; waiting up to 60 seconds");
+  EXPECT_EQ(Inner(waiting, 15).substr(1),
+            "Another vamop has the history; waiting up to 60 seconds");
   EXPECT_EQ(Inner(waiting, 3).substr(31), "Address   :  1:2/3.0");
   const CellScreen& givenUp = Shown(keys.size() + 1);
-  EXPECT_EQ(Inner(givenUp, 15).substr(1), "Given up waiting: nothing stored, the history is as it was");
+  EXPECT_EQ(Inner(givenUp, 15).substr(1),
+            "Given up waiting: nothing stored, the history is as it was");
   EXPECT_EQ(Inner(givenUp, 3).substr(31), "Address   :  2:240/99.0");
   EXPECT_EQ(NodeOnRow(LastShown(), 3), 99) << "the viewer shows the call as stored";
 }

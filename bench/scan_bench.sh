@@ -23,6 +23,12 @@
 # peak memory. A clean clone without the status logs' floor gets their
 # ratios to wc -l only.
 #
+# Last, the same binkd log as logrotate keeps it four weeks on: binkd.4.gz,
+# binkd.3.gz, binkd.2.gz, binkd.1 and binkd, a fifth of the log each. Its
+# first scan reads them all, the compressed ones inflated as they are read;
+# it is given as a ratio to the first scan of the one log, with its peak
+# memory, and must leave the one log's history files, byte for byte.
+#
 # With a reference build directory (of an older commit, say), its first
 # scans must leave the same history files, byte for byte, and say the same;
 # the binkd log's only when the reference reads binkd logs.
@@ -80,6 +86,17 @@ binkd_mailer() {
   mkdir -p "$1"
   "$BUILD/binkd_log_generator" "$1/binkd" $((CALLS / 4)) "$DAYS" "$year" "$month" "$day" 1993 \
     "$LINKS" >"$work/binkd.tally"
+  { cat examples/VAMO.CFG; echo "BINKD $1/binkd.cfg"; } >"$1/VAMO.CFG"
+  printf 'address 2:5020/1000@fidonet\nlog %s/binkd\nloglevel 4\n' "$1" >"$1/binkd.cfg"
+}
+
+# rotated_mailer <directory> <log>: a mailer directory whose binkd log is
+# that log cut in five, rotated and compressed as Debian's logrotate does
+# (weekly, delaycompress, compress).
+rotated_mailer() {
+  mkdir -p "$1"
+  (cd "$1" && split -n l/5 -d "$2" piece && mv piece00 binkd.4 && mv piece01 binkd.3 &&
+    mv piece02 binkd.2 && mv piece03 binkd.1 && mv piece04 binkd && gzip binkd.4 binkd.3 binkd.2)
   { cat examples/VAMO.CFG; echo "BINKD $1/binkd.cfg"; } >"$1/VAMO.CFG"
   printf 'address 2:5020/1000@fidonet\nlog %s/binkd\nloglevel 4\n' "$1" >"$1/binkd.cfg"
 }
@@ -264,3 +281,19 @@ for expected in "SAVEOUT.HIS $outbound" "SAVEIN.HIS $inbound"; do
   }
 done
 bench "$binkd_name" "$work/binkd" 1.5 binkd "$binkd_floor" append_binkd_session "$binkd_reference"
+
+# The same lines rotated: both first scans timed here, one after the other.
+rotated_mailer "$work/rotated" "$work/binkd/binkd"
+forget_binkd() { rm -f "$work/binkd"/*.HIS "$work/binkd"/*.VAM; }
+forget_rotated() { rm -f "$work/rotated"/*.HIS "$work/rotated"/*.VAM; }
+read -r single _ < <(fastest forget_binkd scan_in "$work/binkd" PACK)
+read -r rotated rotatedRss < <(fastest forget_rotated scan_in "$work/rotated" PACK)
+for file in "$work/binkd"/*.HIS "$work/rotated"/*.HIS; do
+  file=$(basename "$file")
+  cmp -s "$work/binkd/$file" "$work/rotated/$file" ||
+    { echo "rotated binkd log: $file differs from the one log's" >&2; exit 1; }
+done
+echo "binkd log rotated (binkd, binkd.1, binkd.2.gz ... binkd.4.gz, a fifth each):"
+echo "  first scan:        $rotated s = $(ratio "$rotated" "$single") x the first scan of the one" \
+  "log, peak RSS $(( rotatedRss / 1024 )) MB (goal < 32)"
+echo "  the same history files as the one log's"

@@ -9,7 +9,13 @@ namespace vamo {
 namespace {
 
 constexpr std::size_t kInputBytes = 1 << 16;
-constexpr std::size_t kOutputStep = 1 << 20;
+// The output is inflated into a buffer this long; when it is full, the last
+// kKeptBytes stay for the readers that go back a little (the year count
+// reads back about a sample, 32 KB, and a stamp's line), the rest makes room.
+constexpr std::size_t kOutputBytes = 1 << 18;
+constexpr std::size_t kKeptBytes = 1 << 16;
+// Enough for the head a resume point checks and the first samples.
+constexpr std::size_t kHeadBytes = 1 << 12;
 // zlib's window bits for a gzip header and trailer, not a bare zlib stream.
 constexpr int kGzipWindow = 15 + 16;
 
@@ -33,8 +39,10 @@ class BytesFile : public RandomAccessFile {
   std::vector<std::uint8_t> bytes_;
 };
 
+}  // namespace
+
 // zlib's stream, ended whichever way the reading ends.
-struct Inflater {
+struct GzipText::Inflater {
   z_stream stream{};
   bool started = inflateInit2(&stream, kGzipWindow) == Z_OK;
   ~Inflater() {
@@ -42,67 +50,135 @@ struct Inflater {
   }
 };
 
-}  // namespace
+GzipText::GzipText(std::unique_ptr<RandomAccessFile> compressed)
+    : compressed_(std::move(compressed)) {}
 
-Uncompressed UncompressGzip(RandomAccessFile& file, std::uint64_t limit) {
-  Uncompressed out;
-  Inflater inflater;
-  if (!inflater.started) {
-    out.fault = "zlib could not start";
-    return out;
+GzipText::~GzipText() = default;
+
+std::optional<std::uint64_t> GzipText::Size() {
+  while (!size_)
+    if (!InflateMore()) break;
+  return size_;
+}
+
+std::optional<std::size_t> GzipText::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::uint64_t at = offset + done;
+    const std::span<std::uint8_t> rest = bytes.subspan(done);
+    const auto copy = [&](const std::uint8_t* from, std::uint64_t available) {
+      const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(rest.size(), available));
+      std::memcpy(rest.data(), from, count);
+      done += count;
+    };
+    if (at >= outputStart_ && at < outputStart_ + outputLength_) {
+      const auto local = static_cast<std::size_t>(at - outputStart_);
+      copy(output_.data() + local, outputLength_ - local);
+    } else if (at < head_.size()) {
+      copy(head_.data() + at, head_.size() - at);
+    } else if (size_ && at >= *size_) {
+      break;
+    } else if (at < outputStart_ || !inflater_) {
+      if (!Restart()) return std::nullopt;
+    } else if (!InflateMore() && !fault_.empty()) {
+      return std::nullopt;
+    }
   }
-  z_stream& stream = inflater.stream;
-  std::vector<std::uint8_t> input(kInputBytes);
-  std::uint64_t readFrom = 0;
-  bool memberEnded = false;  // the last member read to its trailer
+  return done;
+}
+
+bool GzipText::Restart() {
+  if (!fault_.empty()) return false;
+  if (!inflater_) {
+    inflater_ = std::make_unique<Inflater>();
+    if (!inflater_->started) return Fail("zlib could not start");
+  } else if (inflateReset(&inflater_->stream) != Z_OK) {
+    return Fail("zlib could not go on");
+  }
+  inflater_->stream.avail_in = 0;
+  input_.resize(kInputBytes);
+  output_.resize(kOutputBytes);
+  readFrom_ = 0;
+  memberEnded_ = false;
+  outputStart_ = 0;
+  outputLength_ = 0;
+  return true;
+}
+
+// Inflates some more of the text behind the output; false when nothing
+// more came: at the end of the text (size_ is known then), or at a fault.
+bool GzipText::InflateMore() {
+  if (!fault_.empty()) return false;
+  if (!inflater_ && !Restart()) return false;
+  z_stream& stream = inflater_->stream;
   for (;;) {
     if (stream.avail_in == 0) {
-      const auto got = file.ReadAt(readFrom, input);
-      if (!got) {
-        out.fault = "read error";
-        return out;
-      }
+      const auto got = compressed_->ReadAt(readFrom_, input_);
+      if (!got) return Fail("read error");
       if (*got == 0) {
-        out.whole = memberEnded;
-        if (!memberEnded) out.fault = readFrom == 0 ? "empty file" : "cut off before its end";
-        return out;
+        if (!memberEnded_) return Fail(readFrom_ == 0 ? "empty file" : "cut off before its end");
+        Finish();
+        return false;
       }
-      readFrom += *got;
-      stream.next_in = input.data();
+      readFrom_ += *got;
+      stream.next_in = input_.data();
       stream.avail_in = static_cast<uInt>(*got);
     }
-    if (out.bytes.size() >= limit) return out;
-    const std::size_t before = out.bytes.size();
-    const std::size_t room =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kOutputStep, limit - before));
-    out.bytes.resize(before + room);
-    stream.next_out = out.bytes.data() + before;
+    if (outputLength_ == output_.size()) {
+      std::memmove(output_.data(), output_.data() + outputLength_ - kKeptBytes, kKeptBytes);
+      outputStart_ += outputLength_ - kKeptBytes;
+      outputLength_ = kKeptBytes;
+    }
+    const std::size_t room = output_.size() - outputLength_;
+    stream.next_out = output_.data() + outputLength_;
     stream.avail_out = static_cast<uInt>(room);
     const uInt inputBefore = stream.avail_in;
     const int result = inflate(&stream, Z_NO_FLUSH);
-    out.bytes.resize(before + room - stream.avail_out);
-    const bool moved = stream.avail_in < inputBefore || out.bytes.size() > before;
+    const std::size_t made = room - stream.avail_out;
+    outputLength_ += made;
+    if (outputStart_ == 0 && head_.size() < std::min(outputLength_, kHeadBytes))
+      head_.assign(output_.begin(),
+                   output_.begin() + static_cast<std::ptrdiff_t>(std::min(outputLength_, kHeadBytes)));
+    const bool moved = stream.avail_in < inputBefore || made > 0;
     if (result == Z_STREAM_END) {
       // Another member may follow.
-      memberEnded = true;
-      if (inflateReset(&stream) != Z_OK) {
-        out.fault = "zlib could not go on";
-        return out;
-      }
+      memberEnded_ = true;
+      if (inflateReset(&stream) != Z_OK) return Fail("zlib could not go on");
+      if (made > 0) return true;
       continue;
     }
     if ((result == Z_OK || result == Z_BUF_ERROR) && moved) {
-      if (stream.avail_in < inputBefore) memberEnded = false;
+      if (stream.avail_in < inputBefore) memberEnded_ = false;
+      if (made > 0) return true;
       continue;
     }
     // What is no gzip member after a whole one is ignored, as gzip -d does.
-    if (memberEnded) {
-      out.whole = true;
-      return out;
+    if (memberEnded_) {
+      Finish();
+      return false;
     }
-    out.fault = stream.msg != nullptr ? stream.msg : "not in gzip form";
-    return out;
+    return Fail(stream.msg != nullptr ? stream.msg : "not in gzip form");
   }
+}
+
+bool GzipText::Fail(std::string fault) {
+  fault_ = std::move(fault);
+  inflater_.reset();
+  return false;
+}
+
+// The text has ended: its last bytes stay, the stream and its buffers go,
+// so that the files of a long rotation held at once take little memory.
+void GzipText::Finish() {
+  size_ = outputStart_ + outputLength_;
+  const std::size_t kept = std::min(outputLength_, kKeptBytes);
+  std::vector<std::uint8_t> tail(output_.begin() + static_cast<std::ptrdiff_t>(outputLength_ - kept),
+                                 output_.begin() + static_cast<std::ptrdiff_t>(outputLength_));
+  output_ = std::move(tail);
+  outputStart_ = *size_ - kept;
+  outputLength_ = kept;
+  inflater_.reset();
+  input_ = {};
 }
 
 std::unique_ptr<RandomAccessFile> FileOfBytes(std::vector<std::uint8_t> bytes) {

@@ -16,20 +16,49 @@ bool IsFile(FileSystem& files, const std::string& path) {
   return facts && facts->regular;
 }
 
-std::string MegabytesOf(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
-
-// The whole of a rotated file, uncompressed when it is; null with word set,
-// ending in unread (what is lost), when it cannot be had.
-std::unique_ptr<RandomAccessFile> WholeOf(std::unique_ptr<RandomAccessFile> file,
-                                          const RotatedLog& log, std::uint64_t limit,
-                                          const std::string& unread, std::string& word) {
+// A rotated file as the text it holds: a compressed one inflated as it is
+// read.
+std::unique_ptr<RandomAccessFile> TextOf(std::unique_ptr<RandomAccessFile> file,
+                                         const RotatedLog& log) {
   if (!log.compressed) return file;
-  Uncompressed text = UncompressGzip(*file, limit);
-  if (text.whole) return FileOfBytes(std::move(text.bytes));
-  word = log.path + (text.fault.empty()
-                         ? " is over " + MegabytesOf(limit) + " uncompressed"
-                         : " could not be uncompressed (" + text.fault + ")") +
-         ": " + unread;
+  return std::make_unique<GzipText>(std::move(file));
+}
+
+// Why the text of a rotated file could not be read as far as asked; empty
+// for a file not compressed, which reads as it is.
+std::string FaultOf(RandomAccessFile& text, const RotatedLog& log) {
+  return log.compressed ? static_cast<GzipText&>(text).fault() : std::string();
+}
+
+// The first bytes of a file, for the check of a point in a compressed file
+// that need not be read to its end to tell it apart.
+class FirstBytes : public RandomAccessFile {
+ public:
+  FirstBytes(RandomAccessFile& file, std::uint64_t size) : file_(file), size_(size) {}
+
+  std::optional<std::uint64_t> Size() override { return size_; }
+  std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+    if (offset >= size_) return 0;
+    return file_.ReadAt(offset, bytes.first(static_cast<std::size_t>(
+                                    std::min<std::uint64_t>(bytes.size(), size_ - offset))));
+  }
+  bool WriteAt(std::uint64_t, std::span<const std::uint8_t>) override { return false; }
+  std::optional<PackedDateTime> Stamp() override { return std::nullopt; }
+  bool SetStamp(PackedDateTime) override { return false; }
+
+ private:
+  RandomAccessFile& file_;
+  const std::uint64_t size_;
+};
+
+// The text of a rotated file, found whole: a compressed one is read to its
+// end once, its size kept. Null with word set, ending in unread (what is
+// lost), when it cannot be read to its end.
+std::unique_ptr<RandomAccessFile> WholeOf(std::unique_ptr<RandomAccessFile> text,
+                                          const RotatedLog& log, const std::string& unread,
+                                          std::string& word) {
+  if (!log.compressed || text->Size()) return text;
+  word = log.path + " could not be uncompressed (" + FaultOf(*text, log) + "): " + unread;
   return nullptr;
 }
 
@@ -41,18 +70,20 @@ EarlierFile FirstHoldingAByte(FileSystem& files, const std::vector<RotatedLog>& 
     OpenResult opened = files.Open(logs[i].path, OpenMode::kRead);
     if (!opened.file) return {};
     if (skip && opened.file->Identity() == skip) continue;
+    std::unique_ptr<RandomAccessFile> text = TextOf(std::move(opened.file), logs[i]);
     if (logs[i].compressed) {
-      const Uncompressed start = UncompressGzip(*opened.file, 1);
-      if (!start.fault.empty()) return {};
-      if (start.bytes.empty()) continue;
+      std::uint8_t first = 0;
+      const auto got = text->ReadAt(0, std::span(&first, 1));
+      if (!got) return {};
+      if (*got == 0) continue;
     } else {
-      const auto size = opened.file->Size();
+      const auto size = text->Size();
       if (!size) return {};
       if (*size == 0) continue;
     }
-    return {true, std::move(opened.file), logs[i].compressed};
+    return {true, std::move(text)};
   }
-  return {true, nullptr, false};
+  return {true, nullptr};
 }
 
 }  // namespace
@@ -60,16 +91,8 @@ EarlierFile FirstHoldingAByte(FileSystem& files, const std::vector<RotatedLog>& 
 EarlierLogCheck CheckOfEarlier(EarlierFile& earlier) {
   if (!earlier.known) return {};
   if (!earlier.file) return {EarlierLog::kNone, {}};
-  std::unique_ptr<RandomAccessFile> uncompressed;
-  RandomAccessFile* file = earlier.file.get();
-  if (earlier.compressed) {
-    Uncompressed text = UncompressGzip(*earlier.file, kMaxUncompressedLog);
-    if (!text.whole) return {};
-    uncompressed = FileOfBytes(std::move(text.bytes));
-    file = uncompressed.get();
-  }
-  const auto size = file->Size();
-  const auto whole = size && *size > 0 ? CheckLog(*file, *size) : std::nullopt;
+  const auto size = earlier.file->Size();
+  const auto whole = size && *size > 0 ? CheckLog(*earlier.file, *size) : std::nullopt;
   if (!whole) return {};
   return {EarlierLog::kKept, *whole};
 }
@@ -95,7 +118,7 @@ std::vector<RotatedLog> RotatedLogsOf(FileSystem& files, const std::string& logP
 }
 
 RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
-                            const LogCheck& check, std::uint64_t maxUncompressed) {
+                            const LogCheck& check) {
   RotatedRest rest;
   const std::vector<RotatedLog> logs = RotatedLogsOf(files, logPath);
   std::vector<std::unique_ptr<RandomAccessFile>> newer;  // newest first
@@ -107,7 +130,7 @@ RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
                   "): if the last scan stopped in it, the lines it did not take are not read";
       return rest;
     }
-    std::unique_ptr<RandomAccessFile> file = std::move(opened.file);
+    std::unique_ptr<RandomAccessFile> file = TextOf(std::move(opened.file), log);
     // An empty file fits a point at the start of a log, and says nothing.
     const std::uint64_t least = std::max<std::uint64_t>(check.offset, 1);
     bool fits = false;
@@ -115,12 +138,14 @@ RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
       const auto size = file->Size();
       fits = size && *size >= least && CheckLog(*file, check.offset) == check;
     } else {
-      Uncompressed start = UncompressGzip(*file, least);
-      if (start.bytes.size() == least) {
-        const auto text = FileOfBytes(std::move(start.bytes));
-        fits = CheckLog(*text, check.offset) == check;
-      } else if (!start.fault.empty() && unread.empty()) {
-        unread = log.path + " could not be uncompressed (" + start.fault +
+      // Read as far as the point, not to the end: a file cut off after it
+      // still fits, and is said below.
+      std::uint8_t last = 0;
+      if (file->ReadAt(least - 1, std::span(&last, 1)) == std::size_t{1}) {
+        FirstBytes start(*file, least);
+        fits = CheckLog(start, check.offset) == check;
+      } else if (const std::string fault = FaultOf(*file, log); !fault.empty() && unread.empty()) {
+        unread = log.path + " could not be uncompressed (" + fault +
                  "): if the last scan stopped in it, the lines it did not take are not read";
       }
     }
@@ -133,7 +158,7 @@ RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
     rest.earlier = FirstHoldingAByte(files, logs, newer.size(), std::nullopt);
     for (std::size_t i = newer.size(); i-- > 0;) {
       const RotatedLog& name = logs[i];
-      auto whole = WholeOf(std::move(newer[i]), name, maxUncompressed,
+      auto whole = WholeOf(std::move(newer[i]), name,
                            "the lines the last scan did not take from it are not read", rest.word);
       if (!whole) {
         rest.files.clear();
@@ -150,7 +175,7 @@ RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
 }
 
 RotatedRest FindRotatedAfter(FileSystem& files, const std::string& logPath,
-                             const EarlierLogCheck& earlier, std::uint64_t maxUncompressed) {
+                             const EarlierLogCheck& earlier) {
   RotatedRest rest;
   const std::vector<RotatedLog> logs = RotatedLogsOf(files, logPath);
   std::vector<std::unique_ptr<RandomAccessFile>> newer;  // whole, newest first
@@ -165,7 +190,7 @@ RotatedRest FindRotatedAfter(FileSystem& files, const std::string& logPath,
       rest.earlier.known = false;
       break;
     }
-    auto whole = WholeOf(std::move(opened.file), log, maxUncompressed, unread, rest.word);
+    auto whole = WholeOf(TextOf(std::move(opened.file), log), log, unread, rest.word);
     if (!whole) {
       rest.earlier.known = false;
       break;
@@ -192,9 +217,8 @@ RotatedRest FindRotatedAfter(FileSystem& files, const std::string& logPath,
   return rest;
 }
 
-RotatedRest AllRotated(FileSystem& files, const std::string& logPath,
-                       std::uint64_t maxUncompressed) {
-  return FindRotatedAfter(files, logPath, {EarlierLog::kNone, {}}, maxUncompressed);
+RotatedRest AllRotated(FileSystem& files, const std::string& logPath) {
+  return FindRotatedAfter(files, logPath, {EarlierLog::kNone, {}});
 }
 
 std::string DatedCopiesWord(FileSystem& files, const std::string& logPath) {

@@ -36,8 +36,9 @@ struct RotatedLog {
 // scan runs renames or compresses it, while the open file stays the same.
 struct EarlierFile {
   bool known = false;  // false: not looked for, or it could not be read
-  std::unique_ptr<RandomAccessFile> file;  // null but known: there was none
-  bool compressed = false;
+  // Its text (a compressed one inflated as it is read); null but known:
+  // there was none.
+  std::unique_ptr<RandomAccessFile> file;
 };
 
 // The whole of the earlier file, as a resume point keeps it; kNotKept when
@@ -46,7 +47,7 @@ struct EarlierFile {
 
 // The rotated files a scan reads before the log.
 struct RotatedRest {
-  // Oldest first, compressed ones uncompressed: the file a resume point
+  // Oldest first, compressed ones as their text: the file a resume point
   // fits and every newer one (empty when none fits), or for a first scan
   // every one kept.
   std::vector<std::unique_ptr<RandomAccessFile>> files;
@@ -59,13 +60,9 @@ struct RotatedRest {
   EarlierFile earlier;
 };
 
-// Of uncompressed logs no more than this many bytes are kept in memory.
-inline constexpr std::uint64_t kMaxUncompressedLog = std::uint64_t{256} << 20;
-
 // The rotated files of the log at logPath from the one the check fits on.
 [[nodiscard]] RotatedRest FindRotatedRest(FileSystem& files, const std::string& logPath,
-                                          const LogCheck& check,
-                                          std::uint64_t maxUncompressed = kMaxUncompressedLog);
+                                          const LogCheck& check);
 
 // For a point that does not tell its log apart: the rotated files after the
 // earlier one it names, oldest first, those that hold no byte left out; the
@@ -74,8 +71,7 @@ inline constexpr std::uint64_t kMaxUncompressedLog = std::uint64_t{256} << 20;
 // none), every file kept is the point's log or newer. A file that cannot
 // be read is said, and the rest begins after it.
 [[nodiscard]] RotatedRest FindRotatedAfter(FileSystem& files, const std::string& logPath,
-                                           const EarlierLogCheck& earlier,
-                                           std::uint64_t maxUncompressed = kMaxUncompressedLog);
+                                           const EarlierLogCheck& earlier);
 
 // The newest rotated file of the log at logPath that holds a byte and is
 // not the file skip (the log itself, renamed a moment ago).
@@ -87,8 +83,7 @@ inline constexpr std::uint64_t kMaxUncompressedLog = std::uint64_t{256} << 20;
 // left out). A file that cannot be read is said, and the files older than
 // it are left out too: the scan begins with the next newer one, in the
 // order the lines were written.
-[[nodiscard]] RotatedRest AllRotated(FileSystem& files, const std::string& logPath,
-                                     std::uint64_t maxUncompressed = kMaxUncompressedLog);
+[[nodiscard]] RotatedRest AllRotated(FileSystem& files, const std::string& logPath);
 
 // The word for the sysop when logrotate names its copies of the log by
 // date (dateext: <log>-20270103, also .gz): the scan reads only numbered

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "support/gzip_text.h"
 
@@ -11,11 +14,41 @@ namespace {
 
 using testing::Gzip;
 
-std::string TextOf(const Uncompressed& got) { return {got.bytes.begin(), got.bytes.end()}; }
+// What a reader of the whole text gets, as the line reader reads: on from
+// where it stopped, a block at a time.
+struct Read {
+  std::string text;
+  std::optional<std::uint64_t> size;
+  std::string fault;
+  bool whole = false;  // read to its end without a fault, and of its size
+};
 
-Uncompressed Read(std::vector<std::uint8_t> gz, std::uint64_t limit = 1 << 30) {
-  const auto file = FileOfBytes(std::move(gz));
-  return UncompressGzip(*file, limit);
+Read ReadOf(std::vector<std::uint8_t> gz) {
+  GzipText file(FileOfBytes(std::move(gz)));
+  Read got;
+  std::vector<std::uint8_t> block(40000);
+  for (;;) {
+    const auto count = file.ReadAt(got.text.size(), block);
+    if (!count) break;
+    if (*count == 0) {
+      got.whole = true;
+      break;
+    }
+    got.text.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*count));
+  }
+  got.size = file.Size();
+  got.fault = file.fault();
+  got.whole = got.whole && got.size == got.text.size() && got.fault.empty();
+  return got;
+}
+
+std::string Text(GzipText& file, std::uint64_t offset, std::size_t length) {
+  std::string bytes(length, '\0');
+  const auto count = file.ReadAt(
+      offset, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+  if (!count) return "(read error)";
+  bytes.resize(*count);
+  return bytes;
 }
 
 // A week of a log: long enough to take several rounds of reading.
@@ -29,10 +62,10 @@ std::string Week() {
 
 TEST(GzipLog, ReadsWhatGzipWrote) {
   const std::string week = Week();
-  const Uncompressed got = Read(Gzip(week));
+  const Read got = ReadOf(Gzip(week));
   EXPECT_TRUE(got.whole);
   EXPECT_EQ(got.fault, "");
-  EXPECT_EQ(TextOf(got), week);
+  EXPECT_EQ(got.text, week);
 }
 
 // gzip -c more >> log.gz makes two members: gzip -d reads them as one.
@@ -40,17 +73,40 @@ TEST(GzipLog, MembersOneAfterTheOtherAreOneText) {
   auto gz = Gzip("first line\n");
   const auto second = Gzip("second line\n");
   gz.insert(gz.end(), second.begin(), second.end());
-  const Uncompressed got = Read(gz);
+  const Read got = ReadOf(gz);
   EXPECT_TRUE(got.whole);
-  EXPECT_EQ(TextOf(got), "first line\nsecond line\n");
+  EXPECT_EQ(got.text, "first line\nsecond line\n");
 }
 
-TEST(GzipLog, StopsAtTheLimitWithTheBytesBefore) {
+// The readers of a log read on, go back a little, look at its end and at
+// its start again, in any order: every read gives the text's own bytes.
+TEST(GzipLog, ReadsInAnyOrderGiveTheText) {
   const std::string week = Week();
-  const Uncompressed got = Read(Gzip(week), 100000);
-  EXPECT_FALSE(got.whole);
-  EXPECT_EQ(got.fault, "");
-  EXPECT_EQ(TextOf(got), week.substr(0, 100000));
+  const auto gz = Gzip(week);
+  struct Step {
+    std::uint64_t offset;
+    std::size_t length;
+  };
+  const std::uint64_t size = week.size();
+  const std::vector<Step> steps = {
+      {0, 256},           {size / 2, 1000},       {size / 2 - 40000, 45000},  // back a little
+      {size - 256, 256},  {size - 1, 1},          {100, 5000},  // the start again, from far
+      {size / 3, 1 << 20}, {size - 10, 100},       {size, 10},
+      {size + 5, 10},     {size - 70000, 10},     {4000, 200},  // from before the end kept
+  };
+  for (const bool sizeFirst : {false, true}) {
+    GzipText file(FileOfBytes(gz));
+    if (sizeFirst) {
+      EXPECT_EQ(file.Size(), size);
+    }
+    for (const Step& step : steps) {
+      const std::string want = step.offset >= size ? "" : week.substr(step.offset, step.length);
+      EXPECT_EQ(Text(file, step.offset, step.length), want)
+          << step.offset << " " << step.length << (sizeFirst ? " size first" : "");
+    }
+    EXPECT_EQ(file.Size(), size);
+    EXPECT_EQ(file.fault(), "");
+  }
 }
 
 TEST(GzipLog, DamagedFilesAreFaultsNeverWhole) {
@@ -69,8 +125,9 @@ TEST(GzipLog, DamagedFilesAreFaultsNeverWhole) {
   };
   for (const Case& c : {Case{"cut", cut}, Case{"damaged", damaged}, Case{"wrong sum", noSum},
                         Case{"plain text", {plain.begin(), plain.end()}}, Case{"empty", {}}}) {
-    const Uncompressed got = Read(c.bytes);
+    const Read got = ReadOf(c.bytes);
     EXPECT_FALSE(got.whole) << c.name;
+    EXPECT_EQ(got.size, std::nullopt) << c.name;
     EXPECT_NE(got.fault, "") << c.name;
   }
 }
@@ -79,9 +136,9 @@ TEST(GzipLog, DamagedFilesAreFaultsNeverWhole) {
 TEST(GzipLog, PaddingBehindAWholeMemberIsIgnored) {
   auto gz = Gzip("a line\n");
   gz.resize(gz.size() + 512, 0);
-  const Uncompressed got = Read(gz);
+  const Read got = ReadOf(gz);
   EXPECT_TRUE(got.whole);
-  EXPECT_EQ(TextOf(got), "a line\n");
+  EXPECT_EQ(got.text, "a line\n");
 }
 
 }  // namespace

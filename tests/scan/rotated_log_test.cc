@@ -195,14 +195,6 @@ TEST(RotatedLogs, ACompressedFileThatCannotBeReadIsSaid) {
   EXPECT_TRUE(rest.files.empty());
   EXPECT_EQ(rest.word, "/bink/binkd.2.gz could not be opened (" + FileErrorText(FileError::kAccessDenied) +
                        "): if the last scan stopped in it, the lines it did not take are not read");
-  files.unopenable.clear();
-
-  // One that fits, too long once uncompressed.
-  PutGzip(files, "/bink/binkd.2.gz", kFirstWeek);
-  rest = FindRotatedRest(files, "/bink/binkd", PointInFirstWeek(), kFirstWeek.size() - 1);
-  EXPECT_TRUE(rest.files.empty());
-  EXPECT_EQ(rest.word, "/bink/binkd.2.gz is over 0 MB uncompressed: the lines the last scan did "
-                       "not take from it are not read");
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ MaybeRunEnd LockedScan(Os& os, const ScanSettings& settings, const PriceCall& pr
     return Say(os.console, *fault);
   }
   asItWas = false;
-  ScanCommit commit(os, settings, files, journal);
+  ScanCommit commit(os, files, journal);
   const bool outboundMade = journal.outbound.state == FileState::kMade;
   const auto undo = [&](const FileFault& fault) {
     const RunEnd end = commit.Undo(fault);

@@ -32,9 +32,8 @@ void SayTornTail(Console& console, const std::string& path, std::uint64_t length
 // all put on the disk, then the resume point; the journal last.
 class ScanCommit {
  public:
-  ScanCommit(Os& os, const ScanSettings& settings, const ScanFiles& files,
-             const ScanJournal& journal)
-      : os_(os), settings_(settings), files_(files), journal_(journal) {}
+  ScanCommit(Os& os, const ScanFiles& files, const ScanJournal& journal)
+      : os_(os), files_(files), journal_(journal) {}
 
   // Says the fault, puts the files back as the journal has them, and ends
   // the run with code 1.
@@ -54,7 +53,6 @@ class ScanCommit {
 
  private:
   Os& os_;
-  const ScanSettings& settings_;
   const ScanFiles& files_;
   const ScanJournal& journal_;
   bool undone_ = false;

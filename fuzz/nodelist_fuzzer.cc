@@ -16,29 +16,11 @@
 #include "nodelist/name_case.h"
 #include "nodelist/node_record.h"
 #include "nodelist/v7_format.h"
+#include "platform/bytes_in_memory.h"
 
 namespace {
 
 using namespace vamo;
-
-class BytesFile : public RandomAccessFile {
- public:
-  explicit BytesFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::optional<std::uint64_t> Size() override { return bytes_.size(); }
-  std::optional<std::size_t> ReadAt(std::uint64_t offset,
-                                    std::span<std::uint8_t> out) override {
-    if (offset >= bytes_.size()) return 0;
-    const std::size_t count = std::min<std::uint64_t>(out.size(), bytes_.size() - offset);
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), count, out.begin());
-    return count;
-  }
-  bool WriteAt(std::uint64_t, std::span<const std::uint8_t>) override { return false; }
-  std::optional<PackedDateTime> Stamp() override { return std::nullopt; }
-  bool SetStamp(PackedDateTime) override { return false; }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-};
 
 void Decode(std::span<const std::uint8_t> record) {
   if (const auto info = DecodeNodeRecord(record)) {
@@ -62,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   MemoryBlockSource memory(index);
   const NodeOffsetResult fromMemory = FindNodeOffset(memory, address);
-  BytesFile file(index);
+  BytesInMemory file(index);
   FileBlockSource perLevel(file);
   const NodeOffsetResult fromFile = FindNodeOffset(perLevel, address);
   if (fromMemory.offset != fromFile.offset ||

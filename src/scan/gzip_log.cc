@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bytes_in_memory.h"
+
 namespace vamo {
 namespace {
 
@@ -19,24 +21,15 @@ constexpr std::size_t kHeadBytes = 1 << 12;
 // zlib's window bits for a gzip header and trailer, not a bare zlib stream.
 constexpr int kGzipWindow = 15 + 16;
 
-class BytesFile : public RandomAccessFile {
+// Owns the bytes it reads out (the holder comes first, so that the bytes
+// are there when the view of them is made).
+struct HeldBytes {
+  std::vector<std::uint8_t> bytes;
+};
+class BytesFile : private HeldBytes, public BytesInMemory {
  public:
-  explicit BytesFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-
-  std::optional<std::uint64_t> Size() override { return bytes_.size(); }
-  std::optional<std::size_t> ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
-    if (offset >= bytes_.size()) return 0;
-    const std::size_t count = std::min<std::size_t>(bytes.size(), bytes_.size() - offset);
-    // An empty span may have no storage at all: nothing is copied then.
-    if (count != 0) std::memcpy(bytes.data(), bytes_.data() + offset, count);
-    return count;
-  }
-  bool WriteAt(std::uint64_t, std::span<const std::uint8_t>) override { return false; }
-  std::optional<PackedDateTime> Stamp() override { return std::nullopt; }
-  bool SetStamp(PackedDateTime) override { return false; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
+  explicit BytesFile(std::vector<std::uint8_t> bytes)
+      : HeldBytes{std::move(bytes)}, BytesInMemory(HeldBytes::bytes) {}
 };
 
 }  // namespace

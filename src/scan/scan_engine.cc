@@ -21,7 +21,10 @@ void ScanEngine::WriteDayPortion(PackedDateTime day) {
   DayRecord whole =
       portion.written ? AddDayCounters(portion.written->sum, portion.totals) : portion.totals;
   whole.day = day;
-  if (!dayFile_) dayFile_ = os_.files.Open(settings_.dayPath, OpenMode::kReadWriteCreate).file;
+  if (!dayFile_) {
+    if (auto file = os_.files.Open(settings_.dayPath, OpenMode::kReadWriteCreate).file)
+      dayFile_ = std::make_unique<WriteBehindFile>(std::move(file));
+  }
   const auto written =
       dayFile_ ? PutDayTotals(*dayFile_, whole, portion.written) : std::nullopt;
   if (!written) {

@@ -25,6 +25,7 @@
 #include "history/scan_state.h"
 #include "platform/file_system.h"
 #include "platform/os.h"
+#include "platform/write_behind_file.h"
 #include "scan/lines_ahead.h"
 #include "scan/pending_calls.h"
 #include "scan/scan_settings.h"
@@ -120,7 +121,11 @@ class ScanEngine {
   // The totals gathered since the last day change belong to the day of the
   // last line read, whichever day that is; the rest of that day is merged
   // into them by the next scan.
-  void FlushLastDay() { WriteDayPortion(DayKey(state_.current.packed)); }
+  // The day file gets its days only here, all at once.
+  void FlushLastDay() {
+    WriteDayPortion(DayKey(state_.current.packed));
+    if (dayFile_ && !dayFile_->Flush()) Fail(settings_.dayPath);
+  }
 
   // A line for the sysop when many lines gave no call: what the log looks
   // like instead. Empty when calls were found, or a call's lines.
@@ -448,8 +453,9 @@ class ScanEngine {
 
   RemoteSystems heard_;
   // The day file, opened at the first day written and kept open for the
-  // days after it.
-  std::unique_ptr<RandomAccessFile> dayFile_;
+  // days after it; a year's log changes the day some 360 times, and each
+  // day's reads and writes stay in memory until FlushLastDay.
+  std::unique_ptr<WriteBehindFile> dayFile_;
 
   std::string failedPath_;
 };

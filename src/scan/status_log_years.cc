@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "scan/gzip_log.h"
+#include "platform/bytes_in_memory.h"
 
 namespace vamo {
 
@@ -157,11 +157,15 @@ class LogSampler {
   int TurnsAcross(const DatedLine& a, const DatedLine& b) {
     // Up to the head of line b at least.
     const std::uint64_t to = std::min(end_, b.start + kSampleBlock);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(to - a.start));
+    const auto length = static_cast<std::size_t>(to - a.start);
+    // One buffer for every day change of the log, grown to the longest
+    // stretch: zeroing a new one each time cost more than reading it.
+    if (stretchBytes_.size() < length) stretchBytes_.resize(length);
+    const std::span<std::uint8_t> bytes(stretchBytes_.data(), length);
     const auto got = file_.ReadAt(a.start, bytes);
-    if (!got || *got != bytes.size()) return Halving(a, b);
-    const std::unique_ptr<RandomAccessFile> stretch = FileOfBytes(std::move(bytes));
-    LogSampler inMemory(*stretch, to - a.start);
+    if (!got || *got != length) return Halving(a, b);
+    BytesInMemory stretch(bytes);
+    LogSampler inMemory(stretch, length);
     const auto there = [&a](DatedLine line) {
       line.start -= a.start;
       return line;
@@ -210,6 +214,7 @@ class LogSampler {
 
   RandomAccessFile& file_;
   const std::uint64_t end_;
+  std::vector<std::uint8_t> stretchBytes_;  // of TurnsAcross
 };
 
 // The end of the last complete line: a line the mailer is still writing is

@@ -92,7 +92,8 @@ bool GzipText::Restart() {
   input_.resize(kInputBytes);
   output_.resize(kOutputBytes);
   readFrom_ = 0;
-  memberEnded_ = false;
+  betweenMembers_ = false;
+  pendingFault_.clear();
   outputStart_ = 0;
   outputLength_ = 0;
   return true;
@@ -102,17 +103,23 @@ bool GzipText::Restart() {
 // more came: at the end of the text (size_ is known then), or at a fault.
 bool GzipText::InflateMore() {
   if (!fault_.empty()) return false;
+  if (!pendingFault_.empty()) return Fail(std::move(pendingFault_));
   if (!inflater_ && !Restart()) return false;
   z_stream& stream = inflater_->stream;
   for (;;) {
-    if (stream.avail_in == 0) {
-      const auto got = compressed_->ReadAt(readFrom_, input_);
-      if (!got) return Fail("read error");
-      if (*got == 0) {
-        if (!memberEnded_) return Fail(readFrom_ == 0 ? "empty file" : "cut off before its end");
+    if (betweenMembers_) {
+      const auto follows = MemberFollows();
+      if (!follows) return Fail("read error");
+      if (!*follows) {
         Finish();
         return false;
       }
+      betweenMembers_ = false;
+    }
+    if (stream.avail_in == 0) {
+      const auto got = compressed_->ReadAt(readFrom_, input_);
+      if (!got) return Fail("read error");
+      if (*got == 0) return Fail(readFrom_ == 0 ? "empty file" : "cut off before its end");
       readFrom_ += *got;
       stream.next_in = input_.data();
       stream.avail_in = static_cast<uInt>(*got);
@@ -132,26 +139,46 @@ bool GzipText::InflateMore() {
     if (outputStart_ == 0 && head_.size() < std::min(outputLength_, kHeadBytes))
       head_.assign(output_.begin(),
                    output_.begin() + static_cast<std::ptrdiff_t>(std::min(outputLength_, kHeadBytes)));
-    const bool moved = stream.avail_in < inputBefore || made > 0;
     if (result == Z_STREAM_END) {
-      // Another member may follow.
-      memberEnded_ = true;
       if (inflateReset(&stream) != Z_OK) return Fail("zlib could not go on");
+      betweenMembers_ = true;
       if (made > 0) return true;
       continue;
     }
-    if ((result == Z_OK || result == Z_BUF_ERROR) && moved) {
-      if (stream.avail_in < inputBefore) memberEnded_ = false;
+    if ((result == Z_OK || result == Z_BUF_ERROR) && (stream.avail_in < inputBefore || made > 0)) {
       if (made > 0) return true;
       continue;
     }
-    // What is no gzip member after a whole one is ignored, as gzip -d does.
-    if (memberEnded_) {
-      Finish();
-      return false;
+    std::string fault = stream.msg != nullptr ? stream.msg : "not in gzip form";
+    // The text inflated before the damage is the file's own: it is read,
+    // and the fault comes with the read after it.
+    if (made > 0) {
+      pendingFault_ = std::move(fault);
+      return true;
     }
-    return Fail(stream.msg != nullptr ? stream.msg : "not in gzip form");
+    return Fail(std::move(fault));
   }
+}
+
+// Whether another gzip member follows a whole one: it begins with gzip's
+// two magic bytes, or the first of them is the file's last byte (a member
+// cut off). Anything else behind a whole member is ignored, as gzip -d
+// ignores padding and trailing bytes; nullopt at a read error.
+std::optional<bool> GzipText::MemberFollows() {
+  z_stream& stream = inflater_->stream;
+  while (stream.avail_in < 2) {
+    // The byte left stays in front of those read behind it.
+    const std::size_t left = stream.avail_in;
+    if (left != 0) input_[0] = *stream.next_in;
+    const auto got = compressed_->ReadAt(readFrom_, std::span(input_).subspan(left));
+    if (!got) return std::nullopt;
+    readFrom_ += *got;
+    stream.next_in = input_.data();
+    stream.avail_in = static_cast<uInt>(left + *got);
+    if (*got == 0) break;
+  }
+  if (stream.avail_in == 0) return false;
+  return stream.next_in[0] == 0x1f && (stream.avail_in == 1 || stream.next_in[1] == 0x8b);
 }
 
 bool GzipText::Fail(std::string fault) {

@@ -43,6 +43,7 @@ class GzipText : public RandomAccessFile {
 
   bool Restart();
   bool InflateMore();
+  std::optional<bool> MemberFollows();
   bool Fail(std::string fault);
   void Finish();
 
@@ -50,7 +51,8 @@ class GzipText : public RandomAccessFile {
   std::unique_ptr<Inflater> inflater_;  // null before the first read and after the end
   std::vector<std::uint8_t> input_;
   std::uint64_t readFrom_ = 0;  // the compressed file's offset read next
-  bool memberEnded_ = false;    // the last member read to its trailer
+  bool betweenMembers_ = false;  // the last member read to its trailer
+  std::string pendingFault_;     // met behind text not yet handed out
   // The text from outputStart_ on, outputLength_ bytes of it.
   std::vector<std::uint8_t> output_;
   std::uint64_t outputStart_ = 0;

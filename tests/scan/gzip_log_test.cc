@@ -141,5 +141,47 @@ TEST(GzipLog, PaddingBehindAWholeMemberIsIgnored) {
   EXPECT_EQ(got.text, "a line\n");
 }
 
+// Behind a whole member, gzip -d reads what begins as a member (its two
+// magic bytes) as one, and ignores anything else: a member damaged or cut
+// off there is a fault, never text silently missing.
+TEST(GzipLog, WhatFollowsAWholeMember) {
+  auto wrongSum = Gzip("second line\n");
+  wrongSum[wrongSum.size() - 8] ^= 0x01;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> behind;
+    bool whole;
+  };
+  for (const Case& c : {Case{"a zero byte", {0x00}, true},
+                        Case{"bytes of no gzip member", {'x', 'y', 'z'}, true},
+                        Case{"a member cut off at its first byte", {0x1f}, false},
+                        Case{"a member of no method gzip knows", {0x1f, 0x8b, 0x00, 0x00}, false},
+                        Case{"a member with a wrong sum", wrongSum, false}}) {
+    auto gz = Gzip("a line\n");
+    gz.insert(gz.end(), c.behind.begin(), c.behind.end());
+    const Read got = ReadOf(gz);
+    EXPECT_EQ(got.whole, c.whole) << c.name;
+    EXPECT_EQ(got.fault.empty(), c.whole) << c.name << ": " << got.fault;
+    if (c.whole) {
+      EXPECT_EQ(got.text, "a line\n") << c.name;
+    }
+  }
+}
+
+// A file damaged near its end still gives the text inflated before the
+// damage, up to its last byte (a resume point there is checked so); the
+// read that goes past it fails.
+TEST(GzipLog, TextBeforeTheDamageIsRead) {
+  for (const std::string& text : {std::string("a line\n"), Week()}) {
+    auto gz = Gzip(text);
+    gz[gz.size() - 8] ^= 0x01;  // the CRC of the trailer
+    GzipText file(FileOfBytes(gz));
+    EXPECT_EQ(Text(file, text.size() - 7, 7), text.substr(text.size() - 7)) << text.size();
+    EXPECT_EQ(Text(file, text.size() - 7, 8), "(read error)") << text.size();
+    EXPECT_EQ(file.fault(), "incorrect data check") << text.size();
+    EXPECT_EQ(file.Size(), std::nullopt) << text.size();
+  }
+}
+
 }  // namespace
 }  // namespace vamo

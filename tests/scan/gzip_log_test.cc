@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -166,6 +167,27 @@ TEST(GzipLog, WhatFollowsAWholeMember) {
       EXPECT_EQ(got.text, "a line\n") << c.name;
     }
   }
+}
+
+// A second member is found wherever the first one ends, its magic bytes
+// read together or apart: here around 64 KiB into the file, where the
+// compressed file is read in pieces.
+TEST(GzipLog, ASecondMemberIsFoundWhereverTheFirstEnds) {
+  std::mt19937 random(7);
+  std::string noise;
+  int tried = 0;
+  for (std::size_t length = 65400; length < 65600; ++length) {
+    while (noise.size() < length) noise += static_cast<char>(random());
+    auto gz = Gzip(noise.substr(0, length));
+    if (gz.size() < 65533 || gz.size() > 65538) continue;
+    ++tried;
+    const auto second = Gzip("second line\n");
+    gz.insert(gz.end(), second.begin(), second.end());
+    const Read got = ReadOf(gz);
+    EXPECT_TRUE(got.whole) << gz.size() << ": " << got.fault;
+    EXPECT_EQ(got.text, noise.substr(0, length) + "second line\n") << gz.size();
+  }
+  EXPECT_GE(tried, 5);
 }
 
 // A file damaged near its end still gives the text inflated before the

@@ -29,6 +29,13 @@ inline std::uint16_t CallSeconds(double startHours, double endHours) {
   return static_cast<std::uint16_t>(static_cast<std::uint64_t>(seconds));
 }
 
+// text = value, for a value that is no part of text: assign() takes the
+// longer way that allows for it, and every call sets two texts.
+inline void SetText(std::string& text, std::string_view value) {
+  text.clear();
+  text.append(value);
+}
+
 class StatusLogReader {
  public:
   static constexpr std::string_view kLogName = "the status log";
@@ -100,7 +107,7 @@ class StatusLogReader {
   void StartOutboundCall(std::string_view line) {
     StartCall(CallDirection::kOutbound);
     engine_.KeepDialedText();
-    context().dialedText.assign(DialedAddressText(line));
+    SetText(context().dialedText, DialedAddressText(line));
   }
 
   void StartCall(CallDirection direction) {
@@ -138,7 +145,7 @@ class StatusLogReader {
       if (!ReadFollowingLine(remote)) return;  // line B
     }
     engine_.KeepAddressText();
-    context().addressText.assign(RemoteAddressText(remote));
+    SetText(context().addressText, RemoteAddressText(remote));
     address_ = ParseAddress(context().addressText);
     engine_.ExpectCall(address_);
   }

@@ -105,6 +105,22 @@ std::string_view DialedAddressText(std::string_view line) {
   const std::size_t begin = rest.find_first_not_of(' ');
   if (begin == std::string_view::npos) return {};
   rest.remove_prefix(begin);
+#ifdef __SSE2__
+  // The usual address stands at the end of the line, within its last 16
+  // bytes: these are searched for the three ends at once.
+  const char* const restEnd = rest.data() + rest.size();
+  if (rest.size() <= 16 && restEnd - line.data() >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(restEnd - 16));
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))),
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')));
+    // Bit i: byte i of the rest ends the address.
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(stops)) >> (16 - rest.size());
+    return rest.substr(0, ends != 0 ? static_cast<std::size_t>(std::countr_zero(ends))
+                                    : rest.size());
+  }
+#endif
   // A loop rather than find_first_of, which calls memchr once per character:
   // every outbound call has this line.
   std::size_t end = 0;

@@ -3,17 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/line_end.h"
 
 namespace vamo {
 namespace {
@@ -22,7 +19,7 @@ namespace {
 // millions of lines copies none of them.
 class FdLineReader : public LineReader {
  public:
-  explicit FdLineReader(int fd) : fd_(fd), buffer_(kBufferBytes + kSlackBytes) {}
+  explicit FdLineReader(int fd) : fd_(fd), buffer_(kBufferBytes) {}
   ~FdLineReader() override { ::close(fd_); }
 
   LineStatus ReadLineView(std::string_view& line, std::size_t maxLength) override {
@@ -58,34 +55,6 @@ class FdLineReader : public LineReader {
 
  private:
   static constexpr std::size_t kBufferBytes = 1 << 16;
-  // The buffer has this many bytes more than are ever read into it, so the
-  // search for the line end may look at 64 bytes at a time past the end.
-  static constexpr std::size_t kSlackBytes = 64;
-
-  // The first LF in [from, end), null when there is none. A log line is a
-  // few dozen characters: a search inline, a whole line's worth of bytes at
-  // a time, beats a call to memchr for each line.
-  static const char* FindLineEnd(const char* from, const char* end) {
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n');
-    const auto hitsAt = [lf](const char* at) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      return static_cast<std::uint64_t>(
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))));
-    };
-    for (const char* at = from; at < end; at += 64) {
-      const std::uint64_t hits = hitsAt(at) | hitsAt(at + 16) << 16 |
-                                 hitsAt(at + 32) << 32 | hitsAt(at + 48) << 48;
-      if (hits != 0) {
-        const char* const found = at + std::countr_zero(hits);
-        return found < end ? found : nullptr;
-      }
-    }
-    return nullptr;
-#else
-    return static_cast<const char*>(std::memchr(from, '\n', end - from));
-#endif
-  }
 
   static std::string_view Cut(std::string_view raw, std::size_t maxLength) {
     return LineOf(raw, maxLength);

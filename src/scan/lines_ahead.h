@@ -4,17 +4,12 @@
 // reader is called only when no whole line is left among them. A year's log
 // has millions of lines.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
+#include "base/line_end.h"
 #include "platform/file_system.h"
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace vamo {
 
@@ -41,39 +36,6 @@ class LinesAhead {
   std::uint64_t Offset() const { return offset_; }
 
  private:
-  // The first LF in [from, end), null when there is none; only those bytes
-  // are read. A line is a few dozen bytes: 32 are looked at at a time,
-  // inline, which beats a call of memchr for each line.
-  [[gnu::always_inline]] static const char* FindLineEnd(const char* from, const char* end) {
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n');
-    const auto hits = [lf](const char* at) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-    };
-    const char* at = from;
-    for (; end - at >= 32; at += 32) {
-      if (const unsigned found = hits(at) | hits(at + 16) << 16; found != 0)
-        return at + std::countr_zero(found);
-    }
-    if (end - at >= 16) {
-      if (const unsigned found = hits(at); found != 0) return at + std::countr_zero(found);
-      at += 16;
-    }
-    if (at == end) return nullptr;
-    if (end - from >= 16) {
-      // The last bytes, in the 16 that end the bytes ahead; those of them
-      // before at were looked at already.
-      const auto seen = static_cast<unsigned>(16 - (end - at));
-      const unsigned found = hits(end - 16) >> seen;
-      return found != 0 ? at + std::countr_zero(found) : nullptr;
-    }
-    return static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-#else
-    return static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
-#endif
-  }
-
   // The lines taken here go to the reader as read, and it reads the next
   // line itself (reading more of the log); then the bytes it has ahead are
   // taken up again.

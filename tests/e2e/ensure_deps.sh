@@ -37,11 +37,7 @@ deps() { PATH="$stand_in:$PATH" "$source/tools/ensure-deps.sh" test </dev/null >
 touch "$work/locked"
 deps &
 script=$!
-for _ in $(seq 1200); do
-  grep -q "update under the lock" "$work/apt.log" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q "update under the lock" "$work/apt.log" 2>/dev/null || fail "the script never ran apt-get update"
+await 120 "$work/apt.log" "update under the lock" || fail "the script never ran apt-get update"
 rm -f "$work/locked"
 wait "$script"
 code=$?

@@ -10,6 +10,40 @@ failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# await <seconds> <file> <pattern>: until the file holds a line matching the
+# grep pattern, for at most <seconds>; false when it never does. tail follows
+# the file (also before it exists), so each write to it wakes the look at
+# once, however busy the machine.
+await() {
+  local feed tailer found
+  exec {feed}< <(exec tail -n +1 -F -- "$2" 2>/dev/null)
+  tailer=$!
+  timeout "$1" grep -q -m1 -- "$3" <&"$feed"
+  found=$?
+  exec {feed}<&-
+  kill "$tailer" 2>/dev/null
+  return "$found"
+}
+
+# hold_lock <-x|-s> <lock file>: another program (flock, as a sysop's script
+# or a report would) holds the lock, exclusive or shared, until release_lock;
+# true once it holds it. It says so and waits through FIFOs, so neither side
+# looks again and again.
+hold_lock() {
+  rm -f "$work/lock.taken" "$work/lock.release"
+  mkfifo "$work/lock.taken" "$work/lock.release"
+  exec {lock_taken}<>"$work/lock.taken" {lock_release}<>"$work/lock.release"
+  flock "$1" "$2" sh -c 'echo taken >"$1/lock.taken"; read -r _ <"$1/lock.release"' _ "$work" \
+    {lock_taken}>&- {lock_release}>&- &
+  lock_holder=$!
+  read -r -t 120 -u "$lock_taken" _ || { fail "the lock could not be taken for the test"; return 1; }
+}
+release_lock() {
+  echo go >&"$lock_release"
+  wait "$lock_holder"
+  exec {lock_taken}>&- {lock_release}>&-
+}
+
 # run <directory> <arguments...>: vamop with BINKLEY and the current
 # directory set to <directory>, no input; standard output in $work/out.txt,
 # standard error in $work/err.txt, exit code in $code.

@@ -118,11 +118,7 @@ flock -x "$held"
 BINKLEY="$work/sample" "$build/xferconv" OLD.HIS "$work/sample/TRANSFER.HIS" \
   >/dev/null 2>err.txt {held}>&- &
 converter=$!
-for _ in $(seq 600); do
-  grep -q "waiting for it" err.txt && break
-  sleep 0.1
-done
-grep -q "waiting for it" err.txt || fail "xferconv onto BINKLEY's day file did not wait: $(cat err.txt)"
+await 60 err.txt "waiting for it" || fail "xferconv onto BINKLEY's day file did not wait: $(cat err.txt)"
 cmp -s "$work/sample/TRANSFER.HIS" "$work/elsewhere/day.before" ||
   fail "xferconv replaced BINKLEY's day file under another's lock"
 exec {held}>&-

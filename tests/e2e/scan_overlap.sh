@@ -83,22 +83,12 @@ same_as_once_whole "$work/report" "summary during a scan"
 # long a busy machine takes to get there.
 fresh_dir "$work/held"
 : >"$work/held/VAMOLOCK.VAM"
-flock -x "$work/held/VAMOLOCK.VAM" sh -c \
-  'touch "$1/taken"; while [ ! -e "$1/release" ]; do sleep 0.05; done' _ "$work" &
-holder=$!
-until [ -e "$work/taken" ]; do
-  kill -0 "$holder" 2>/dev/null || fail "the lock could not be taken for the test"
-  sleep 0.05
-done
+hold_lock -x "$work/held/VAMOLOCK.VAM"
 start "$work/held" held PACK
-for _ in $(seq 1200); do
-  grep -q "waiting for it" "$work/held.err" 2>/dev/null && break
-  [ -e "$work/held.code" ] && break
-  sleep 0.05
-done
+await 60 "$work/held.err" "waiting for it"
 grep -qF "The history in $work/held is being updated by another vamop; waiting for it" \
   "$work/held.err" || fail "lock held: no line saying that the run waits: $(cat "$work/held.err")"
-touch "$work/release"
+release_lock
 wait
 [ "$(cat "$work/held.code")" -eq 0 ] ||
   fail "lock held: exit code $(cat "$work/held.code"): $(cat "$work/held.err")"
@@ -111,31 +101,25 @@ base_dir "$work/readers"
 head -n 200000 "$work/base/BINKLEY.LOG" >"$work/readers/BINKLEY.LOG"
 run "$work/readers" PACK
 cp "$work/base/BINKLEY.LOG" "$work/readers/BINKLEY.LOG"
-# reader <name>: its CSV in $work/<name>.csv once $work/<name>.go is there.
+# reader <name>: its CSV in $work/<name>.csv once a line is written to the
+# FIFO $work/<name>.go.
 reader() {
+  mkfifo "$work/$1.go"
   ("$build/vamocsv" "$work/readers/SAVEOUT.HIS" 2>"$work/$1.err" |
-     { until [ -e "$work/$1.go" ]; do sleep 0.05; done; cat >"$work/$1.csv"; }
+     { read -r _ <"$work/$1.go"; cat >"$work/$1.csv"; }
    echo "${PIPESTATUS[0]}" >"$work/$1.code") &
-}
-# await <file> <pattern>: until the file holds the pattern, for up to a minute.
-await() {
-  for _ in $(seq 1200); do
-    grep -q "$2" "$1" 2>/dev/null && return 0
-    sleep 0.05
-  done
-  return 1
 }
 reader early
 until ! flock -n -x "$work/readers/VAMOLOCK.VAM" true; do sleep 0.05; done
 start "$work/readers" writer PACK
-await "$work/writer.err" "waiting for it" || fail "readers: the scan did not wait for the first"
+await 60 "$work/writer.err" "waiting for it" || fail "readers: the scan did not wait for the first"
 reader late
-await "$work/late.err" "waiting for it" || fail "readers: the second reader did not wait for the scan"
-touch "$work/early.go"
-await "$work/writer.code" . || fail "readers: the scan did not end"
+await 60 "$work/late.err" "waiting for it" || fail "readers: the second reader did not wait for the scan"
+echo go >"$work/early.go"
+await 60 "$work/writer.code" . || fail "readers: the scan did not end"
 [ "$(cat "$work/writer.code")" = 0 ] ||
   fail "readers: the scan ended with $(cat "$work/writer.code"): $(cat "$work/writer.err")"
-touch "$work/late.go"
+echo go >"$work/late.go"
 wait
 [ "$(cat "$work/early.code") $(cat "$work/late.code")" = "0 0" ] || fail "readers: a reader failed"
 "$build/vamocsv" "$work/readers/SAVEOUT.HIS" >"$work/after.csv"

@@ -243,23 +243,15 @@ grep -q ' EUR</td>' "$work/out.txt" || fail "--currency: no amount in EUR"
 # A scan holding the history's lock: the page says that it waits, then
 # reads the history whole once the lock is let go of. The lock is held
 # until the page has said so, however long a busy machine takes to get there.
-flock -x "$work/sample/VAMOLOCK.VAM" sh -c \
-  'touch "$1/taken"; while [ ! -e "$1/release" ]; do sleep 0.05; done' _ "$work" &
-holder=$!
-until [ -e "$work/taken" ] || ! kill -0 "$holder" 2>/dev/null; do sleep 0.05; done
-[ -e "$work/taken" ] || fail "the lock could not be taken for the test"
+hold_lock -x "$work/sample/VAMOLOCK.VAM"
 : >"$work/err.txt"
 (cd "$work/sample" && BINKLEY="$work/sample" "$html" -o waited.html </dev/null >"$work/out.txt" \
   2>"$work/err.txt") &
 waiting=$!
-for _ in $(seq 1200); do
-  grep -q "waiting for it" "$work/err.txt" || ! kill -0 "$waiting" 2>/dev/null && break
-  sleep 0.05
-done
-touch "$work/release"
+await 60 "$work/err.txt" "waiting for it"
+release_lock
 wait "$waiting"
 code=$?
-wait "$holder"
 [ "$code" -eq 0 ] || fail "lock held: exit code $code"
 grep -qF "The history in $work/sample is being updated by another vamop; waiting for it" \
   "$work/err.txt" || fail "lock held: no line saying that the page waits: $(cat "$work/err.txt")"

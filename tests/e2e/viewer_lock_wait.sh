@@ -26,22 +26,6 @@ sample() {
   cp "$work/sample/SAVEOUT.HIS" "$work/before.HIS"
 }
 
-# hold: another program holds the lock shared, as a report does, until
-# release; its pid in $holder.
-hold() {
-  rm -f "$work/taken" "$work/release"
-  flock -s "$work/sample/VAMOLOCK.VAM" sh -c \
-    'touch "$1/taken"; while [ ! -e "$1/release" ]; do sleep 0.05; done' _ "$work" &
-  holder=$!
-  until [ -e "$work/taken" ]; do
-    kill -0 "$holder" 2>/dev/null || { fail "the lock could not be taken for the test"; return 1; }
-    sleep 0.05
-  done
-}
-release() {
-  touch "$work/release"
-  wait "$holder"
-}
 
 # reader: vamocsv reads the history in the background, as a report would;
 # reader_done: it has ended.
@@ -76,7 +60,7 @@ opened() {
 
 for term in xterm-256color linux; do
   sample
-  hold || break
+  hold_lock -s "$work/sample/VAMOLOCK.VAM" || break
   opened
   old=$(screen | grep -oE "Address   :  [0-9]+:[0-9]+/[0-9]+\.[0-9]+")
   [ -n "$old" ] || fail "TERM=$term: the window shows no address"
@@ -102,7 +86,7 @@ for term in xterm-256color linux; do
   # program lets the lock go.
   correct 1:2/3
   wait_for "$waiting"
-  release
+  release_lock
   wait_gone " Node Information "
   $T send-keys -t app Enter
   wait_for " Node Information "
@@ -128,7 +112,7 @@ done
 # mark on the lock: a report goes on at once beside the other program.
 term=xterm-256color
 sample
-hold
+hold_lock -s "$work/sample/VAMOLOCK.VAM"
 opened
 correct 1:2/3
 wait_for "$waiting"
@@ -138,7 +122,7 @@ reader
 within_patience reader_done || fail "Ctrl-C while waiting: a report still waits"
 reader_waits && fail "Ctrl-C while waiting: a report had to wait: $(cat "$work/reader.err")"
 [ "$(cat "$work/reader.code" 2>/dev/null)" = 0 ] || fail "Ctrl-C while waiting: the report failed"
-release
+release_lock
 [ "$(files_now)" = "$before" ] || fail "Ctrl-C while waiting: a file changed"
 
 finish "viewer waiting for the history"

@@ -22,6 +22,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/bytes_in_memory.h"
 #include "scan/gzip_log.h"
 
 namespace {

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -33,5 +36,23 @@ class BytesInMemory : public RandomAccessFile {
  private:
   std::span<const std::uint8_t> bytes_;
 };
+
+namespace bytes_in_memory_detail {
+// The holder comes first, so that the bytes are there when the view of them
+// is made.
+struct HeldBytes {
+  std::vector<std::uint8_t> bytes;
+};
+class OwnedBytes : private HeldBytes, public BytesInMemory {
+ public:
+  explicit OwnedBytes(std::vector<std::uint8_t> bytes)
+      : HeldBytes{std::move(bytes)}, BytesInMemory(HeldBytes::bytes) {}
+};
+}  // namespace bytes_in_memory_detail
+
+// A file that owns the bytes it reads out, read only.
+[[nodiscard]] inline std::unique_ptr<RandomAccessFile> FileOfBytes(std::vector<std::uint8_t> bytes) {
+  return std::make_unique<bytes_in_memory_detail::OwnedBytes>(std::move(bytes));
+}
 
 }  // namespace vamo

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/bytes_in_memory.h"
 
 namespace vamo {
 namespace {
@@ -20,17 +19,6 @@ constexpr std::size_t kKeptBytes = 1 << 16;
 constexpr std::size_t kHeadBytes = 1 << 12;
 // zlib's window bits for a gzip header and trailer, not a bare zlib stream.
 constexpr int kGzipWindow = 15 + 16;
-
-// Owns the bytes it reads out (the holder comes first, so that the bytes
-// are there when the view of them is made).
-struct HeldBytes {
-  std::vector<std::uint8_t> bytes;
-};
-class BytesFile : private HeldBytes, public BytesInMemory {
- public:
-  explicit BytesFile(std::vector<std::uint8_t> bytes)
-      : HeldBytes{std::move(bytes)}, BytesInMemory(HeldBytes::bytes) {}
-};
 
 }  // namespace
 
@@ -199,10 +187,6 @@ void GzipText::Finish() {
   outputLength_ = kept;
   inflater_.reset();
   input_ = {};
-}
-
-std::unique_ptr<RandomAccessFile> FileOfBytes(std::vector<std::uint8_t> bytes) {
-  return std::make_unique<BytesFile>(std::move(bytes));
 }
 
 }  // namespace vamo

@@ -62,7 +62,4 @@ class GzipText : public RandomAccessFile {
   std::string fault_;
 };
 
-// A file that is bytes in memory, read only.
-[[nodiscard]] std::unique_ptr<RandomAccessFile> FileOfBytes(std::vector<std::uint8_t> bytes);
-
 }  // namespace vamo

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes_in_memory.h"
 #include "support/gzip_text.h"
 
 namespace vamo {
